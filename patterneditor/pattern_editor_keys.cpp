@@ -1,0 +1,111 @@
+// The page's key road: the amplify prompt and mouse marking first, then the
+// overview, the undo history and the options panel while they are open,
+// then the page's commands, a few keys of its own and note entry.
+#include "patterneditor/pattern_editor_ui.h"
+
+#include "engine/engine.h"
+#include "model/module.h"
+#include "patterneditor/edit_commands.h"
+#include "platform/key_event.h"
+#include "platform/status_text.h"
+#include "plugin/command_scheme.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kBackquote = 96;
+
+} // namespace
+
+int32_t TesselPatternEditorUI::onKeyEvent(const TesselKeyEvent& key)
+{
+    using namespace edit_commands;
+    if (!pattern_)
+        return 0;
+    if (grid_.amplifyPromptOpen() || grid_.isMouseSelecting()) {
+        grid_.enterNote(key);
+    } else if (overview_ && overview_->isShown()) {
+        if (key.printable == '(' && !(key.modifiers & (kModAlt | kModCtrl))) {
+            link_->openHelpPage("PE_Modes.htm");
+        } else {
+            overview_->onKeyEvent(key);
+            if (!overview_->isShown())
+                setDirty();
+        }
+    } else if (undo_->isShown()) {
+        if (undo_->onKeyEvent(key) == 1)
+            restoreUndoLine();
+    } else if (options_->wantsKeys()) {
+        if (options_->onKeyEvent(key) == 1)
+            applyPatternOptions("Pattern Options");
+    } else {
+        const int32_t id = defaultScheme().findIdInContext(kPageContext, key, false);
+        const int column = grid_.view.cursorColumn;
+        if (onCommand(id)) {
+        } else if (key.character == '8' && key.modifiers == 0 && column == 0) {
+            if (engine)
+                engine->playRow(pattern_->index, grid_.view.cursorRow);
+            grid_.stepCursor();
+        } else if ((key.character == kBackquote || key.printable == kBackquote) && (column == 2 || column == 3)) {
+            toggleInstrumentLabels();
+        } else if (key.character == ';' && key.modifiers == 0) {
+            menus_->popupMenuAtCursor();
+        } else {
+            grid_.enterNote(key);
+        }
+    }
+    publish();
+    setDirty();
+    return 0;
+}
+
+void TesselPatternEditorUI::toggleInstrumentLabels()
+{
+    grid_.view.instrumentLabels = !grid_.view.instrumentLabels;
+    platform::formatStatusText("Use %s to identify instruments.", grid_.view.instrumentLabels ? "labels" : "numbers");
+    fillInstrumentList(0);
+    grid_.markAllDirty();
+}
+
+// Enter in the undo history: the chosen checkpoint comes back into the song.
+void TesselPatternEditorUI::restoreUndoLine()
+{
+    int restored = -1;
+    {
+        platform::MutexLock lock(song->songLock(), kEditLockWaitMs);
+        if (!lock)
+            return;
+        restored = undo_->restoreCheckpoint(undo_->selectedLine());
+        if (restored >= 0 && engine) {
+            engine->rebuildPatternPlaylist(restored, true);
+            engine->rebuildSongPlaylist(nullptr, true);
+        }
+    }
+    goToPattern(restored >= 0 ? restored : pattern_->index, true);
+}
+
+void TesselPatternEditorUI::applyPatternOptions(const char* message)
+{
+    const TesselPatternValues values = options_->values();
+    TesselPattern& pattern = *pattern_;
+    {
+        platform::MutexLock lock(song->songLock(), kEditLockWaitMs);
+        if (lock)
+            undo_->pushCheckpoint(pattern, message);
+        pattern.setLabel(values.label.c_str());
+        pattern.minorStep = std::max(values.minorStep, 0);
+        pattern.majorStep = std::max(values.majorStep, 0);
+        // Label and steps take effect even when the song stays busy; the length only with the lock.
+        if (lock) {
+            pattern.setLength(std::clamp(values.length, 1, int(TesselPatternUI::kRowsCap)));
+            if (engine) {
+                engine->rebuildSongPlaylist(nullptr, true);
+                engine->rebuildPatternPlaylists(true);
+            }
+        }
+    }
+    grid_.ensureCursorVisible();
+    goToPattern(pattern.index, true);
+    grid_.markAllDirty();
+}
