@@ -1,28 +1,62 @@
 #include "platform/status_text.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
-#include <mutex>
+#include <thread>
 
 namespace platform {
 namespace {
 
-std::mutex guard;
+// The audio thread writes the line on every row of playback, after a sleep
+// that leaves the thread library's lock code and the string functions cold:
+// a flag it only tries, and copies by hand, cost it a fraction of those.
+// The other threads hold the flag for a copy of at most 256 characters.
+std::atomic<bool> busy{false};
 char buffer[kStatusTextSize];
 char fileBuffer[kFileMessageSize];
 
-void store(const char* text)
+bool tryTake()
 {
-    std::snprintf(buffer, sizeof buffer, "%s", text ? text : "");
+    return !busy.exchange(true, std::memory_order_acquire);
+}
+
+class Hold {
+public:
+    Hold()
+    {
+        while (!tryTake())
+            std::this_thread::yield();
+    }
+    ~Hold() { busy.store(false, std::memory_order_release); }
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+};
+
+// Copies text, cut to fit, always terminated.
+void copyCut(char* to, size_t size, const char* text)
+{
+    size_t n = 0;
+    if (text)
+        for (; n + 1 < size && text[n]; ++n)
+            to[n] = text[n];
+    to[n] = '\0';
+}
+
+bool startsWith(const char* text, const char* prefix)
+{
+    for (; *prefix; ++text, ++prefix)
+        if (*text != *prefix)
+            return false;
+    return true;
 }
 
 } // namespace
 
 void setStatusText(const char* text)
 {
-    std::lock_guard<std::mutex> lock(guard);
-    store(text);
+    Hold hold;
+    copyCut(buffer, sizeof buffer, text);
 }
 
 void formatStatusText(const char* format, ...)
@@ -42,25 +76,29 @@ void clearStatusText()
 
 std::string statusText()
 {
-    std::lock_guard<std::mutex> lock(guard);
-    return buffer;
+    char copy[kStatusTextSize];
+    {
+        Hold hold;
+        copyCut(copy, sizeof copy, buffer);
+    }
+    return copy;
 }
 
 bool trySetStatusText(const char* text, const char* requiredPrefix)
 {
-    std::unique_lock<std::mutex> lock(guard, std::try_to_lock);
-    if (!lock.owns_lock())
+    if (!tryTake())
         return false;
-    if (requiredPrefix && buffer[0] != '\0' && std::strncmp(buffer, requiredPrefix, std::strlen(requiredPrefix)) != 0)
-        return false;
-    store(text);
-    return true;
+    const bool writes = !requiredPrefix || buffer[0] == '\0' || startsWith(buffer, requiredPrefix);
+    if (writes)
+        copyCut(buffer, sizeof buffer, text);
+    busy.store(false, std::memory_order_release);
+    return writes;
 }
 
 void setFileMessage(const char* text)
 {
-    std::lock_guard<std::mutex> lock(guard);
-    std::snprintf(fileBuffer, sizeof fileBuffer, "%s", text ? text : "");
+    Hold hold;
+    copyCut(fileBuffer, sizeof fileBuffer, text);
 }
 
 void formatFileMessage(const char* format, ...)
@@ -75,8 +113,12 @@ void formatFileMessage(const char* format, ...)
 
 std::string fileMessage()
 {
-    std::lock_guard<std::mutex> lock(guard);
-    return fileBuffer;
+    char copy[kFileMessageSize];
+    {
+        Hold hold;
+        copyCut(copy, sizeof copy, fileBuffer);
+    }
+    return copy;
 }
 
 } // namespace platform
