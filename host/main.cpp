@@ -145,12 +145,17 @@ int main(int argc, char** argv)
         windows = platform::X11WindowSystem::open();
     {
         host::AudioOutput output(*audio, state);
-        if (windows)
+        if (windows) {
             output.setErrorReport([&windows](const std::string& text) {
                 windows->dialogs().messageBox(nullptr, text, "Error", platform::kBoxOk);
             });
+            output.setNotice([&windows](const std::string& text) {
+                windows->dialogs().messageBox(nullptr, text, host::kMainWindowTitle, platform::kBoxOk);
+            });
+        }
         if (!exporting && !output.openAudioStream()) {
-            std::printf("HOST> No audio device could be opened; running silent.\n");
+            std::printf(output.foundNoDevice() ? "HOST> No audio device could be opened; running silent.\n"
+                                               : "HOST> The audio device could not be opened; running silent.\n");
             // Play would light up and nothing be heard: the window says why.
             if (windows && output.foundNoDevice())
                 windows->dialogs().messageBox(nullptr, host::kNoAudioDevice, host::kMainWindowTitle,

@@ -1,8 +1,10 @@
 #include "host/audio/audio_output.h"
 
+#include "host/audio/audio_settings_model.h"
 #include "host/host_vector.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace host {
@@ -27,11 +29,37 @@ int streamChannelCount(const std::string& apiName, int deviceChannels, const std
     return std::min(deviceChannels, std::max(2, highestRoute));
 }
 
+// The rate to open the device at: the one asked for when the device takes
+// it, else the device's own, else the offered rate nearest the one asked
+// for that the device takes. A device that takes none of them is asked
+// for the rate wanted, so that its own refusal is what the user reads.
+double playableRate(AudioSystem& audio, int device, int channels, double wanted, double deviceDefault)
+{
+    if (audio.isFormatSupported(device, channels, wanted))
+        return wanted;
+    if (deviceDefault > 0.0 && audio.isFormatSupported(device, channels, deviceDefault))
+        return deviceDefault;
+    double best = 0.0;
+    for (const double rate : kOfferedRates)
+        if ((best == 0.0 || std::fabs(rate - wanted) < std::fabs(best - wanted)) &&
+            audio.isFormatSupported(device, channels, rate))
+            best = rate;
+    return best > 0.0 ? best : wanted;
+}
+
+std::string rateText(double rate)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f Hz", rate);
+    return text;
+}
+
 } // namespace
 
 AudioOutput::AudioOutput(AudioSystem& audio, HostState& state)
     : audio_(audio), state_(state),
-      report_([](const std::string& text) { std::fprintf(stderr, "Error: %s\n", text.c_str()); })
+      report_([](const std::string& text) { std::fprintf(stderr, "Error: %s\n", text.c_str()); }),
+      notice_([](const std::string&) {})
 {
 }
 
@@ -70,6 +98,9 @@ bool AudioOutput::openAudioStream()
     noDevice_ = false;
 
     const int channels = info->maxOutputChannels;
+    // Nothing was asked for on a first run: a rate of the device's own
+    // choosing is no news then.
+    const bool rateAskedFor = !state_.firstRun;
     if (state_.firstRun) {
         settings.routes[0] = 1;
         settings.routes[1] = std::min(2, channels);
@@ -83,7 +114,8 @@ bool AudioOutput::openAudioStream()
     request.device = device;
     request.channels = streamChannelCount(settings.apiName, channels, settings.routes);
     request.suggestedLatency = settings.latency / 1000.0;
-    request.sampleRate = settings.sampleRate;
+    request.sampleRate =
+        playableRate(audio_, device, request.channels, settings.sampleRate, info->defaultSampleRate);
     request.framesPerBuffer = settings.apiName == "Windows DirectSound" ? 512 : 0;
     if (settings.apiName == "ASIO") {
         request.extras = HostApiExtras::AsioChannelSelectors;
@@ -116,6 +148,15 @@ bool AudioOutput::openAudioStream()
         return false;
     }
     stream_ = stream;
+    // The rate that played is the one kept: the next start opens at it.
+    if (request.sampleRate != settings.sampleRate) {
+        const std::string text = "Quorbel plays at " + rateText(request.sampleRate) +
+                                 ": the device does not take " + rateText(settings.sampleRate) + ".";
+        std::printf("HOST> %s\n", text.c_str());
+        settings.sampleRate = request.sampleRate;
+        if (rateAskedFor)
+            notice_(text);
+    }
 
     if (const auto streamInfo = audio_.streamInfo(stream_)) {
         // The plug-in is never handed more than its bus buffers hold.

@@ -27,9 +27,13 @@ public:
     AudioOutput& operator=(const AudioOutput&) = delete;
 
     void setErrorReport(ErrorReport report) { report_ = std::move(report); }
+    // What the user is told when the stream opened, but not as asked (the
+    // device does not take the rate kept); the log has it in any case.
+    void setNotice(ErrorReport notice) { notice_ = std::move(notice); }
 
     // GUI thread. False (nothing opened) when the host state is not published,
-    // a stream is already open or no device is found.
+    // a stream is already open or no device is found. Opens at the kept rate,
+    // else at the nearest the device takes, and keeps the rate that opened.
     bool openAudioStream();
     // GUI thread. Keeps the handle when stopping or closing fails.
     void closeAudioStream();
@@ -57,6 +61,7 @@ private:
     HostState& state_;
     AudioStream stream_ = nullptr;
     ErrorReport report_;
+    ErrorReport notice_;
     // Taken at open: the callback never looks the device up by name.
     int channels_ = 0;
     std::array<int, kBuses> routes_{};

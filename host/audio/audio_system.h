@@ -24,6 +24,7 @@ struct AudioDeviceInfo {
     int hostApi = 0;
     int maxOutputChannels = 0;
     double defaultLowOutputLatency = 0.0;   // seconds
+    double defaultSampleRate = 0.0;         // Hz; 0 when the back end names none
 };
 
 // Audio thread: fills one non-interleaved buffer per channel; returns 0 to go on.

@@ -1,8 +1,12 @@
 #include "host/audio/portaudio_system.h"
 
+#include <pa_jack.h>
 #include <portaudio.h>
 
 namespace host {
+
+const char kSoundClientName[] = "Quorbel Host";
+
 namespace {
 
 // What PortAudio's callback needs to reach ours; lives as long as the stream.
@@ -22,7 +26,14 @@ int trampoline(const void*, void* output, unsigned long frames, const PaStreamCa
 
 class PortAudioSystem final : public AudioSystem {
 public:
-    int initialize() override { return Pa_Initialize(); }
+    int initialize() override
+    {
+        // A sound server lists its clients by name: two Hosts and other
+        // programs are told apart only when this one is not "PortAudio".
+        // Read when the JACK back end starts, so set before.
+        PaJack_SetClientName(kSoundClientName);
+        return Pa_Initialize();
+    }
     void terminate() override { Pa_Terminate(); }
 
     int hostApiCount() override { return Pa_GetHostApiCount(); }
@@ -46,7 +57,7 @@ public:
         if (!info)
             return std::nullopt;
         return AudioDeviceInfo{info->name ? info->name : "", info->hostApi, info->maxOutputChannels,
-                               info->defaultLowOutputLatency};
+                               info->defaultLowOutputLatency, info->defaultSampleRate};
     }
 
     int defaultOutputDevice() override { return Pa_GetDefaultOutputDevice(); }

@@ -5,6 +5,9 @@
 
 namespace host {
 
+// The name the host's client takes on a sound server (JACK).
+extern const char kSoundClientName[];
+
 // The audio system of the program, over PortAudio.
 std::unique_ptr<AudioSystem> makePortAudioSystem();
 

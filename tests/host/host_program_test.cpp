@@ -331,3 +331,73 @@ TEST(HostProgram, AFirstRunPlaysBusZeroOnTheDevicesFirstChannels)
     EXPECT_FALSE(platform::fileExists(settings));
     std::system(("rm -rf '" + folder + "'").c_str());
 }
+
+namespace {
+
+// What a command prints on its standard output.
+std::string commandOutput(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            text.append(buffer, n);
+        pclose(pipe);
+    }
+    return text;
+}
+
+} // namespace
+
+// A sound server runs at a rate of its own, most often 48000 Hz, and takes
+// no other. The Host plays there at once, whatever rate it kept (44100 Hz
+// on a first run): its ports are on the server, connected, and carry the
+// plug-in's signal; the rate that played is kept, and the user is told only
+// when a rate kept could not be had.
+TEST(HostProgram, PlaysAtTheRateTheSoundServerRunsAtAndKeepsIt)
+{
+    ASSERT_TRUE(outside_tools::have({"jackd", "jack_lsp", "jack_rec", "sox"}));
+    char name[] = "/tmp/qb-server-rate-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::string folder = name;
+    const std::string settings = folder + "/Quorbel/Host.ini";
+    ASSERT_TRUE(platform::makeFolders(folder + "/Quorbel"));
+    for (const int rate : {48000, 44100})
+        for (const int kept : {0, rate == 48000 ? 44100 : 48000}) {
+            SCOPED_TRACE("server at " + std::to_string(rate) + " Hz, kept " + std::to_string(kept));
+            std::remove(settings.c_str());
+            if (kept)
+                std::ofstream(settings) << "<driver api=\"JACK Audio Connection Kit\" device=\"system\" latency=\"100\" "
+                                        << "samplerate=\"" << kept << "\" volume=\"1.000000\">\n"
+                                        << " <channel index=\"0\" output=\"system 1\"/>\n"
+                                        << " <channel index=\"1\" output=\"system 2\"/>\n</driver>\n";
+            JackDummyServer sound(2, rate);
+            ASSERT_TRUE(sound.ready());
+            const std::string server = sound.environment().second;
+            hosttest::HostProcess host({"--plugin", QB_TEST_SYNTH},
+                                       {{"DISPLAY", ""}, {"XDG_CONFIG_HOME", folder}, {"JACK_DEFAULT_SERVER", server}});
+            ASSERT_TRUE(host.waitFor(kReady)) << host.output();
+            const std::string env = "JACK_DEFAULT_SERVER=" + server + " ";
+            const std::string ports = commandOutput(env + "jack_lsp -c 2>/dev/null");
+            EXPECT_TRUE(contains(ports, "Quorbel Host:out_0\n   system:playback_1\n")) << ports;
+            EXPECT_TRUE(contains(ports, "Quorbel Host:out_1\n   system:playback_2\n")) << ports;
+            const std::string recording = folder + "/heard.wav";
+            std::system((env + "jack_rec -f '" + recording + "' -d 1 'Quorbel Host:out_0' 'Quorbel Host:out_1' "
+                               ">/dev/null 2>&1").c_str());
+            const std::string level = commandOutput("sox '" + recording + "' -n stat 2>&1");
+            const size_t at = level.find("Maximum amplitude:");
+            ASSERT_NE(at, std::string::npos) << level;
+            EXPECT_GT(std::stod(level.substr(at + 18)), 0.1) << level;   // the synth's signal, 0.25 at most
+
+            host.signal(SIGINT);
+            EXPECT_EQ(host.wait(), 0);
+            const std::string said = "HOST> Quorbel plays at " + std::to_string(rate) +
+                                     " Hz: the device does not take " + std::to_string(kept ? kept : 44100) + " Hz.\n";
+            EXPECT_EQ(contains(host.output(), said), rate == 48000 || kept != 0) << host.output();
+            EXPECT_TRUE(contains(host.output(), "Driver: [JACK Audio Connection Kit] system @ " +
+                                                    std::to_string(rate) + " Hz")) << host.output();
+            EXPECT_TRUE(contains(readWholeFile(settings), "samplerate=\"" + std::to_string(rate) + "\""));
+        }
+    std::system(("rm -rf '" + folder + "'").c_str());
+}

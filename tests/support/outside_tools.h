@@ -20,6 +20,7 @@ inline const char* packageOf(std::string_view program)
         {"zip", "zip"},       {"unzip", "unzip"},          {"nm", "binutils"},
         {"fc-list", "fontconfig"}, {"Xvfb", "xvfb"},     {"openbox", "openbox"},
         {"zenity", "zenity"}, {"import", "imagemagick"}, {"jackd", "jackd2"},
+        {"jack_lsp", "jackd2"}, {"jack_rec", "jackd2"},
     };
     for (const auto& [name, package] : kPackages)
         if (name == program)
