@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace host {
 
@@ -40,9 +41,15 @@ void readDriver(AudioSystem& audio, HostState& state, TesselMemoryFile& file, co
         settings.sampleRate = value;
     if (driver.getInt("latency", "l", value) && value > 0)
         settings.latency = value;
-    float volume = 0.0f;
-    if (driver.getFloat("volume", "v", volume) && !std::isnan(volume))
-        state.masterVolume = std::fmin(std::fmax(volume, 0.0f), 1.0f);
+    // A volume that is no finite number ("inf", "nan") is no choice the
+    // user made: the markup reads it as 0, which would mute the Host for
+    // good, so the text itself is looked at and such a value keeps the default.
+    if (driver.getString("volume", "v", text)) {
+        char* end = nullptr;
+        const double volume = std::strtod(text, &end);
+        if (end != text && std::isfinite(volume))
+            state.masterVolume = static_cast<float>(std::fmin(std::fmax(volume, 0.0), 1.0));
+    }
 
     TesselElement element;
     while (readElement(file, element)) {

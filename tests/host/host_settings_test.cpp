@@ -113,6 +113,15 @@ TEST_F(HostSettingsTest, NumbersAreReadAsIntegersAndOutOfRangeValuesRefused)
     writeFile("<driver volume=\"1e40\"/>");
     reload(state);
     EXPECT_EQ(state.masterVolume.load(), 1.0f);
+    // Not a finite number: the default, which is also what is written back.
+    for (const char* volume : {"-inf", "inf", "nan", "-nan", "NAN", "1e400", "-1e400"}) {
+        writeFile(std::string("<driver volume=\"") + volume + "\"/>");
+        reload(state);
+        EXPECT_EQ(state.masterVolume.load(), 1.0f) << volume;
+    }
+    state.firstRun = false;
+    ASSERT_TRUE(saveHostSettings(audio, state, path));
+    EXPECT_NE(readFile().find("volume=\"1.000000\""), std::string::npos) << readFile();
 }
 
 TEST_F(HostSettingsTest, ShortNamesAndForeignElements)
