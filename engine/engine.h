@@ -131,6 +131,12 @@ public:
     void reset();
     // The song or a pattern is playing; false once the song passed its end.
     bool isPlaying() const;
+    // Song playback has come to where the song starts over (a jump back to
+    // an order already played); it plays on. Caller's thread; reads only.
+    bool songStartsOver() const;
+    // Why Play Song refuses to start the song from its beginning; null when
+    // it can start.
+    const char* songPlayRefusal() const;
     // Releases the voices of one held key; takes the song lock unless held.
     void stopNote(int instrument, int note, bool callerHoldsLock = false);
     // Caller holds the song lock or runs before any block.

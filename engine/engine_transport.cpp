@@ -53,6 +53,12 @@ void TesselEngine::setTempoEntry(const TesselTempoEntry& entry)
     setTempo(entry.tempo);
 }
 
+bool TesselEngine::songStartsOver() const
+{
+    return transport == kPlayingSong && !positions.empty() && songTiming.repeatsFrom >= 0 &&
+           positions.front().entry >= songTiming.repeatsFrom;
+}
+
 bool TesselEngine::isPlaying() const
 {
     if (transport == kPlayingPattern)

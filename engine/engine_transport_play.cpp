@@ -32,11 +32,18 @@ void TesselEngine::setSpeed(double ticks)
     computeTiming();
 }
 
+const char* TesselEngine::songPlayRefusal() const
+{
+    if (song.orderList.isEmpty())
+        return "Can't playback song: no order list defined (press F11 to define an order list).";
+    return nullptr;
+}
+
 bool TesselEngine::playSong(int order, int row)
 {
     stop();
-    if (song.orderList.isEmpty()) {
-        engineStatus("Can't playback song: no order list defined (press F11 to define an order list).");
+    if (const char* refusal = songPlayRefusal()) {
+        engineStatus(refusal);
         return false;
     }
     // Rebuilding allocates and waits for the list's mutex without limit:

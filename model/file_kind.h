@@ -26,6 +26,10 @@ enum TesselSampleKind {
 // are recognised only in exactly this letter case.
 constexpr const char* kExtractedWavName = "~qrblwav.tmp";
 constexpr const char* kExtractedZipName = "~qrblzip.tmp";
+// The stand-alone host's WAV export while it is written beside the target;
+// renamed over the target once whole, so a failed export leaves the earlier
+// file as it was.
+constexpr const char* kExportTemporaryName = "~qrblexp.tmp";
 
 // The last component of a path.
 std::string namePart(const std::string& path);

@@ -14,6 +14,11 @@ class TesselPluginEditor;
 
 constexpr VstInt32 kQuorbelUniqueId = 0x33323638;   // '3268'
 constexpr VstInt32 kOpcodeIsPlaying = -1;           // private: 1 while the song plays
+constexpr VstInt32 kOpcodeSongStartsOver = -2;      // private: 1 once the song plays where it started over
+// Private: 1, and the reason copied into ptr (256 bytes), when the song
+// cannot be played from its start; 0 when it can.
+constexpr VstInt32 kOpcodeSongRefusal = -3;
+constexpr int kSongRefusalSize = 256;
 constexpr const char* kProductName = "Quorbel";
 constexpr const char* kVendorName = "Quorbel Audio";
 

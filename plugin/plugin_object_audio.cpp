@@ -15,6 +15,8 @@
 #include "plugin/plugin_globals.h"
 #include "vst2/quit_question.h"
 
+#include <cstdio>
+
 void TesselPlugin::process(float** /*inputs*/, float** outputs, VstInt32 sampleFrames)
 {
     if (outputChannels_ < 0 || !outputs || sampleFrames <= 0)
@@ -78,6 +80,14 @@ VstIntPtr TesselPlugin::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
 {
     if (opcode == kOpcodeIsPlaying)
         return engine.isPlaying() ? 1 : 0;
+    if (opcode == kOpcodeSongStartsOver)
+        return engine.songStartsOver() ? 1 : 0;
+    if (opcode == kOpcodeSongRefusal) {
+        const char* refusal = engine.songPlayRefusal();
+        if (refusal && ptr)
+            std::snprintf(static_cast<char*>(ptr), kSongRefusalSize, "%s", refusal);
+        return refusal ? 1 : 0;
+    }
     return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
 }
 

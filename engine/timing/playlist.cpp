@@ -34,6 +34,7 @@ void TesselPlaylist::resetTimes(double tempo)
 {
     startRow = 0;
     count = 0;
+    repeatsFrom = -1;
     tempoMap.clear();
     tempoMap[0] = TesselTempoEntry{tempo, 0.0, 0};
     findCache_ = -1;
@@ -51,6 +52,7 @@ void TesselPlaylist::exchange(TesselPlaylist& other) noexcept
     entries_.swap(other.entries_);
     tempoMap.swap(other.tempoMap);
     std::swap(startRow, other.startRow);
+    std::swap(repeatsFrom, other.repeatsFrom);
     std::swap(count, other.count);
     std::swap(capacity, other.capacity);
     std::swap(findCache_, other.findCache_);

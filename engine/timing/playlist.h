@@ -82,6 +82,10 @@ public:
 
     std::map<int32_t, TesselTempoEntry> tempoMap;
     int32_t startRow = 0;
+    // Song lists: the first entry whose order the walk had entered before,
+    // where the song starts over (-1: it never does; it stops or the list
+    // is full). The rows after it are kept, so that playback loops on.
+    int32_t repeatsFrom = -1;
     int32_t count = 0;
     int32_t capacity = 0;
 

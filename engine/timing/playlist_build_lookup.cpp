@@ -75,6 +75,7 @@ void TesselPlaylist::assign(const TesselPlaylist& other)
     // An empty copy has no row to continue at.
     startRow = std::max(0, std::min(count - 1, other.startRow));
     std::copy(other.entries_.get(), other.entries_.get() + count, entries_.get());
+    repeatsFrom = other.repeatsFrom < count ? other.repeatsFrom : -1;
     tempoMap = other.tempoMap;
     findCache_ = -1;
 }
@@ -86,6 +87,8 @@ void TesselPlaylist::cutBack(int32_t n)
     for (int32_t i = n; i < count; ++i)
         entries_[i] = TesselPlaylistEntry{-1, 0, speed};
     count = n;
+    if (repeatsFrom >= n)
+        repeatsFrom = -1;
     findCache_ = -1;
     // The changes at or after the cut are rebuilt with the rows; the first
     // entry stays so that the list keeps a tempo.

@@ -5,6 +5,7 @@
 // brings lists of its own (timing_lists.cpp) and pauses the rebuilds while
 // they are exchanged.
 #include "engine/engine.h"
+#include "engine/timing/order_visits.h"
 
 #include <algorithm>
 
@@ -66,10 +67,13 @@ void buildPatternList(const TesselModule& song, TesselPlaylist& list, int patter
 void buildSongTiming(const TesselModule& song, TesselPlaylist& list, int32_t order, double speed)
 {
     const TesselOrderList& orders = song.orderList;
+    TesselOrderVisits visits(list);
     while (order >= 0 && order < std::min(orders.length, kOrderEntries) && list.count < list.capacity) {
         const int32_t p = orders.entries[static_cast<size_t>(order)].pattern;
         if (p == kOrderEnd)
             break;
+        if (visits.enter(order) && list.repeatsFrom < 0)
+            list.repeatsFrom = list.count;
         if (p == kOrderEmpty) {
             for (int r = 0; r < kEmptyOrderRows; ++r)
                 list.append(order, 0, speed);

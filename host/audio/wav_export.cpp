@@ -1,6 +1,9 @@
 #include "host/audio/wav_export.h"
 
 #include "host/audio/wav_file.h"
+#include "model/file_kind.h"
+#include "model/audio_files/sample_file_support.h"
+#include "model/song/temporaries_note.h"
 #include "platform/system/aligned_memory.h"
 
 #include <algorithm>
@@ -14,9 +17,9 @@
 namespace host {
 namespace {
 
-VstIntPtr dispatch(AEffect* effect, int32_t opcode, VstIntPtr value = 0, float opt = 0.0f)
+VstIntPtr dispatch(AEffect* effect, int32_t opcode, VstIntPtr value = 0, float opt = 0.0f, void* ptr = nullptr)
 {
-    return effect->dispatcher(effect, opcode, 0, value, nullptr, opt);
+    return effect->dispatcher(effect, opcode, 0, value, ptr, opt);
 }
 
 struct Buses {
@@ -70,7 +73,18 @@ void discardFile(const std::string& path)
         std::remove(path.c_str());
 }
 
+// A target that exists and is no plain file (a device, a pipe) is written
+// as it is: renaming over it would put a file in its place.
+bool writesInPlace(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+std::string failureText(int error) { return std::string("Export failed: ") + std::strerror(error) + "."; }
+
 } // namespace
+
 
 std::string exportClock(double samplePos, double sampleRate)
 {
@@ -150,10 +164,15 @@ ExportResult WavExporter::run(int mode, const std::string& path)
         dispatch(effect, effSetSampleRate, 0, static_cast<float>(state_.timeInfo.sampleRate));
     }
     const double rate = state_.timeInfo.sampleRate;
-    std::FILE* file = std::fopen(path.c_str(), "wb+");
+    // Written beside the target, as song saves are, and noted so that a
+    // start after a kill removes what was left.
+    const bool inPlace = writesInPlace(path);
+    const std::string written = inPlace ? path : besideFile(path, kExportTemporaryName);
+    const TemporariesNote note(path);
+    std::FILE* file = std::fopen(written.c_str(), "wb+");
     if (!file) {
         ExportResult result;
-        result.failure = std::string("Export failed: ") + std::strerror(errno) + ".";
+        result.failure = failureText(errno);
         return result;
     }
     const auto header = wavHeader(0, static_cast<uint32_t>(rate + 0.0001));
@@ -164,11 +183,14 @@ ExportResult WavExporter::run(int mode, const std::string& path)
     else
         result = render(mode, file, writeError);
     writeError = finishFile(file, result.frames, writeError);
+    if (!writeError && result.failure.empty() && !inPlace && !replaceWith(written, path))
+        writeError = errno ? errno : EIO;
 
-    char text[128];
-    if (writeError) {
-        discardFile(path);
-        result.failure = std::string("Export failed: ") + std::strerror(writeError) + ".";
+    char text[kPluginTextSize + 32];
+    if (writeError || !result.failure.empty()) {
+        discardFile(written);
+        if (writeError)
+            result.failure = failureText(writeError);
         std::snprintf(text, sizeof text, "%s", result.failure.c_str());
     } else {
         std::snprintf(text, sizeof text, "Export complete %s in %.2fs.",
@@ -203,6 +225,14 @@ ExportResult WavExporter::render(int mode, std::FILE* file, int& writeError)
     }
     AEffect* effect = state_.effect;
     VstTimeInfo& time = state_.timeInfo;
+    // A song that cannot play would leave the plug-in looping its pattern
+    // instead, for as long as a file may grow: refused as Play Song refuses it.
+    char refusal[kPluginTextSize] = {};
+    if (dispatch(effect, kPluginSongRefusal, 0, 0.0f, refusal) != 0) {
+        refusal[kPluginTextSize - 1] = '\0';
+        result.failure = refusal[0] ? refusal : "The song cannot be played.";
+        return result;
+    }
 
     const int previousBlockSize = state_.blockSize;
     state_.blockSize = kExportBlock;
@@ -216,7 +246,8 @@ ExportResult WavExporter::render(int mode, std::FILE* file, int& writeError)
 
     std::vector<uint8_t> out(kExportBlock * kWavFrameBytes);
     for (;;) {
-        if (time.flags == 0 && dispatch(effect, kPluginIsPlaying) == 0)
+        if (time.flags == 0 &&
+            (dispatch(effect, kPluginIsPlaying) == 0 || dispatch(effect, kPluginSongStartsOver) != 0))
             break;
         if (!state_.exporting)
             break;

@@ -17,13 +17,22 @@ namespace host {
 constexpr int kExportBlock = 1024;
 constexpr uint32_t kAudioMutexWaitMs = 3000;
 constexpr int32_t kPluginIsPlaying = -1;   // private opcode: nonzero while the song plays
+// Private opcode: nonzero once the song plays where it started over (a jump
+// back to an order already played); a plug-in that knows none answers 0.
+constexpr int32_t kPluginSongStartsOver = -2;
+// Private opcode: nonzero when the song cannot be played from its start,
+// the reason (kPluginTextSize bytes at most) written into ptr.
+constexpr int32_t kPluginSongRefusal = -3;
+constexpr size_t kPluginTextSize = 256;
+
 
 struct ExportResult {
     bool rendered = false;   // false when the file or the audio mutex could not be had
     uint32_t frames = 0;
     double seconds = 0.0;   // time the rendering took
     // Why there is no file ("" when the export is whole): it could not be
-    // created, or a write of it fell short (a full disk) and it was removed.
+    // created, a write of it fell short (a full disk) and it was removed,
+    // or the song cannot be played (the plug-in's reason).
     std::string failure;
 };
 
@@ -60,7 +69,7 @@ public:
 
 private:
     // Renders and writes the blocks; `writeError` is set (errno) when a block
-    // could not be written whole.
+    // could not be written whole. Ends where the song stops or starts over.
     ExportResult render(int mode, std::FILE* file, int& writeError);
     void holdTitle(const std::string& text);
     void title(const std::string& text, bool progress) { if (titles_) titles_(text, progress); }

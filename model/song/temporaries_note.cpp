@@ -1,5 +1,6 @@
 #include "model/song/temporaries_note.h"
 
+#include "model/file_kind.h"
 #include "platform/system/folders.h"
 #include "platform/system/process_files.h"
 
@@ -17,8 +18,8 @@ namespace {
 
 constexpr char kNoteExtension[] = ".beside";
 // Every name a save or load gives its files beside the target.
-constexpr const char* kTemporaryNames[] = {"~qrblxml.tmp", "~qrblzip.tmp", "~qrblarc.tmp",
-                                           "~qrblupd.tmp", "~qrblsmp.tmp", "~qrblsav.tmp"};
+constexpr const char* kTemporaryNames[] = {"~qrblxml.tmp", "~qrblzip.tmp", "~qrblarc.tmp",  "~qrblupd.tmp",
+                                           "~qrblsmp.tmp", "~qrblsav.tmp", kExportTemporaryName};
 
 std::string folderOf(const std::string& path)
 {

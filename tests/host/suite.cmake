@@ -9,7 +9,11 @@ add_dependencies(host_tests qb_test_synth Host)
 target_compile_definitions(host_tests PRIVATE
   QB_TEST_SYNTH="$<TARGET_FILE:qb_test_synth>" QB_HOST_PROGRAM="$<TARGET_FILE:Host>")
 
-# The export test drives the real plug-in library.
+# The export test drives the real plug-in library; the songs it hands over
+# are made with the engine, and their lengths measured with libopenmpt
+# through the offline renders of bench/ (a reference in tests only).
+include(${PROJECT_SOURCE_DIR}/bench/offline/offline.cmake)
+target_link_libraries(host_tests PRIVATE qb_offline_render)
 add_dependencies(host_tests Quorbel)
 target_compile_definitions(host_tests PRIVATE QB_PLUGIN_LIBRARY="$<TARGET_FILE:Quorbel>")
 # Host talks VST 2 only: none of these archives' functions may be linked into
