@@ -12,7 +12,9 @@
 #include "host/main_window.h"
 #include "host/plugin_loader.h"
 #include "host/windowed_host.h"
+#include "model/song/temporaries_note.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/system/folders.h"
 #include "platform/x11/x11_window_system.h"
 
 #include <csignal>
@@ -120,6 +122,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Host: the audio library could not be initialised\n");
         return -1;
     }
+    // An export killed meanwhile left its file beside the target; whatever
+    // plug-in is loaded, this start removes it (as Quorbel's own start does).
+    removeAbandonedTemporaries(platform::temporaryFolder());
     host::HostState state;
     if (!host::hostStartup(state)) {
         audio->terminate();

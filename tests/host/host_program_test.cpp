@@ -4,11 +4,13 @@
 
 #include "host/audio/wav_file.h"
 #include "host_process.h"
+#include "model/file_kind.h"
 #include "model/scratch_folder.h"
 #include "model/song/temporaries_note.h"
 #include "platform/system/folders.h"
 #include "support/jack_dummy_server.h"
 #include "support/outside_tools.h"
+#include "test_synth.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
 
@@ -400,4 +403,57 @@ TEST(HostProgram, PlaysAtTheRateTheSoundServerRunsAtAndKeepsIt)
             EXPECT_TRUE(contains(readWholeFile(settings), "samplerate=\"" + std::to_string(rate) + "\""));
         }
     std::system(("rm -rf '" + folder + "'").c_str());
+}
+
+// An export over an earlier file that fails (a full disk, a file-size
+// limit) or is killed half way leaves that file byte for byte as it was;
+// what a killed one left beside it goes at the next start.
+TEST(HostProgram, AFailedOrKilledExportLeavesTheEarlierFileAsItWas)
+{
+    ScratchFolder scratch;
+    std::string earlier(600000, '\0');
+    for (size_t i = 0; i < earlier.size(); ++i)
+        earlier[i] = static_cast<char>(i * 7919 % 251);
+    const std::string leftover = scratch.file(kExportTemporaryName);
+    const auto exportOver = [&](const std::string& folder, const char* songFrames, rlim_t limit) {
+        const std::string target = folder + "/song.wav";
+        std::ofstream(target, std::ios::binary) << earlier;
+        const ProgramRun run = runHost({"--plugin", QB_TEST_SYNTH, "--export", target}, false, limit,
+                                       {{testsynth::kSongFramesVariable, songFrames}});
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_TRUE(readWholeFile(target) == earlier) << run.output;
+        EXPECT_FALSE(platform::fileExists(folder + "/" + kExportTemporaryName));
+        return run.output;
+    };
+    EXPECT_TRUE(contains(exportOver(scratch.path(), "200000", 400000), "Export failed: File too large."));
+
+    // A disk of 1 MiB that the earlier file fills more than half (a mount
+    // needs the administrator; elsewhere the file-size limit above stands for it).
+    const std::string disk = scratch.file("disk");
+    ASSERT_TRUE(platform::makeFolders(disk));
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") == 0) {
+        EXPECT_TRUE(contains(exportOver(disk, "200000", 0), "Export failed: No space left on device."));
+        umount(disk.c_str());
+    }
+
+    // Killed while it writes a song of an hour: the earlier file stays, and
+    // the next start removes the part written.
+    const std::string target = scratch.file("song.wav");
+    std::ofstream(target, std::ios::binary) << earlier;
+    {
+        hosttest::HostProcess host({"--plugin", QB_TEST_SYNTH, "--export", target},
+                                   {{"DISPLAY", ""}, {testsynth::kSongFramesVariable, "158760000"}});
+        EXPECT_TRUE(hosttest::eventually([&] {
+            struct stat info {};
+            return stat(leftover.c_str(), &info) == 0 && info.st_size > 4000000;
+        }));
+        host.signal(SIGKILL);
+        host.wait();
+    }
+    EXPECT_TRUE(readWholeFile(target) == earlier);
+    EXPECT_TRUE(platform::fileExists(leftover));
+    const ProgramRun next = runHost({"--plugin", QB_TEST_SYNTH, "--export", scratch.file("other.wav")}, false);
+    EXPECT_EQ(next.status, 0) << next.output;
+    EXPECT_FALSE(platform::fileExists(leftover));
+    EXPECT_TRUE(readWholeFile(target) == earlier);
 }

@@ -11,6 +11,8 @@ namespace testsynth {
 constexpr int32_t kProbe = 0x51625072;        // ptr: a Probe to fill
 constexpr int32_t kSetSongFrames = 0x51625366; // value: the song's length in frames
 constexpr int32_t kDefaultSongFrames = 10000;
+// A program started with this in its environment has a song of that many frames.
+constexpr char kSongFramesVariable[] = "QB_TEST_SYNTH_SONG_FRAMES";
 
 struct Probe {
     VstIntPtr versionDuringEntry;

@@ -3,6 +3,7 @@
 
 #include "test_synth.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -83,6 +84,8 @@ AEffect* createSynth(audioMasterCallback host)
     std::memset(&s, 0, sizeof s);
     s.host = host;
     s.songFrames = testsynth::kDefaultSongFrames;
+    if (const char* frames = std::getenv(testsynth::kSongFramesVariable))
+        s.songFrames = std::atoll(frames);
     s.probe.versionDuringEntry = host(nullptr, audioMasterVersion, 0, 0, nullptr, 0);
     host(nullptr, audioMasterGetProductString, 0, 0, s.probe.productDuringEntry, 0);
     AEffect& e = s.effect;
