@@ -10,6 +10,7 @@
 #include "gui/lists/drop_list.h"
 #include "pagekit/envelope_graph.h"
 #include "pagekit/file_box.h"
+#include "plugin/plugin_globals.h"
 #include "gui/controls/slider.h"
 #include "gui/controls/text_box.h"
 #include "model/song/module.h"
@@ -136,7 +137,8 @@ void TesselInstrumentListUI::fillPortList()
     const TesselMidiOut* out = engine ? engine->midiOut : nullptr;
     if (!out)
         return;
-    for (int32_t port = 0; port < out->portCount(); ++port) {
+    firstListedPort_ = inOwnHost() ? 1 : 0;
+    for (int32_t port = firstListedPort_; port < out->portCount(); ++port) {
         const bool greyed = port != 0 && !out->portOpen(port);
         char number[16];
         std::snprintf(number, sizeof number, "%s%.2d:", greyed ? "-G" : "", static_cast<int>(port));

@@ -137,8 +137,8 @@ int32_t TesselInstrumentListUI::fieldValue(const TesselInstrument& in, int32_t t
             if (!out)
                 return 0;
             if (in.midiPortNumber >= 0 && in.midiPortNumber < out->portCount())
-                return in.midiPortNumber;
-            return std::max(out->portIndex(in.midiOutPort), 0);
+                return portEntry(in.midiPortNumber);
+            return portEntry(out->portIndex(in.midiOutPort));
         }
         default: return 0;
         }
@@ -185,7 +185,7 @@ void TesselInstrumentListUI::setFieldValue(TesselInstrument& in, int32_t tab, in
         else if (i == 5)
             in.midiBankLsb = value;
         else if (i == 6)
-            chooseMidiPort(value, in);
+            chooseMidiPort(listedPort(value), in);
         return;
     default:
         if (i == 0)
@@ -216,7 +216,7 @@ void TesselInstrumentListUI::chooseMidiPort(int32_t port, TesselInstrument& inst
     instrument.setMidiOutPort(out->portName(port));
     // The writer keeps "MIDIOutPort" only for an instrument with a port number.
     instrument.midiPortNumber = port;
-    midiPort_->setValue(static_cast<float>(port));
+    midiPort_->setValue(static_cast<float>(portEntry(port)));
 }
 
 void TesselInstrumentListUI::checkLoops(TesselEnvelope& envelope)

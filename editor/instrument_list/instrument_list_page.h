@@ -19,6 +19,8 @@
 #include "gui/offscreen_context.h"
 #include "model/song/subrow.h"
 
+#include <algorithm>
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -128,6 +130,9 @@ private:
     void fieldClick(int32_t field, const CPoint& point, int32_t buttons, TesselInstrument& instrument);
     void chooseMidiPort(int32_t port, TesselInstrument& instrument);
     void fillPortList();
+    // The MIDI port a port-list entry stands for, and back.
+    int32_t listedPort(int32_t entry) const { return entry + firstListedPort_; }
+    int32_t portEntry(int32_t port) const { return std::max(port - firstListedPort_, 0); }
     // Loop ends kept to the nodes, inverted loops switched off, slopes again.
     void checkLoops(TesselEnvelope& envelope);
     TesselEnvelope& tabEnvelope(TesselInstrument& instrument) const;
@@ -151,6 +156,9 @@ private:
     // The song when the page has no engine (never with an editor).
     std::unique_ptr<TesselModule> ownSong_;
     int32_t current_ = 0;
+    // 1 when the port list leaves out port 0, the VST host: the stand-alone
+    // host takes no MIDI from the plug-in, so notes sent there go nowhere.
+    int32_t firstListedPort_ = 0;
     // The song generation the key map was loaded from: a new or loaded song
     // replaces the instrument under it.
     int32_t seenSong_ = 0;

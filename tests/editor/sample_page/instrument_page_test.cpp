@@ -7,10 +7,13 @@
 #include "editor/instrument_list/instrument_list_edit.h"
 #include "engine/midi/fake_midi.h"
 #include "pagekit/envelope_graph.h"
+#include "plugin/plugin_globals.h"
 #include "support/lock_held_elsewhere.h"
 #include "support/short_edit_lock_wait.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -236,6 +239,11 @@ TEST_F(InstrumentMidiTest, ThePanelStoresItsFieldsAndThePortChoiceItsNumber)
     EXPECT_EQ(instrument(1).midiPortNumber, 1);
     EXPECT_NE(instrumentMarkup(instrument(1)).find("Synth A"), std::string::npos);
 
+    // Port 0, the VST host, is offered in a host that takes the plug-in's MIDI.
+    press(kWinLeft);
+    EXPECT_STREQ(instrument(1).midiOutPort, "(VST host)");
+    EXPECT_EQ(instrument(1).midiPortNumber, 0);
+
     // The panel closes when another instrument becomes current.
     repeat(kWinUp, 5);
     press(kWinReturn);
@@ -244,6 +252,27 @@ TEST_F(InstrumentMidiTest, ThePanelStoresItsFieldsAndThePortChoiceItsNumber)
     EXPECT_EQ(page().current(), 1);
     EXPECT_FALSE(page().midiPanel().isOpen());
     EXPECT_EQ(instrument(1).midiDefaultVelocity, 50);
+}
+
+// The stand-alone host takes no MIDI from the plug-in: its port list starts
+// at the machine's first port, and no key reaches the VST host's.
+TEST_F(InstrumentMidiTest, TheOwnHostOffersNoPortToTheVstHost)
+{
+    char saved[sizeof hostIdentity().product];
+    std::memcpy(saved, hostIdentity().product, sizeof saved);
+    std::snprintf(hostIdentity().product, sizeof saved, "%s", "Quorbel Host");
+    openPage();
+    repeat(kF4, 3);
+    repeat(kWinTab, 4);
+    repeat(kWinDown, 5);
+    ASSERT_EQ(page().field(), 16);
+    press(kWinRight);
+    EXPECT_STREQ(instrument(1).midiOutPort, "Synth B");
+    EXPECT_EQ(instrument(1).midiPortNumber, 2);
+    repeat(kWinLeft, 3);
+    EXPECT_STREQ(instrument(1).midiOutPort, "Synth A");
+    EXPECT_EQ(instrument(1).midiPortNumber, 1);
+    std::memcpy(hostIdentity().product, saved, sizeof saved);
 }
 
 } // namespace
