@@ -9,6 +9,7 @@ namespace host {
 const char kHiddenHostApi[] = "Windows WDM-KS";
 const char kAsioHostApi[] = "ASIO";
 const char kNoChannel[] = "(none)";
+const char kNoDeviceFound[] = "No audio device was found";
 
 namespace {
 
@@ -21,6 +22,19 @@ void insertSorted(std::vector<std::string>& entries, const std::string& text)
         });
     };
     entries.insert(std::upper_bound(entries.begin(), entries.end(), text, blind), text);
+}
+
+bool anyOutputDevice(AudioSystem& audio)
+{
+    for (int api = 0; api < audio.hostApiCount(); ++api) {
+        const auto apiInfo = audio.hostApiInfo(api);
+        for (int i = 0; apiInfo && i < apiInfo->deviceCount; ++i) {
+            const auto info = audio.deviceInfo(audio.hostApiDeviceIndexToDeviceIndex(api, i));
+            if (info && info->maxOutputChannels > 0)
+                return true;
+        }
+    }
+    return false;
 }
 
 unsigned wholeMs(double ms)
@@ -62,10 +76,18 @@ void AudioSettingsModel::initialise()
     selectApi(start.apiName);
     selectDevice(start.deviceName);
     const unsigned ms = wholeMs(copy_.latency);
+    // The text says what the slider says: the latency asked for. (What a
+    // stream reports of itself is the back end's own rounding, often far
+    // below, and beside the slider it read as a slider that lies.)
     showLatency(ms);
     copy_.latency = ms;
-    if (output_.isOpen())
-        showStreamLatency();
+    if (asio())
+        latencyText_ = "-";
+    deviceFound_ = anyOutputDevice(audio_);
+    if (!deviceFound_) {
+        devices_.entries = {kNoDeviceFound};
+        devices_.selection = 0;
+    }
 }
 
 void AudioSettingsModel::clearRoutes(bool withNone)
@@ -176,18 +198,6 @@ void AudioSettingsModel::showLatency(unsigned ms)
     latency_.position = static_cast<int>(ms);
 }
 
-void AudioSettingsModel::showStreamLatency()
-{
-    const auto info = output_.streamInfo();
-    if (!info) {
-        latencyText_ = "-";
-        return;
-    }
-    char text[32];
-    std::snprintf(text, sizeof text, "%.0f ms", info->outputLatency * 1000.0);
-    latencyText_ = text;
-}
-
 void AudioSettingsModel::chooseRate(int index)
 {
     rates_.selection = index;
@@ -235,8 +245,6 @@ void AudioSettingsModel::apply()
 {
     takeShownChoices();
     output_.applySettings(copy_);
-    if (output_.isOpen())
-        showStreamLatency();
 }
 
 void AudioSettingsModel::accept()

@@ -24,6 +24,7 @@ constexpr int kAssignableBuses = 2;
 extern const char kHiddenHostApi[];   // "Windows WDM-KS": reachable from the settings file only
 extern const char kAsioHostApi[];     // "ASIO"
 extern const char kNoChannel[];       // "(none)"
+extern const char kNoDeviceFound[];   // "No audio device was found"
 
 // A list as a drop-down shows it: entries and the selected index (-1: none).
 struct ChoiceList {
@@ -77,6 +78,9 @@ public:
     const LatencyControl& latency() const { return latency_; }
     const std::string& latencyText() const { return latencyText_; }
     bool controlPanelEnabled() const { return controlPanelEnabled_; }
+    // False when the audio system has no output device at all: the device
+    // list then says so and nothing can be chosen.
+    bool deviceFound() const { return deviceFound_; }
     static bool routeEnabled(int bus) { return bus >= 0 && bus < kAssignableBuses; }
     // The latency text is shown enabled while the copy equals the current
     // settings, greyed once they differ.
@@ -85,7 +89,6 @@ public:
 private:
     void clearRoutes(bool withNone);
     void showLatency(unsigned ms);
-    void showStreamLatency();
     void takeShownChoices();
     bool asio() const { return copy_.apiName == kAsioHostApi; }
 
@@ -100,6 +103,7 @@ private:
     LatencyControl latency_;
     std::string latencyText_ = "0 ms";
     bool controlPanelEnabled_ = false;
+    bool deviceFound_ = true;
 };
 
 } // namespace host

@@ -98,7 +98,12 @@ void RoutingDlg::show()
     const LatencyControl& latency = model_.latency();
     items->setRange(kLatencyTrackbar, latency.minimum, latency.maximum);
     items->setPosition(kLatencyTrackbar, latency.position);
-    items->enable(kLatencyTrackbar, latency.enabled);
+    // Without any device there is nothing to choose: the device list says
+    // so, and the lists that would stay empty are greyed.
+    const bool found = model_.deviceFound();
+    items->enable(kLatencyTrackbar, latency.enabled && found);
+    for (int32_t id : {kDriverList, kDeviceList, kRateList, kFrontLeftList, kFrontRightList, kApplyButton})
+        items->enable(id, found);
     items->setText(kLatencyText, model_.latencyText());
     items->enable(kLatencyText, model_.latencyTextEnabled());
 }

@@ -91,6 +91,21 @@ TEST_F(AudioSettingsModelTest, AMissingDeviceTakesTheDriversDefault)
     EXPECT_TRUE(m.rates().entries.empty());
 }
 
+// A machine without any output device: the device list says so (the dialog
+// greys it and the lists that would stay empty), instead of empty lists.
+TEST_F(AudioSettingsModelTest, WithoutAnyDeviceTheDeviceListSaysSo)
+{
+    EXPECT_TRUE(open().deviceFound());
+    audio.devices = {{"Microphone", 0, 0}};
+    audio.apiDefaults = {kNoDevice, kNoDevice};
+    state.settings = HostAudioSettings{};
+    AudioSettingsModel& m = open();
+    EXPECT_FALSE(m.deviceFound());
+    EXPECT_EQ(m.devices().entries, (std::vector<std::string>{"No audio device was found"}));
+    EXPECT_EQ(m.devices().selection, 0);
+    EXPECT_TRUE(m.rates().entries.empty());
+}
+
 TEST_F(AudioSettingsModelTest, OnlySupportedRatesAreOfferedAndAnUnofferedRateShowsTheFirst)
 {
     audio.devices[0].unsupportedRates = {44100.0, 88200.0};
@@ -205,7 +220,8 @@ TEST_F(AudioSettingsModelTest, ApplyThenCancelKeepsWhatApplyApplied)
     const int opensBefore = audio.opens;
     {
         AudioSettingsModel& m = open();
-        EXPECT_EQ(m.latencyText(), "12 ms");   // the running stream's own (0.0116 s)
+        EXPECT_EQ(m.latencyText(), "100 ms");   // what the slider says, not the stream's 12 ms
+        EXPECT_EQ(m.latency().position, 100);
         EXPECT_TRUE(m.latencyTextEnabled());    // while the copy equals what plays
         m.selectDevice("Line Out");
         EXPECT_FALSE(m.latencyTextEnabled());
@@ -213,7 +229,7 @@ TEST_F(AudioSettingsModelTest, ApplyThenCancelKeepsWhatApplyApplied)
         audio.streamLatency = 0.2;
         m.apply();   // restarts the running stream
         EXPECT_EQ(audio.opens, opensBefore + 1);
-        EXPECT_EQ(m.latencyText(), "200 ms");
+        EXPECT_EQ(m.latencyText(), "100 ms");
         EXPECT_TRUE(m.latencyTextEnabled());
         m.chooseRoute(1, 6);
         m.moveLatency(300);
@@ -237,7 +253,7 @@ TEST_F(AudioSettingsModelTest, AsioProbesRatesWithoutTheStreamAndTakesNoLatency)
     AudioSettingsModel& m = open();
     EXPECT_TRUE(m.controlPanelEnabled());
     EXPECT_FALSE(m.latency().enabled);
-    EXPECT_EQ(m.latencyText(), "12 ms");   // the running stream's own
+    EXPECT_EQ(m.latencyText(), "-");   // no latency is asked of an ASIO driver
     // Closed for the probe and opened again: still running afterwards.
     EXPECT_GT(audio.opens, opens);
     EXPECT_TRUE(output.isOpen());

@@ -584,6 +584,27 @@ TEST_F(HostFirstHourTest, WithoutADeviceABoxSaysSoAtStart)
     const Rect r = placeOf(box);
     click(box, {r.width() - 10 - 75 + 37, r.height() - 22});   // OK
     ASSERT_TRUE(program->waitFor(kWindowReady)) << program->output();
+    // The audio settings say so too, instead of showing empty lists.
+    ::Window main = 0;
+    ASSERT_TRUE(eventually([&] { return (main = topLevel("QuorbelHost")) != 0; }));
+    click(main, {host::CaptionLayout{placeOf(main).width(), false}.slider().left + 76, 19});   // full volume
+    ASSERT_TRUE(eventually([&] { return focusIn(main); }));
+    shifted(XK_F12);
+    ::Window settings = 0;
+    ASSERT_TRUE(eventually([&] { return (settings = topLevel("QuorbelDialog", "Audio Settings")) != 0; }))
+        << grab(DefaultRootWindow(host)).writePng("screenshots/host_no_audio_settings.png");
+    EXPECT_TRUE(eventually([&] { return grab(settings).pixelAt(10, 10) == platform::rgb(224, 224, 220); }));
+    EXPECT_TRUE(grab(DefaultRootWindow(host)).writePng("screenshots/host_audio_settings_no_device.png"));
+    // No black box: the lists that would be empty are greyed, the device
+    // list too, where it says that no device was found.
+    ::Window settingsFrame = childrenOf(settings).front();
+    const platform::Image dialog = grab(settingsFrame);
+    for (const CRect list : {dialogUnitsToPixels({70, 7, 148, 12}), dialogUnitsToPixels({70, 23, 148, 12}),
+                             dialogUnitsToPixels({95, 88, 116, 12})})
+        EXPECT_FALSE(dialog.pixelAt(list.right - 20, (list.top + list.bottom) / 2) == platform::rgb(0, 0, 0));
+    const CRect cancel = dialogUnitsToPixels({168, 198, 50, 14});
+    click(settingsFrame, {(cancel.left + cancel.right) / 2, (cancel.top + cancel.bottom) / 2});
+    EXPECT_TRUE(eventually([&] { return topLevel("QuorbelDialog", "Audio Settings") == 0; }));
     program->signal(SIGTERM);
     EXPECT_EQ(program->wait(), 0) << program->output();
 

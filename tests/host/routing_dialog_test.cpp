@@ -94,7 +94,8 @@ TEST_F(RoutingDialogTest, ShowsTheSettingsAndAppliesWhatTheUserChose)
             EXPECT_EQ(v.text(kDeviceList), "Speakers (USB Audio)");
             EXPECT_EQ(v.item(kRateList)->entries.size(), 5u);
             EXPECT_EQ(v.text(kFrontRightList), "Speakers 2");
-            EXPECT_EQ(v.text(kLatencyText), "12 ms");   // the running stream's own
+            EXPECT_EQ(v.text(kLatencyText), "100 ms");   // as the slider, not the stream's 12 ms
+            EXPECT_EQ(v.position(kLatencyTrackbar), 100);
             EXPECT_FALSE(v.isEnabled(kControlPanelButton));
             for (int32_t id : {kFrontLeftList, kFrontRightList, 1009, 1010, 1011, kRightSurroundList})
                 EXPECT_EQ(v.isEnabled(id), id == kFrontLeftList || id == kFrontRightList) << id;
