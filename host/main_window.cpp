@@ -1,6 +1,7 @@
 #include "host/main_window.h"
 
 #include "host/host_bitmaps.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/graphics/canvas.h"
 #include "resources/palette.h"
 
@@ -124,6 +125,12 @@ void MainWindow::postTitle(std::string title)
     pendingTitle_ = std::move(title);
 }
 
+void MainWindow::postFailure(std::string text)
+{
+    std::lock_guard<std::mutex> guard(titleLock_);
+    pendingFailure_ = std::move(text);
+}
+
 CaptionLayout MainWindow::caption() const
 {
     return {frame_ ? frame_->rect().width() : 0, maximised_};
@@ -188,13 +195,19 @@ void MainWindow::onTimer()
         dispatch(effect, effEditIdle);
     if (!isOpen())
         return;
+    std::optional<std::string> failure;
     {
         std::lock_guard<std::mutex> guard(titleLock_);
         if (pendingTitle_) {
             frame_->setTitle(pendingTitle_->c_str());
             pendingTitle_.reset();
         }
+        failure.swap(pendingFailure_);
     }
+    // Shown with the lock let go: the box's own loop runs further ticks.
+    if (failure)
+        windows_.dialogs().messageBox(frame_.get(), *failure, kMainWindowTitle,
+                                      platform::kBoxOk | platform::kBoxIconWarning);
     // A window the server reported gone is known without asking: a new
     // editor window is then looked for at the quicker pace.
     if (editorInPlace_) {

@@ -5,7 +5,7 @@
 // places its editor window, kept filling it. Its timer drives the editor's
 // idle; its keys go on to the editor window, Shift+F10/F11 export and
 // Shift+F12 opens the audio settings; closing asks first. GUI thread only,
-// except postTitle.
+// except postTitle and postFailure.
 
 #include "host/caption.h"
 #include "host/host_state.h"
@@ -59,6 +59,9 @@ public:
 
     // Any thread: shown as the window's title at the next timer tick.
     void postTitle(std::string title);
+    // Any thread: shown in a message box at the next timer tick (a title
+    // alone is gone in seconds, unseen by a user who looked away).
+    void postFailure(std::string text);
 
     platform::Window* window() const { return frame_.get(); }
     platform::Window* mdiClient() const { return mdiClient_.get(); }
@@ -99,6 +102,7 @@ private:
     bool editorInPlace_ = false;   // found filling the client at the last check
     std::mutex titleLock_;
     std::optional<std::string> pendingTitle_;
+    std::optional<std::string> pendingFailure_;
 };
 
 } // namespace host

@@ -19,6 +19,7 @@ WindowedHost::WindowedHost(platform::WindowSystem& windows, HostState& state, Au
       // the window's next timer tick on the GUI thread.
       exporter_(state, [this](const std::string& title, bool) { window_.postTitle(title); })
 {
+    exporter_.setFailureSink([this](const std::string& failure) { window_.postFailure(failure); });
 }
 
 WindowedHost::~WindowedHost()

@@ -173,6 +173,8 @@ ExportResult WavExporter::run(int mode, const std::string& path)
     if (!file) {
         ExportResult result;
         result.failure = failureText(errno);
+        if (failures_)
+            failures_(result.failure);
         return result;
     }
     const auto header = wavHeader(0, static_cast<uint32_t>(rate + 0.0001));
@@ -192,6 +194,8 @@ ExportResult WavExporter::run(int mode, const std::string& path)
         if (writeError)
             result.failure = failureText(writeError);
         std::snprintf(text, sizeof text, "%s", result.failure.c_str());
+        if (failures_)
+            failures_(result.failure);
     } else {
         std::snprintf(text, sizeof text, "Export complete %s in %.2fs.",
                       exportClock(result.frames, rate).c_str(), result.seconds);

@@ -62,6 +62,9 @@ public:
     // The export itself, on the calling thread.
     ExportResult run(int mode, const std::string& path);
 
+    // Receives why an export gave no file (its thread), beside its title.
+    void setFailureSink(std::function<void(const std::string& failure)> sink) { failures_ = std::move(sink); }
+
     // Test hook: how long the completion title stays before "Quorbel" returns.
     void setTitleHoldMs(int ms) { titleHoldMs_ = ms; }
     // Test hook: the most frames a file may take (the WAV limit by default).
@@ -76,6 +79,7 @@ private:
 
     HostState& state_;
     TitleSink titles_;
+    std::function<void(const std::string& failure)> failures_;
     std::thread thread_;
     mutable std::mutex lock_;
     std::condition_variable wake_;

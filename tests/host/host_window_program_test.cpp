@@ -371,6 +371,14 @@ TEST_F(HostWindowProgramTest, AnExportOntoAFullDiskSaysItFailed)
 
     EXPECT_TRUE(eventually([&] { return titleOf(main) == "Export failed: No space left on device."; }, 60))
         << titleOf(main) << program->output();
+    // Said in a box as well: the title goes back in 10 s.
+    ::Window box = 0;
+    ASSERT_TRUE(eventually([&] { return (box = topLevel("QuorbelDialog", "Quorbel")) != 0; })) << program->output();
+    EXPECT_TRUE(eventually([&] { return !(grab(box).pixelAt(10, 10) == platform::rgb(0, 0, 0)); }));
+    EXPECT_TRUE(grab(DefaultRootWindow(host)).writePng("screenshots/host_export_failed.png"));
+    const Rect b = placeOf(box);
+    click(box, {b.width() - 10 - 75 + 37, b.height() - 22});   // OK
+    EXPECT_TRUE(eventually([&] { return topLevel("QuorbelDialog", "Quorbel") == 0; }));
     ASSERT_EQ(stat("/dev/full", &device), 0);
     EXPECT_TRUE(S_ISCHR(device.st_mode));
     EXPECT_EQ(stat(path.c_str(), &device), 0);
