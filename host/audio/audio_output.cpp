@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace host {
 
@@ -47,6 +48,24 @@ double playableRate(AudioSystem& audio, int device, int channels, double wanted,
     return best > 0.0 ? best : wanted;
 }
 
+// The devices a start without a device of its own tries: the default
+// output device first, then every other one with outputs, API by API.
+std::vector<int> fallbackDevices(AudioSystem& audio)
+{
+    std::vector<int> devices;
+    if (const int preferred = audio.defaultOutputDevice(); preferred != kNoDevice)
+        devices.push_back(preferred);
+    for (int api = 0; api < audio.hostApiCount(); ++api) {
+        const auto apiInfo = audio.hostApiInfo(api);
+        for (int i = 0; apiInfo && i < apiInfo->deviceCount; ++i) {
+            const int device = audio.hostApiDeviceIndexToDeviceIndex(api, i);
+            if (device >= 0 && std::find(devices.begin(), devices.end(), device) == devices.end())
+                devices.push_back(device);
+        }
+    }
+    return devices;
+}
+
 std::string rateText(double rate)
 {
     char text[32];
@@ -77,51 +96,51 @@ bool AudioOutput::openAudioStream()
 {
     if (hostState() != &state_ || stream_)
         return false;
-    HostAudioSettings& settings = state_.settings;
     noDevice_ = true;
-
-    int device = findOutputDevice(audio_, settings.apiName, settings.deviceName);
-    std::optional<AudioDeviceInfo> info;
-    if (device >= 0) {
-        info = audio_.deviceInfo(device);
-    } else {
-        device = audio_.defaultOutputDevice();
-        info = device == kNoDevice ? std::nullopt : audio_.deviceInfo(device);
+    // The device kept, else (a first run, or the device is gone) the
+    // default one, and when that will not open, any other that will.
+    const int named = findOutputDevice(audio_, state_.settings.apiName, state_.settings.deviceName);
+    const std::vector<int> devices = named >= 0 ? std::vector<int>{named} : fallbackDevices(audio_);
+    int error = 0;
+    for (const int device : devices) {
+        const auto info = audio_.deviceInfo(device);
         const auto api = info ? audio_.hostApiInfo(info->hostApi) : std::nullopt;
-        if (!api)
-            return false;
-        settings.apiName = api->name;
-        settings.deviceName = info->name;
+        if (!api || info->maxOutputChannels <= 0)
+            continue;
+        noDevice_ = false;
+        error = openOn(device, *info, api->name);
+        if (error == 0)
+            return true;
     }
-    if (!info || info->maxOutputChannels <= 0)
-        return false;
-    noDevice_ = false;
+    if (error != 0)
+        report_(audio_.errorText(error));
+    return false;
+}
 
-    const int channels = info->maxOutputChannels;
-    // Nothing was asked for on a first run: a rate of the device's own
-    // choosing is no news then.
-    const bool rateAskedFor = !state_.firstRun;
+int AudioOutput::openOn(int device, const AudioDeviceInfo& info, const std::string& apiName)
+{
+    HostAudioSettings& settings = state_.settings;
+    const int channels = info.maxOutputChannels;
+    std::array<int, kBuses> routes = settings.routes;
     if (state_.firstRun) {
-        settings.routes[0] = 1;
-        settings.routes[1] = std::min(2, channels);
-        state_.firstRun = false;
+        routes[0] = 1;
+        routes[1] = std::min(2, channels);
     }
-    for (int& route : settings.routes)
+    for (int& route : routes)
         if (route > channels || route < 0)
             route = 0;
 
     AudioStreamRequest request;
     request.device = device;
-    request.channels = streamChannelCount(settings.apiName, channels, settings.routes);
+    request.channels = streamChannelCount(apiName, channels, routes);
     request.suggestedLatency = settings.latency / 1000.0;
-    request.sampleRate =
-        playableRate(audio_, device, request.channels, settings.sampleRate, info->defaultSampleRate);
-    request.framesPerBuffer = settings.apiName == "Windows DirectSound" ? 512 : 0;
-    if (settings.apiName == "ASIO") {
+    request.sampleRate = playableRate(audio_, device, request.channels, settings.sampleRate, info.defaultSampleRate);
+    request.framesPerBuffer = apiName == "Windows DirectSound" ? 512 : 0;
+    if (apiName == "ASIO") {
         request.extras = HostApiExtras::AsioChannelSelectors;
         for (int c = 0; c < channels; ++c)
             request.channelSelectors.push_back(c);
-    } else if (settings.apiName == "Windows WASAPI") {
+    } else if (apiName == "Windows WASAPI") {
         request.extras = HostApiExtras::WasapiExclusive;
     }
     request.callback = &AudioOutput::streamCallback;
@@ -129,7 +148,7 @@ bool AudioOutput::openAudioStream()
 
     // The callback reads only this snapshot; set before the stream can run.
     channels_ = request.channels;
-    routes_ = settings.routes;
+    routes_ = routes;
 
     AudioStream stream = nullptr;
     int error = audio_.openStream(request, &stream);
@@ -139,15 +158,17 @@ bool AudioOutput::openAudioStream()
             audio_.closeStream(stream);
     }
     if (error != 0) {
-        std::printf("An error occured while using the portaudio stream\n");
-        std::printf("Error number: %d\n", error);
-        const std::string text = audio_.errorText(error);
-        report_(text);
-        std::printf("Error message: %s\n", text.c_str());
-        std::fflush(stdout);
-        return false;
+        printStreamError(error);
+        return error;
     }
     stream_ = stream;
+    settings.apiName = apiName;
+    settings.deviceName = info.name;
+    settings.routes = routes;
+    // Nothing was asked for on a first run: a rate of the device's own
+    // choosing is no news then.
+    const bool rateAskedFor = !state_.firstRun;
+    state_.firstRun = false;
     // The rate that played is the one kept: the next start opens at it.
     if (request.sampleRate != settings.sampleRate) {
         const std::string text = "Quorbel plays at " + rateText(request.sampleRate) +
@@ -171,7 +192,7 @@ bool AudioOutput::openAudioStream()
     std::printf("Driver: [%s] %s @ %.0f Hz / %.0f ms\n", settings.apiName.c_str(), settings.deviceName.c_str(),
                 settings.sampleRate, settings.apiName == "ASIO" ? 0.0 : settings.latency);
     std::fflush(stdout);
-    return true;
+    return 0;
 }
 
 void AudioOutput::closeAudioStream()

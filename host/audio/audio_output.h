@@ -32,8 +32,9 @@ public:
     void setNotice(ErrorReport notice) { notice_ = std::move(notice); }
 
     // GUI thread. False (nothing opened) when the host state is not published,
-    // a stream is already open or no device is found. Opens at the kept rate,
-    // else at the nearest the device takes, and keeps the rate that opened.
+    // a stream is already open or no device opens. Opens the kept device,
+    // else the default one or any other that opens; at the kept rate, else
+    // at the nearest the device takes; and keeps the device and rate that opened.
     bool openAudioStream();
     // GUI thread. Keeps the handle when stopping or closing fails.
     void closeAudioStream();
@@ -55,6 +56,8 @@ public:
 private:
     static int streamCallback(float* const* outputs, unsigned long frames, void* user);
     void renderChunk(float* const* outputs, size_t offset, int frames);
+    // Opens and starts the stream on one device; 0, or the error (printed).
+    int openOn(int device, const AudioDeviceInfo& info, const std::string& apiName);
     void printStreamError(int code);
 
     AudioSystem& audio_;

@@ -174,16 +174,35 @@ TEST_F(AudioOutputTest, StoredDeviceGoneTakesTheDefault)
     EXPECT_EQ(out, "Driver: [JACK] system @ 44100 Hz / 100 ms\n");
 }
 
-TEST_F(AudioOutputTest, NoDeviceAtAllOpensNothingSilently)
+// Without a device of its own the Host plays on any device that opens: the
+// default one first, else the others in order; with none at all it opens
+// nothing and says nothing here (the caller tells the user).
+TEST_F(AudioOutputTest, WithoutItsDeviceAnyDeviceThatOpensPlays)
 {
     state.settings.deviceName = "Unplugged";
     audio.defaultDevice = kNoDevice;
-    EXPECT_EQ(open(false), "");
-    EXPECT_EQ(audio.opens, 0);
-    EXPECT_FALSE(output.isOpen());
+    EXPECT_EQ(open(), "Driver: [ALSA] Speakers (USB Audio) @ 44100 Hz / 100 ms\n");
+    output.closeAudioStream();
+    // The default device refuses: the next one plays, and no error is shown.
+    std::vector<std::string> reports;
+    output.setErrorReport([&](const std::string& text) { reports.push_back(text); });
+    state.settings.deviceName = "Unplugged";
+    audio.defaultDevice = 0;
+    audio.refusingDevices = {0};
+    EXPECT_NE(open().find("Driver: [ALSA] Line Out @ 44100 Hz"), std::string::npos);
+    EXPECT_EQ(state.settings.deviceName, "Line Out");
+    EXPECT_TRUE(reports.empty());
+    output.closeAudioStream();
+
+    state.settings.deviceName = "Unplugged";
     audio.defaultDevice = 3;   // no outputs
+    audio.devices = {{"Microphone", 0, 0}};
+    const int opens = audio.opens;
     EXPECT_EQ(open(false), "");
-    EXPECT_EQ(audio.opens, 0);
+    EXPECT_EQ(audio.opens, opens);
+    EXPECT_FALSE(output.isOpen());
+    EXPECT_TRUE(output.foundNoDevice());
+    EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(AudioOutputTest, OpenAndStartErrorsAreReported)

@@ -25,6 +25,7 @@ public:
     int defaultDevice = host::kNoDevice;
     std::vector<int> apiDefaults;   // each API's default output device, by API
     int openError = 0;
+    std::vector<int> refusingDevices;   // opens of these fail (invalid device)
     int startError = 0;
     int stopError = 0;
     double streamLatency = 0.0116;   // seconds
@@ -95,6 +96,8 @@ public:
         ++opens;
         if (openError)
             return openError;
+        if (std::find(refusingDevices.begin(), refusingDevices.end(), request.device) != refusingDevices.end())
+            return host::kErrorInvalidDevice;
         streamOpen = true;
         *stream = this;
         return 0;
