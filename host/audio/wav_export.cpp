@@ -1,8 +1,8 @@
 #include "host/audio/wav_export.h"
 
 #include "host/audio/wav_file.h"
-#include "model/file_kind.h"
 #include "model/audio_files/sample_file_support.h"
+#include "model/file_kind.h"
 #include "model/song/temporaries_note.h"
 #include "platform/system/aligned_memory.h"
 
@@ -84,7 +84,6 @@ bool writesInPlace(const std::string& path)
 std::string failureText(int error) { return std::string("Export failed: ") + std::strerror(error) + "."; }
 
 } // namespace
-
 
 std::string exportClock(double samplePos, double sampleRate)
 {

@@ -398,6 +398,7 @@ TEST(HostProgram, PlaysAtTheRateTheSoundServerRunsAtAndKeepsIt)
             const std::string said = "HOST> Quorbel plays at " + std::to_string(rate) +
                                      " Hz: the device does not take " + std::to_string(kept ? kept : 44100) + " Hz.\n";
             EXPECT_EQ(contains(host.output(), said), rate == 48000 || kept != 0) << host.output();
+            EXPECT_FALSE(contains(host.output(), "running silent")) << host.output();
             EXPECT_TRUE(contains(host.output(), "Driver: [JACK Audio Connection Kit] system @ " +
                                                     std::to_string(rate) + " Hz")) << host.output();
             EXPECT_TRUE(contains(readWholeFile(settings), "samplerate=\"" + std::to_string(rate) + "\""));
