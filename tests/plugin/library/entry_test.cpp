@@ -175,7 +175,7 @@ TEST_F(LibraryTest, DataExportsFollowTheRunningInstance)
     EXPECT_EQ(prepare(256), 0);
 }
 
-TEST(LibraryUnload, CloseThenDlcloseLeavesNoThread)
+TEST(LibraryUnload, CloseThenDlcloseLeavesNoThreadAndTheLibraryMapped)
 {
     const int before = threadCount();
     TestHost& host = TestHost::get();
@@ -187,8 +187,13 @@ TEST(LibraryUnload, CloseThenDlcloseLeavesNoThread)
         host.render(512);
     host.unload();
     EXPECT_EQ(threadCount(), before);
-    // The library really went away.
-    EXPECT_EQ(dlopen(QB_PLUGIN_LIBRARY, RTLD_NOW | RTLD_NOLOAD), nullptr);
+    // The library stays for the process's life: a host that closes a handle
+    // while another instance still plays in it (one it refused beside a
+    // first) must not unmap that instance's code.
+    void* still = dlopen(QB_PLUGIN_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(still, nullptr);
+    if (still)
+        dlclose(still);
 }
 
 } // namespace
