@@ -302,6 +302,11 @@ public:
     double hostRows(const VstTimeInfo& time) const;
     // Song rows per host quarter note (rowsPerQuarter; times 6/S in speed mode).
     double rowsPerHostQuarter() const;
+    // Any thread, once the song was replaced or its playback stopped for a
+    // file command (a load, New, an Open cancelled): the next block takes a
+    // playing host as a host start, so the song plays on from the host's
+    // position without waiting for the host's next stop and start.
+    void followHostAgain() { hostRestartWanted_.store(true, std::memory_order_release); }
     TesselMidiInputRequests midiInputRequests;
 
 private:
@@ -362,6 +367,11 @@ private:
     std::atomic<int32_t> playingOrder_{0};
     std::atomic<double> shownTempo_{120.0};
     std::atomic<double> lastSwapLockSeconds_{0.0};
+    // The host's playing bit in the previous block: some hosts set the
+    // changed flag on every playing block and none on their stop, so the
+    // bit's own edges count as transport changes too. Audio thread only.
+    bool hostWasPlaying_ = false;
+    std::atomic<bool> hostRestartWanted_{false};
     // Declared after its host, so that the output is destroyed first.
     std::unique_ptr<TesselEngineMidiHost> midiHost_;
     std::unique_ptr<TesselMidiOut> ownMidiOut_;

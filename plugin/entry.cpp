@@ -9,6 +9,7 @@
 #include "platform/graphics/graphics_pins.h"
 #include "plugin/plugin_globals.h"
 #include "plugin/plugin_object.h"
+#include "plugin/refused_effect.h"
 #include "plugin/song_files.h"
 
 #include <atomic>
@@ -61,7 +62,8 @@ extern "C" QB_EXPORT AEffect* quorbelMain(audioMasterCallback audioMaster)
     static std::atomic<bool> creating{false};
     if (pluginInstances().count.load() >= 1 || creating.exchange(true)) {
         refuse(kOneInstanceText);
-        return nullptr;
+        // A host that reads what a refusal returns gets a record that does nothing.
+        return hostNeedsRefusedEffect(audioMaster) ? makeRefusedEffect(kQuorbelUniqueId) : nullptr;
     }
     pluginInstances().constructionFailed = false;
     TesselPlugin* plugin = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "vst2/audio_effect_x.h"
 
+#include <atomic>
 #include <cstdint>
 
 class TesselPluginEditor;
@@ -62,6 +63,9 @@ public:
     bool sendHostEvents(VstEvents* events) override { return sendVstEventsToHost(events); }
 
     TesselEngine& getEngine() { return engine; }
+    // How many copies of the song the host took through getChunk (its
+    // session saves among them); any thread.
+    uint32_t hostCopies() const { return hostCopies_.load(std::memory_order_relaxed); }
     TesselPluginEditor* pluginEditor() const { return pluginEditor_; }
 
 private:
@@ -87,6 +91,7 @@ private:
     bool crashFilterInstalled_ = false;
     // The last block handed to the host by getChunk; ours until the next call.
     void* chunk_ = nullptr;
+    std::atomic<uint32_t> hostCopies_{0};
     // Last, so that the fields above share the first lines a block reads with
     // the start of the engine, whose block fields come first.
     TesselEngine engine;

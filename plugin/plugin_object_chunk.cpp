@@ -124,6 +124,7 @@ VstInt32 TesselPlugin::getChunk(void** data, bool isPreset)
         return 0;
     }
     *data = chunk_;
+    hostCopies_.fetch_add(1, std::memory_order_relaxed);
     platform::setStatusText("Saving to host... completed.");
     logUsageAction(kCmdHostSave, 1);
     return static_cast<VstInt32>(size);

@@ -9,6 +9,7 @@
 #include "patterneditor/overview/toolbar_page.h"
 #include "patterneditor/pattern_editor_page.h"
 #include "plugin/plugin_globals.h"
+#include "plugin/plugin_object.h"
 #include "shell/preferences.h"
 #include "vst2/audio_effect.h"
 
@@ -39,6 +40,7 @@ bool TesselEditor::open(void* parent)
 
 void TesselEditor::close()
 {
+    follower_.setWindowShown(false);
     destroyWindow();
     if (frame) {
         frame->removeView(toolbar_, false);
@@ -83,12 +85,14 @@ void TesselEditor::idle()
 void TesselEditor::idlePages()
 {
     editorWindow_.followHost();
+    follower_.setWindowShown(isWindowVisible());
     if (follower_.takeRefreshRequest())
         refreshLoadedSong();
     // The notes first, so that the channels redrawn below show them.
     engine_->enterMidiCells();
     if (patternEditor_)
         patternEditor_->applyMidiInput(engine_->midiInputRequests.take());
+    noticeEdits();
 
     const uint32_t changes = changeCounter().load();
     if (changes != lastChanges_) {
@@ -145,6 +149,33 @@ void TesselEditor::redrawPatternEditor()
 {
     if (patternEditor_)
         patternEditor_->setDirty();
+}
+
+void TesselEditor::tellHostSongChanged()
+{
+    editsSeen_ = engine_->song.editCount();
+    hostTold_ = true;
+    if (plugin_) {
+        hostCopiesSeen_ = plugin_->hostCopies();
+        plugin_->updateDisplay();
+    }
+}
+
+// A saved or loaded song, or one the host took a copy of, has nothing the
+// host does not hold: its next edit is told.
+void TesselEditor::noticeEdits()
+{
+    const uint32_t copies = plugin_ ? plugin_->hostCopies() : 0;
+    if (copies != hostCopiesSeen_ || !engine_->song.edited()) {
+        hostCopiesSeen_ = copies;
+        hostTold_ = false;
+    }
+    const uint32_t edits = engine_->song.editCount();
+    if (edits == editsSeen_)
+        return;
+    editsSeen_ = edits;
+    if (engine_->song.edited() && !hostTold_)
+        tellHostSongChanged();
 }
 
 // The engine's link: a load on another thread leaves the refresh to the idle.

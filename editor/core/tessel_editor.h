@@ -167,6 +167,12 @@ public:
     VstIntPtr answerQuitQuestion() override { return fileCommands_.answerQuitQuestion(); }
     // The update check found a newer version (any thread).
     bool updateAvailable() const;
+    // The host keeps no parameter of ours, so nothing else tells it that its
+    // session changed: audioMasterUpdateDisplay, once, after the song was
+    // replaced (New, Open) and at the first edit after the song was saved,
+    // loaded or copied by the host (which the idle watches for), so that
+    // hosts that mark their session on it ask to save before they quit.
+    void tellHostSongChanged();
 
     // Playback from the editor; each waits 1000 ms for the song lock.
     void playSong(int32_t order, int32_t row) override;
@@ -292,6 +298,7 @@ private:
     // Idle pieces.
     void idlePages();
     void refreshLoadedSong();
+    void noticeEdits();
     void offerPendingReport();
     services::ReportDelivery reportDelivery() const;
 
@@ -337,6 +344,11 @@ private:
 
     // The song's change count the idle last compared.
     uint32_t lastChanges_ = 0;
+    // What the idle last saw of the song's edits and of the host's copies,
+    // and whether the host was told of a change it has not taken a copy of.
+    uint32_t editsSeen_ = 0;
+    uint32_t hostCopiesSeen_ = 0;
+    bool hostTold_ = false;
     TesselStatusCountdown status_;
     TesselSubrow liveNote_;
 

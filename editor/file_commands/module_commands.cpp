@@ -50,9 +50,12 @@ void TesselFileCommands::newModule()
     if (editor_.patternEditorPage())
         editor_.patternEditorPage()->resetView();
     // Without the song lock nothing was erased, and nothing says it was.
-    if (!engine_.newSong())
+    if (!engine_.newSong()) {
+        engine_.followHostAgain();   // stopped, but the song stays: a playing host plays it on
         return;
+    }
     engine_.song.markUnedited();
+    editor_.tellHostSongChanged();
     if (editor_.patternEditorPage())
         editor_.patternEditorPage()->rebuild();
     if (editor_.currentPage())
@@ -69,11 +72,14 @@ void TesselFileCommands::openModule()
     engine_.stopNow();
     if (engine_.transport != kStoppedCut) {
         platform::setStatusText("Error: You cannot load a module while Quorbel is playing.");
+        engine_.followHostAgain();
         return;
     }
     std::string path;
     if (!chooseModuleFile(false, path)) {
         report("Loading... cancelled.");
+        // The song stopped only for the dialog: a playing host plays it on.
+        engine_.followHostAgain();
         return;
     }
     platform::setFileMessage("Loading...");
@@ -81,12 +87,15 @@ void TesselFileCommands::openModule()
     if (editor_.patternEditorPage())
         editor_.patternEditorPage()->resetView();
     const int result = engine_.loadModule(path);
+    if (result == kLoadFailed || result == kLoadedNothing)
+        engine_.followHostAgain();   // the old song stays: a playing host plays it on, as after a cancel
     if (result == kLoadFailed) {
         report("Loading... failed.");
     } else if (result == kLoadedNothing) {
         platform::setFileMessage("Loading... error.");
     } else {
         engine_.song.markUnedited();
+        editor_.tellHostSongChanged();
         platform::setFileMessage("Loading... complete.");
         tellUnreadSamples();
         if (editor_.patternEditorPage())

@@ -29,7 +29,10 @@ int32_t TesselPlaybackFollower::currentPattern() const
 bool TesselPlaybackFollower::noteEntry(TesselNoteEntry& entry) const
 {
     TesselPatternEditorPage* page = patternEditor_.load();
-    return page && page->noteEntry(entry);
+    if (!page || !page->noteEntry(entry))
+        return false;
+    entry.windowShown = windowShown_.load(std::memory_order_relaxed);
+    return true;
 }
 
 void TesselPlaybackFollower::follow(const Pages& pages)

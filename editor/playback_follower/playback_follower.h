@@ -41,6 +41,9 @@ public:
     // The engine's link (audio thread).
     int32_t currentPattern() const;
     bool noteEntry(TesselNoteEntry& entry) const;
+    // Whether the editor window is open, where the user sees the notes the
+    // host's MIDI enters; with it closed they only sound (GUI thread).
+    void setWindowShown(bool shown) { windowShown_.store(shown, std::memory_order_relaxed); }
     void setPlaybackPosition(int32_t order, int32_t pattern, int32_t row)
     {
         playingOrder_.store(order, std::memory_order_relaxed);
@@ -76,6 +79,7 @@ private:
     std::atomic<int32_t> playingPattern_{-1};
     std::atomic<int32_t> playingRow_{-1};
     std::atomic<bool> refreshRequested_{false};
+    std::atomic<bool> windowShown_{false};
     std::atomic<std::thread::id> guiThread_;
 
     // Last values a pass compared.

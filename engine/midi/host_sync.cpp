@@ -97,13 +97,23 @@ TesselHostLoop TesselEngine::followHost(const VstTimeInfo* time)
     const bool pitchMode = song.orderList.inPitchMode();
     if (hostSendsTime && (time->flags & kVstTempoValid) && time->tempo > 0.0 && time->tempo != tempo) [[unlikely]]
         setTempo(time->tempo);
-    const bool changed = (time->flags & kVstTransportChanged) != 0;
+    const bool plays = hostPlays(*time);
+    bool changed = (time->flags & kVstTransportChanged) != 0;
+    // Time information without a single flag says nothing of the transport
+    // (the stand-alone host's export lets the song run on its own clock so):
+    // only the playing bit of one that says something has edges.
+    if (time->flags != 0) {
+        changed = changed || plays != hostWasPlaying_;
+        hostWasPlaying_ = plays;
+    }
+    if (hostRestartWanted_.load(std::memory_order_relaxed) &&
+        hostRestartWanted_.exchange(false, std::memory_order_acquire)) [[unlikely]]
+        changed = changed || plays;
     if (changed && !pitchMode) [[unlikely]]
         hostTransportChanged(*time);
 
     // No host is known here whose song position must be ignored, so the
     // vendor exception of the position sync is empty.
-    const bool plays = hostPlays(*time);
     const bool cycle = plays && cycleValid(*time);
     if (!pitchMode && ((plays && transport == kPlayingSong) || transport == kStoppedCut)) {
         TesselPlayPosition& pos = position();

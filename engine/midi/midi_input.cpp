@@ -1,6 +1,7 @@
 // MIDI notes from the host into the pattern being edited: a note-on enters
 // the note into the cell under the cursor (or the next free channel) and
-// sounds it, a note-off releases it. The audio thread only reads the song:
+// sounds it, a note-off releases it. With the editor window closed the
+// notes only sound: a song nobody sees is not written into. The audio thread only reads the song:
 // the cell it would write goes to the editor's thread through
 // midiInputRequests, with what the page itself must do (step its cursor,
 // redraw a channel), and that thread writes it under the song lock.
@@ -88,7 +89,8 @@ void TesselEngine::enterMidiNote(TesselNoteEntry& entry, int note, int velocity,
     write.row = static_cast<int16_t>(row);
     TesselMidiInSlot& slot = midiInSlots[static_cast<size_t>(c)];
     cell.pitch = static_cast<int16_t>(note);
-    midiInputRequests.enteredNote(note);
+    if (entry.windowShown)
+        midiInputRequests.enteredNote(note);
     slot.lastNote = note;
     midiNoteChannel[note] = c;
     ++slot.count;
@@ -119,12 +121,18 @@ void TesselEngine::enterMidiNote(TesselNoteEntry& entry, int note, int velocity,
             cell.effect.command = 'S';
             cell.effect.parameter = static_cast<int16_t>(0xD0 + t);
         }
-    } else if (preferences.midiInMode == kMidiInOneChannel) {
+    } else if (preferences.midiInMode == kMidiInOneChannel && entry.windowShown) {
         // The page steps later, on its own thread; the next note of this
         // list already goes where the step will take the cursor.
         midiInputRequests.stepCursor();
         if (entry.row + entry.rowStep < pattern.length())
             entry.row += entry.rowStep;
+    }
+    if (!entry.windowShown) {
+        // Nobody sees the pattern: the note sounds as it would be entered,
+        // and the song, the cursor and the page stay as they are.
+        playNote(cell, c);
+        return;
     }
     entered = true;
     write.pitch = cell.pitch;

@@ -89,6 +89,8 @@ bool TesselEngine::swapInSong(TesselModule& target, TesselModule& incoming, Tess
     playingOrder_.store(0, std::memory_order_relaxed);
     setSpeed(song.resolution);
     setTempo(song.tempo);
+    // A host that plays goes on playing: the new song plays from its position.
+    followHostAgain();
     return true;
 }
 

@@ -130,10 +130,17 @@ public:
 
     // Whether the song changed since it was loaded, saved or erased: before
     // it is replaced or the program quits the user is offered to save it.
-    // Edits mark it on the editor's thread; the flag alone is atomic.
-    void markEdited() { edited_.store(true, std::memory_order_relaxed); }
+    // Edits mark it on the editor's thread; the flag alone is atomic. Each
+    // mark is counted too, so that an edit after the host took its copy of
+    // an already edited song can be told to the host.
+    void markEdited()
+    {
+        edited_.store(true, std::memory_order_relaxed);
+        edits_.fetch_add(1, std::memory_order_relaxed);
+    }
     void markUnedited() { edited_.store(false, std::memory_order_relaxed); }
     bool edited() const { return edited_.load(std::memory_order_relaxed); }
+    uint32_t editCount() const { return edits_.load(std::memory_order_relaxed); }
 
 private:
     // The text, timing, output bus and order list, which every song copy takes.
@@ -141,5 +148,6 @@ private:
 
     platform::SharedMutex mutex_;   // released before the slots are destroyed
     std::atomic<bool> edited_{false};
+    std::atomic<uint32_t> edits_{0};
     TesselEngine* owner_ = nullptr;
 };

@@ -76,7 +76,7 @@ struct BlockEditor : TesselEditorLink {
 
     int32_t pattern = 0;
     bool hasPage = true;
-    TesselNoteEntry entry{.isCurrentPage = true};
+    TesselNoteEntry entry{.isCurrentPage = true, .windowShown = true};
 };
 
 // A list of MIDI events built from (status, data1, data2) triples.

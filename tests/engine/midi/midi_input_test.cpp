@@ -166,6 +166,37 @@ TEST_F(MidiInputTest, EventsAreDroppedUnlessTheyAreNotesForTheShownPage)
     engine->processMidiInput(nullptr);
 }
 
+// With the editor window closed nobody sees the pattern: the notes sound
+// (their keys are held and released as ever) and change nothing, in either
+// mode, however often the host's part plays them.
+TEST_F(MidiInputTest, WithTheEditorWindowClosedNotesSoundAndChangeNothing)
+{
+    editor.entry.windowShown = false;
+    editor.entry.enterInstrument = true;
+    for (const int32_t mode : {kMidiInSpread, kMidiInOneChannel}) {
+        engine->preferences.midiInMode = mode;
+        for (int pass = 0; pass < 3; ++pass) {
+            send({{{0x90, 60, 100}}, {{0x90, 64, 100}}});
+            EXPECT_EQ(held(10) + held(11), 2);
+            send({{{0x80, 60, 0}}, {{0x80, 64, 0}}});
+            EXPECT_EQ(held(10) + held(11), 0);
+        }
+        EXPECT_EQ(cell(10, 4), nullptr);
+        EXPECT_EQ(cell(11, 4), nullptr);
+        const auto asked = engine->midiInputRequests.take();
+        EXPECT_EQ(asked.cursorSteps, 0);
+        EXPECT_EQ(asked.redrawChannels, 0u);
+        EXPECT_EQ(asked.lastNote, -1);
+    }
+    EXPECT_FALSE(engine->song.edited());
+
+    // Shown again, the next note is entered where the cursor is.
+    editor.entry.windowShown = true;
+    send({{{0x90, 62, 100}}});
+    ASSERT_NE(cell(10, 4), nullptr);
+    EXPECT_EQ(cell(10, 4)->pitch, 62);
+}
+
 // The audio thread never writes the song: the cell waits for the editor's
 // thread (whose drawing then never meets a half-written cell), and a song
 // loaded in between takes none of it.

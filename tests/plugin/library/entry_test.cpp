@@ -114,6 +114,26 @@ TEST_F(LibraryTest, SecondMainIsRefusedUntilTheFirstCloses)
     EXPECT_EQ(host().create(), nullptr);
     EXPECT_NE(testing::internal::GetCapturedStderr().find("ERROR: You can only run one instance"), std::string::npos);
     EXPECT_FALSE(std::ifstream(log).good());
+
+    // A host that reads the output count of whatever the refusal returns
+    // (and ended on none) gets a record that does nothing, and frees it.
+    host().vendor = "MusE";
+    testing::internal::CaptureStderr();
+    using Main = AEffect* (*)(audioMasterCallback);
+    AEffect* inert = reinterpret_cast<Main>(host().symbol("main"))(&TestHost::callback);
+    testing::internal::GetCapturedStderr();
+    host().vendor = "Test Vendor";
+    ASSERT_NE(inert, nullptr);
+    ASSERT_NE(inert, first);
+    EXPECT_EQ(inert->magic, 0x56737450);
+    EXPECT_EQ(inert->numOutputs, 0);
+    EXPECT_EQ(inert->numInputs, 0);
+    EXPECT_EQ(inert->flags & effFlagsHasEditor, 0);
+    EXPECT_EQ(inert->dispatcher(inert, effOpen, 0, 0, nullptr, 0.0f), 0);
+    float* none[2] = {nullptr, nullptr};
+    inert->processReplacing(inert, none, none, 512);
+    inert->process(inert, none, none, 512);
+    inert->dispatcher(inert, effClose, 0, 0, nullptr, 0.0f);
     setenv("PATH", oldPath.c_str(), 1);
     oldDisplay.empty() ? unsetenv("DISPLAY") : setenv("DISPLAY", oldDisplay.c_str(), 1);
     std::system(("rm -rf '" + folderPath + "'").c_str());
@@ -175,7 +195,7 @@ TEST_F(LibraryTest, DataExportsFollowTheRunningInstance)
     EXPECT_EQ(prepare(256), 0);
 }
 
-TEST(LibraryUnload, CloseThenDlcloseLeavesNoThread)
+TEST(LibraryUnload, CloseThenDlcloseLeavesNoThreadAndTheLibraryMapped)
 {
     const int before = threadCount();
     TestHost& host = TestHost::get();
@@ -187,8 +207,13 @@ TEST(LibraryUnload, CloseThenDlcloseLeavesNoThread)
         host.render(512);
     host.unload();
     EXPECT_EQ(threadCount(), before);
-    // The library really went away.
-    EXPECT_EQ(dlopen(QB_PLUGIN_LIBRARY, RTLD_NOW | RTLD_NOLOAD), nullptr);
+    // The library stays for the process's life: a host that closes a handle
+    // while another instance still plays in it (one it refused beside a
+    // first) must not unmap that instance's code.
+    void* still = dlopen(QB_PLUGIN_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(still, nullptr);
+    if (still)
+        dlclose(still);
 }
 
 } // namespace

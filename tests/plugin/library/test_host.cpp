@@ -51,7 +51,7 @@ VstIntPtr TestHost::callback(AEffect* /*effect*/, VstInt32 opcode, VstInt32 /*in
     case audioMasterGetSampleRate:
         return static_cast<VstIntPtr>(host.time.sampleRate);
     case audioMasterGetVendorString:
-        snprintf(static_cast<char*>(ptr), 64, "%s", "Test Vendor");
+        snprintf(static_cast<char*>(ptr), 64, "%s", host.vendor.c_str());
         return 1;
     case audioMasterGetProductString:
         snprintf(static_cast<char*>(ptr), 64, "%s", "Test Host");

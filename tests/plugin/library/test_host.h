@@ -23,6 +23,7 @@ struct ReceivedMidi {
 struct TestHost {
     // The answers of the callback; one host per process.
     VstIntPtr version = 2400;
+    std::string vendor = "Test Vendor";
     VstTimeInfo time{};
     bool giveTime = true;
     std::vector<VstInt32> requests;

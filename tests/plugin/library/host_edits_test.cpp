@@ -1,0 +1,119 @@
+// What the host learns of the song's edits, and what the host's MIDI may
+// edit: the plug-in has no parameters, so audioMasterUpdateDisplay is the one
+// call that tells a host its session changed. Notes from the host are
+// entered only into a pattern the user sees.
+#include "library/test_host.h"
+#include "model/scratch_folder.h"
+#include "support/outside_tools.h"
+#include "support/xvfb_server.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+class LibraryHostEditsTest : public StartedPluginTest {
+protected:
+    void SetUp() override
+    {
+        StartedPluginTest::SetUp();
+        ASSERT_TRUE(outside_tools::have({"Xvfb"}));
+        server_ = std::make_unique<XvfbServer>();
+        ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
+        const char* before = std::getenv("DISPLAY");
+        savedDisplay_ = before ? before : "";
+        setenv("DISPLAY", server_->name().c_str(), 1);
+        const std::string tune = readWholeFile(testData("plugin/tune.zip"));
+        ASSERT_EQ(host().setChunk(tune), 2);
+        host().requests.clear();
+    }
+    void TearDown() override
+    {
+        host().dispatch(effEditClose);
+        StartedPluginTest::TearDown();
+        if (savedDisplay_.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", savedDisplay_.c_str(), 1);
+    }
+
+    void openEditor()
+    {
+        ASSERT_EQ(host().dispatch(effEditOpen, 0, 0, nullptr), 1);
+        idle(5);   // the editor window and its pages
+    }
+    void idle(int passes)
+    {
+        for (int i = 0; i < passes; ++i)
+            host().dispatch(effEditIdle);
+    }
+    // A key of the host's MIDI part, pressed and let go within one block.
+    void playNote(uint8_t note)
+    {
+        host().sendMidi(0x90, note, 100);
+        host().render(512);
+        host().sendMidi(0x80, note, 0);
+        host().render(512);
+    }
+    long displayUpdates() const
+    {
+        const std::vector<VstInt32>& asked = host().requests;
+        return std::count(asked.begin(), asked.end(), audioMasterUpdateDisplay);
+    }
+
+    std::unique_ptr<XvfbServer> server_;
+    std::string savedDisplay_;
+};
+
+// A note the host's MIDI enters into the shown pattern is an edit made on
+// the audio thread: the host hears of it at the next idle, once until it
+// takes a copy of the song (its save), then once again at the next edit.
+TEST_F(LibraryHostEditsTest, TheHostIsToldOnceOfTheFirstEditSinceItsCopy)
+{
+    openEditor();
+    const std::string loaded = host().chunk();
+    EXPECT_EQ(displayUpdates(), 0);
+
+    playNote(60);
+    EXPECT_EQ(displayUpdates(), 0);   // not from the audio thread
+    idle(2);
+    EXPECT_EQ(displayUpdates(), 1);
+    playNote(62);
+    idle(2);
+    EXPECT_EQ(displayUpdates(), 1);
+    const std::string edited = host().chunk();
+    EXPECT_NE(edited, loaded);
+
+    playNote(64);
+    idle(2);
+    EXPECT_EQ(displayUpdates(), 2);
+    idle(4);
+    EXPECT_EQ(displayUpdates(), 2);
+}
+
+// With the editor closed, the host's part plays its notes and the song the
+// host saves stays as it was, however often the part plays.
+TEST_F(LibraryHostEditsTest, NotesFromTheHostChangeNoSongWithTheEditorClosed)
+{
+    openEditor();
+    host().dispatch(effEditClose);
+    const std::string before = host().chunk();
+    float peak = 0.0f;
+    for (int pass = 0; pass < 3; ++pass)
+        for (uint8_t note = 60; note < 68; ++note) {
+            host().sendMidi(0x90, note, 100);
+            host().render(512);
+            peak = std::max(peak, peakOf(host().left));
+            host().sendMidi(0x80, note, 0);
+        }
+    EXPECT_GT(peak, 0.0f);   // they sound as ever
+    openEditor();
+    EXPECT_EQ(host().chunk(), before);
+    EXPECT_EQ(displayUpdates(), 0);
+}
+
+} // namespace
