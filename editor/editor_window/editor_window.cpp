@@ -206,7 +206,15 @@ void TesselEditorWindow::filterKeys()
 void TesselEditorWindow::relink()
 {
     if (window_)
-        window_->post(TesselHostHook::kHostMoved);
+        window_->post(TesselHostHook::kRelink);
+}
+
+void TesselEditorWindow::keepAboveHost(bool on)
+{
+    if (!window_ || !window_->isTopLevel() || inOwnHost())
+        return;
+    platform::Window* top = hookedHostTop();
+    window_->setOwner(on ? (top ? top : hostTopWindow()) : nullptr);
 }
 
 // The hook hears every window from the one that holds the toolbar frame up
@@ -237,7 +245,7 @@ void TesselEditorWindow::rehangOnHost()
     if (!window_ || inOwnHost())
         return;
     installHostHook(true);
-    if (window_->isTopLevel())
+    if (window_->isTopLevel() && pluginPreferences().alwaysOnTop)
         window_->setOwner(hookedHostTop());
     followHost();
     relink();
@@ -268,20 +276,23 @@ void TesselEditorWindow::followHost()
         return;
     // Placed before it is mapped, so that it appears where it belongs.
     if (show)
-        linkToHost();
+        linkToHost(false);
     window_->show(show);
 }
 
 // WM_USER: with "linkwindows" the window sits just below the host's window
 // (above it when its monitor has no room below), inside the work area of
 // its monitor.
-void TesselEditorWindow::linkToHost()
+void TesselEditorWindow::linkToHost(bool forced)
 {
     TesselPreferences& preferences = pluginPreferences();
     platform::Window* host = hostWindow();
     if (!window_ || !preferences.linkWindows || inOwnHost() || !host || !host->alive())
         return;
     platform::Rect hostRect = screenRect(*host);
+    if (!forced && hostRect == linkedHostRect_)
+        return;
+    linkedHostRect_ = hostRect;
     if (!window_->isTopLevel() && window_->parent()) {
         const platform::Point origin = window_->parent()->screenOrigin();
         hostRect = hostRect.movedBy(-origin.x, -origin.y);
@@ -302,6 +313,4 @@ void TesselEditorWindow::linkToHost()
         at = {kept.left, kept.top};
     }
     window_->setRect(platform::rectOfSize(at.x, at.y, place.width(), place.height()));
-    if (window_->isTopLevel())
-        window_->setKeepAbove(preferences.alwaysOnTop != 0);
 }
