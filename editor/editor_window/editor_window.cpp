@@ -283,6 +283,19 @@ void TesselEditorWindow::followHost()
 // WM_USER: with "linkwindows" the window sits just below the host's window
 // (above it when its monitor has no room below), inside the work area of
 // its monitor.
+// The host's top window with the window manager's frame, on the screen:
+// the window that holds the toolbar and the host's controls around it.
+platform::Rect TesselEditorWindow::hostFrame(const platform::Rect& hostRect) const
+{
+    platform::Window* top = hookedHostTop();
+    if (!top || !top->alive())
+        return hostRect;
+    const platform::Rect client = screenRect(*top);
+    const platform::Rect margins = top->frameMargins();
+    return {client.left - margins.left, client.top - margins.top, client.right + margins.right,
+            client.bottom + margins.bottom};
+}
+
 void TesselEditorWindow::linkToHost(bool forced)
 {
     TesselPreferences& preferences = pluginPreferences();
@@ -306,10 +319,7 @@ void TesselEditorWindow::linkToHost(bool forced)
         const platform::Rect outer =
             platform::rectOfSize(at.x, at.y, margins.left + place.width() + margins.right,
                                  margins.top + place.height() + margins.bottom);
-        platform::Window* hostTop = hookedHostTop();
-        const int32_t hostTopEdge =
-            hostTop && hostTop->alive() ? screenRect(*hostTop).top - hostTop->frameMargins().top : hostRect.top;
-        const platform::Rect kept = linkedPlace(outer, hostTopEdge, windows_->workArea(outer));
+        const platform::Rect kept = linkedPlace(outer, hostFrame(hostRect), windows_->workArea(outer));
         at = {kept.left, kept.top};
     }
     window_->setRect(platform::rectOfSize(at.x, at.y, place.width(), place.height()));

@@ -78,6 +78,7 @@ private:
     // since the last link: a window the user moved stays where it is while
     // the host's windows only come and go (a dialog of the host's closing).
     void linkToHost(bool forced);
+    platform::Rect hostFrame(const platform::Rect& hostRect) const;
 
     TesselEditor& editor_;
     platform::WindowSystem* windows_ = nullptr;
