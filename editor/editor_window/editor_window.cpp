@@ -263,7 +263,8 @@ bool TesselEditorWindow::hostLetsWindowShow() const
     platform::Window* top = hookedHostTop();
     if (!host->alive() || !host->isShowing() || (top && top->isMinimised()))
         return false;
-    // Kept above everything, the window would cover the host's modal dialogs.
+    // Kept above the host's window, the window could stand over a modal
+    // dialog of the host's that a window manager stacks with that window.
     return !pluginPreferences().alwaysOnTop || !top || top->isEnabled();
 }
 
