@@ -97,8 +97,8 @@ public:
     // For display on the editor's thread, written by the audio thread: the
     // order position of the playing song (-1 in pitch mode, where nothing
     // keeps a pitch-order position yet; else the order index of the song
-    // timing-list entry last played) and the tempo the timing was last
-    // computed from. Any thread; never blocks.
+    // timing-list entry last played) and the tempo the song is heard at (the
+    // host's while the song follows it). Any thread; never blocks.
     int32_t getPlayingOrder() const;
     double shownTempo() const { return shownTempo_.load(std::memory_order_relaxed); }
 
@@ -351,6 +351,7 @@ private:
     TesselHostLoop followHost(const VstTimeInfo* time);
     void hostTransportChanged(const VstTimeInfo& time);
     bool pullsBackOverPlayedTick(const TesselPlayPosition& pos, double t) const;
+    void showPlayingTempo(const VstTimeInfo& time, bool plays);
     TesselHostLoop hostCycle(const VstTimeInfo& time, double rows, double offset);
     void logHostTransport(bool changed, bool plays, bool cycle, const TesselHostLoop& loop);
     void stepHostLoop(const TesselHostLoop& loop);

@@ -96,17 +96,24 @@ void TesselPatternEditorUI::goToPattern(int32_t index, bool force)
     grid_.view.minorStep = pattern_->minorStep;
     grid_.setHighlights(pattern_->majorStep, pattern_->minorStep);
 
-    int32_t position = engine ? engine->currentOrder : -1;
     const TesselOrderList& orders = song->orderList;
-    const bool held = orderTable_ == 0 ? position >= 0 && position < kOrderEntries &&
-                                             orders.entries[size_t(position)].pattern == index
-                                       : position >= 0 && position < kOrderPitches &&
-                                             orders.pitches[size_t(position)].pattern == index;
+    const auto holds = [&](int32_t at) {
+        return orderTable_ == 0 ? at >= 0 && at < kOrderEntries && orders.entries[size_t(at)].pattern == index
+                                : at >= 0 && at < kOrderPitches && orders.pitches[size_t(at)].pattern == index;
+    };
+    // The engine's current entry; else, while the song plays, the entry it
+    // plays; else the entry shown before (the window made anew after the
+    // editor was closed shows the same pattern at the same entry).
+    const int32_t current = engine ? engine->currentOrder : -1;
+    const int32_t playing = engine && engine->transport >= kPlayingSong ? engine->getPlayingOrder() : -1;
+    int32_t position = -1;
+    for (const int32_t at : {current, playing, orderPosition_})
+        if (position < 0 && holds(at))
+            position = at;
     // A song without order entries (a new one) puts no other pattern at the
     // current position: the readout keeps it, "000/000", not "-001/000".
-    const bool noOrders = orderTable_ == 0 && position >= 0 && position < kOrderEntries && orders.isEmpty();
-    if (!held && !noOrders)
-        position = -1;
+    if (position < 0 && orderTable_ == 0 && current >= 0 && current < kOrderEntries && orders.isEmpty())
+        position = current;
     published_.pattern.store(index, std::memory_order_relaxed);
     setCurrentOrder(position, true);
     logUsageAction(kCmdSetCurrentPattern, index);

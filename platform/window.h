@@ -228,6 +228,11 @@ public:
     // The keyboard focus; FocusOut and FocusIn are sent at once.
     virtual void takeFocus() = 0;
     virtual bool hasFocus() const = 0;
+    // A shown top-level window: made the active one, raised with the focus,
+    // as a click on it would, through the window manager where there is
+    // one (which may give the focus elsewhere after a direct request, as it
+    // does when another program's window closes).
+    virtual void activate() { takeFocus(); }
     virtual void setCursor(Cursor cursor) = 0;
     virtual Cursor cursor() const = 0;
     // Whether files may be dropped on the window.

@@ -74,7 +74,6 @@ void TesselEditor::idle()
     if (windowSystem() && !(frame && frame->getWindowSystem()))
         windowSystem()->pump();
     helpWindows_->finishPopup();
-    helpWindows_->restoreTopmost();
     if (feedbackRequested_) {
         feedbackRequested_ = false;
         sendFeedback();

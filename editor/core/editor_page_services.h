@@ -35,8 +35,6 @@ public:
     // The viewer at a page with a tab; false, with a status text, when the
     // page cannot be shown.
     virtual bool openHelpViewer(const char* page, help::HelpCommand command, std::string_view query = {}) = 0;
-    // The viewer comes to the front over a window kept on top.
-    virtual void leaveTopmostForHelp() = 0;
 
     // Plays the song from an order and row (waits 1000 ms for the song lock).
     virtual void playSong(int32_t order, int32_t row) = 0;

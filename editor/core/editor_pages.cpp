@@ -114,10 +114,9 @@ void TesselEditor::showPageButtons(int32_t pageNumber)
 
 void TesselEditor::beginPopup()
 {
-    platform::Window* window = editorWindow();
+    if (!popupActive_)
+        activeBeforePopup_ = windowActive();
     popupActive_ = true;
-    if (window && window->isTopLevel())
-        window->setKeepAbove(false);
     redrawPatternEditor();
     if (current_)
         current_->setDirty();
@@ -125,10 +124,14 @@ void TesselEditor::beginPopup()
 
 void TesselEditor::endPopup()
 {
-    platform::Window* window = editorWindow();
     popupActive_ = false;
-    if (window && window->isTopLevel())
-        window->setKeepAbove(pluginPreferences().alwaysOnTop != 0);
+    // A dialog of another program (the desktop's file dialog) leaves the
+    // focus to whichever window the window manager picks when it closes,
+    // often the host's main window: the next keys would go to the host.
+    platform::Window* window = editorWindow();
+    if (activeBeforePopup_ && editorWindow_.shown() && window && window->isVisible())
+        window->activate();
+    activeBeforePopup_ = false;
     redrawPatternEditor();
     if (current_)
         current_->setDirty();
@@ -176,10 +179,8 @@ void TesselEditor::setFastRefresh(bool on)
 
 void TesselEditor::setAlwaysOnTop(bool on)
 {
-    platform::Window* window = editorWindow();
     pluginPreferences().alwaysOnTop = on ? 1 : 0;
-    if (window && window->isTopLevel())
-        window->setKeepAbove(on && !popupActive_);
+    editorWindow_.keepAboveHost(on);
     redrawPatternEditor();
 }
 

@@ -41,8 +41,7 @@ void TesselEditor::createWindow()
     placePages(pages);
     frame2_->addView(patternEditor_);
     patternEditor_->layout();
-    if (!ownHost)
-        window->setKeepAbove(preferences.alwaysOnTop != 0);
+    editorWindow_.keepAboveHost(preferences.alwaysOnTop != 0);
 
     if (ownHost)
         preferences.keyboardMode = 0;

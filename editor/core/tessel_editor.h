@@ -193,7 +193,6 @@ public:
     }
     // The toolbar's help button: the help at its default topic.
     void openDefaultHelp() { helpWindows_->openDefaultPage(); }
-    void leaveTopmostForHelp() override { helpWindows_->leaveTopmost(); }
     help::HelpViewer* helpViewer() const { return helpWindows_->viewer(); }
     help::CHelpPopup* helpPopup() const { return helpWindows_->popup(); }
     // The editor window or its pages' window has the focus (pages draw
@@ -334,6 +333,8 @@ private:
     int32_t instrument_ = 1;
     int32_t sample_ = 1;
     bool popupActive_ = false;
+    // The editor window had the focus when the popup began: it takes it back.
+    bool activeBeforePopup_ = false;
     bool capsLock_ = false;
     bool redrawRequest_ = false;
     bool inIdle_ = false;

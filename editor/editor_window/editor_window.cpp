@@ -206,7 +206,15 @@ void TesselEditorWindow::filterKeys()
 void TesselEditorWindow::relink()
 {
     if (window_)
-        window_->post(TesselHostHook::kHostMoved);
+        window_->post(TesselHostHook::kRelink);
+}
+
+void TesselEditorWindow::keepAboveHost(bool on)
+{
+    if (!window_ || !window_->isTopLevel() || inOwnHost())
+        return;
+    platform::Window* top = hookedHostTop();
+    window_->setOwner(on ? (top ? top : hostTopWindow()) : nullptr);
 }
 
 // The hook hears every window from the one that holds the toolbar frame up
@@ -237,7 +245,7 @@ void TesselEditorWindow::rehangOnHost()
     if (!window_ || inOwnHost())
         return;
     installHostHook(true);
-    if (window_->isTopLevel())
+    if (window_->isTopLevel() && pluginPreferences().alwaysOnTop)
         window_->setOwner(hookedHostTop());
     followHost();
     relink();
@@ -255,7 +263,8 @@ bool TesselEditorWindow::hostLetsWindowShow() const
     platform::Window* top = hookedHostTop();
     if (!host->alive() || !host->isShowing() || (top && top->isMinimised()))
         return false;
-    // Kept above everything, the window would cover the host's modal dialogs.
+    // Kept above the host's window, the window could stand over a modal
+    // dialog of the host's that a window manager stacks with that window.
     return !pluginPreferences().alwaysOnTop || !top || top->isEnabled();
 }
 
@@ -268,20 +277,36 @@ void TesselEditorWindow::followHost()
         return;
     // Placed before it is mapped, so that it appears where it belongs.
     if (show)
-        linkToHost();
+        linkToHost(false);
     window_->show(show);
 }
 
 // WM_USER: with "linkwindows" the window sits just below the host's window
 // (above it when its monitor has no room below), inside the work area of
 // its monitor.
-void TesselEditorWindow::linkToHost()
+// The host's top window with the window manager's frame, on the screen:
+// the window that holds the toolbar and the host's controls around it.
+platform::Rect TesselEditorWindow::hostFrame(const platform::Rect& hostRect) const
+{
+    platform::Window* top = hookedHostTop();
+    if (!top || !top->alive())
+        return hostRect;
+    const platform::Rect client = screenRect(*top);
+    const platform::Rect margins = top->frameMargins();
+    return {client.left - margins.left, client.top - margins.top, client.right + margins.right,
+            client.bottom + margins.bottom};
+}
+
+void TesselEditorWindow::linkToHost(bool forced)
 {
     TesselPreferences& preferences = pluginPreferences();
     platform::Window* host = hostWindow();
     if (!window_ || !preferences.linkWindows || inOwnHost() || !host || !host->alive())
         return;
     platform::Rect hostRect = screenRect(*host);
+    if (!forced && hostRect == linkedHostRect_)
+        return;
+    linkedHostRect_ = hostRect;
     if (!window_->isTopLevel() && window_->parent()) {
         const platform::Point origin = window_->parent()->screenOrigin();
         hostRect = hostRect.movedBy(-origin.x, -origin.y);
@@ -295,13 +320,8 @@ void TesselEditorWindow::linkToHost()
         const platform::Rect outer =
             platform::rectOfSize(at.x, at.y, margins.left + place.width() + margins.right,
                                  margins.top + place.height() + margins.bottom);
-        platform::Window* hostTop = hookedHostTop();
-        const int32_t hostTopEdge =
-            hostTop && hostTop->alive() ? screenRect(*hostTop).top - hostTop->frameMargins().top : hostRect.top;
-        const platform::Rect kept = linkedPlace(outer, hostTopEdge, windows_->workArea(outer));
+        const platform::Rect kept = linkedPlace(outer, hostFrame(hostRect), windows_->workArea(outer));
         at = {kept.left, kept.top};
     }
     window_->setRect(platform::rectOfSize(at.x, at.y, place.width(), place.height()));
-    if (window_->isTopLevel())
-        window_->setKeepAbove(preferences.alwaysOnTop != 0);
 }

@@ -53,8 +53,14 @@ public:
     // the toolbar's window is the top one itself.
     platform::Window* hostTopWindow() const;
     // Places the window at the host's window again (posted, so that it runs
-    // after the host's own handling).
+    // after the host's own handling), also where the host's window has not
+    // moved since the last link.
     void relink();
+    // "alwaysontop": the window manager keeps the window above the host's
+    // top window, the one it is transient for, and so above no other
+    // program's windows; the host's dialogs opened later come above it.
+    // Off, it is a window like any other.
+    void keepAboveHost(bool on);
 
 private:
     bool handleMessage(platform::Window& window, platform::WindowMessage& message) override;
@@ -68,7 +74,11 @@ private:
     // Whether the host's windows let the editor window show now: the host's
     // window shows, and no modal dialog of the host stands over it.
     bool hostLetsWindowShow() const;
-    void linkToHost();
+    // Unless forced, only when the host's window moved or changed its size
+    // since the last link: a window the user moved stays where it is while
+    // the host's windows only come and go (a dialog of the host's closing).
+    void linkToHost(bool forced);
+    platform::Rect hostFrame(const platform::Rect& hostRect) const;
 
     TesselEditor& editor_;
     platform::WindowSystem* windows_ = nullptr;
@@ -82,4 +92,6 @@ private:
     bool hotKeysOn_ = false;
     bool shown_ = false;
     platform::Rect savedRect_;
+    // The host's window on the screen at the last link; empty before it.
+    platform::Rect linkedHostRect_;
 };

@@ -18,6 +18,8 @@ public:
     // One of the windows went or moved into another parent: the host's top
     // window may be another one now.
     static constexpr intptr_t kHostRehung = 3;
+    // Not the hook's: the editor asks for the link whether or not the host moved.
+    static constexpr intptr_t kRelink = 4;
 
     bool handleMessage(platform::Window& window, platform::WindowMessage& message) override;
 

@@ -32,10 +32,40 @@ platform::Rect keptInside(const platform::Rect& rect, const platform::Rect& area
     return rect.movedBy(dx, dy);
 }
 
-platform::Rect linkedPlace(const platform::Rect& below, int32_t hostTop, const platform::Rect& area)
+namespace {
+
+int64_t areaOf(const platform::Rect& rect)
+{
+    return rect.empty() ? 0 : int64_t(rect.width()) * rect.height();
+}
+
+} // namespace
+
+platform::Rect linkedPlace(const platform::Rect& below, const platform::Rect& host, const platform::Rect& area)
 {
     if (area.empty() || below.bottom <= area.bottom)
         return keptInside(below, area);
-    const platform::Rect above = below.movedBy(0, hostTop - kLinkedGapBelow - below.bottom);
-    return keptInside(above.top >= area.top ? above : below, area);
+    // Below, above, right of and left of the host's window, each as far as
+    // the area lets it be: the first that leaves all of the host's window
+    // free, else the one that covers least of it (the host's own controls
+    // are in it, its plug-in's toolbar too).
+    const platform::Rect tries[] = {
+        below,
+        below.movedBy(0, host.top - kLinkedGapBelow - below.bottom),
+        below.movedBy(host.right + kLinkedGapBelow - below.left, 0),
+        below.movedBy(host.left - kLinkedGapBelow - below.right, 0),
+    };
+    platform::Rect best;
+    int64_t least = -1;
+    for (const platform::Rect& place : tries) {
+        const platform::Rect kept = keptInside(place, area);
+        const int64_t covered = areaOf(intersect(kept, host));
+        if (least < 0 || covered < least) {
+            best = kept;
+            least = covered;
+        }
+        if (covered == 0)
+            break;
+    }
+    return best;
 }

@@ -43,7 +43,7 @@ TesselPlacement placeEditorWindow(const TesselPlacementRequest& request);
 // when the area is empty (unknown).
 platform::Rect keptInside(const platform::Rect& rect, const platform::Rect& area);
 // A linked window's frame: `below` (just under the host's window) while the
-// area has room for it there; else just above the host's window, whose frame
-// begins at `hostTop`, rather than over the host's own controls; else as
-// near below as the area lets it be.
-platform::Rect linkedPlace(const platform::Rect& below, int32_t hostTop, const platform::Rect& area);
+// area has room for it there; else just above the host's window (`host`,
+// with its frame) rather than over the host's own controls; else beside it;
+// else where it covers least of the host's window.
+platform::Rect linkedPlace(const platform::Rect& below, const platform::Rect& host, const platform::Rect& area);

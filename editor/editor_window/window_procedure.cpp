@@ -64,8 +64,8 @@ bool TesselEditorWindow::handleMessage(platform::Window& window, platform::Windo
             editor_.timerFired(message.timerId);
             return true;
         case MessageKind::User:
-            if (message.param == TesselHostHook::kHostMoved)
-                linkToHost();
+            if (message.param == TesselHostHook::kHostMoved || message.param == TesselHostHook::kRelink)
+                linkToHost(message.param == TesselHostHook::kRelink);
             else if (message.param == TesselHostHook::kHostRehung)
                 rehangOnHost();
             else if (message.param == TesselHostHook::kHostFocused && editor_.toolbarFrame() && !editor_.popupActive()

@@ -134,7 +134,6 @@ void TesselHelpUI::press(int32_t button)
     }
     if (!owner_)
         return;
-    owner_->leaveTopmostForHelp();
     const ButtonPage& target = kButtonPages[button];
     owner_->openHelpViewer(target.page, target.command,
                            target.command == help::HelpCommand::search ? kSearchQuery : "");

@@ -102,22 +102,3 @@ void TesselHelpWindows::closeAll()
     }
     viewer_.reset();
 }
-
-void TesselHelpWindows::leaveTopmost()
-{
-    platform::Window* window = editor_.editorWindow();
-    if (!pluginPreferences().alwaysOnTop || !window || !window->isTopLevel())
-        return;
-    window->setKeepAbove(false);
-    leftTopmost_ = true;
-}
-
-void TesselHelpWindows::restoreTopmost()
-{
-    if (!leftTopmost_ || editor_.popupActive() || !editor_.windowActive())
-        return;
-    leftTopmost_ = false;
-    platform::Window* window = editor_.editorWindow();
-    if (window && window->isTopLevel())
-        window->setKeepAbove(pluginPreferences().alwaysOnTop != 0);
-}

@@ -43,10 +43,6 @@ public:
     void finishPopup();
     // Both windows go (with the editor window, before the window system).
     void closeAll();
-    // The viewer comes to the front over a window kept on top: the editor
-    // window leaves the topmost band until it is active again.
-    void leaveTopmost();
-    void restoreTopmost();
 
     help::HelpViewer* viewer() const { return viewer_.get(); }
     help::CHelpPopup* popup() const { return popup_.get(); }
@@ -56,5 +52,4 @@ private:
     std::unique_ptr<help::HelpFile> file_;
     std::unique_ptr<help::HelpViewer> viewer_;
     std::unique_ptr<help::CHelpPopup> popup_;
-    bool leftTopmost_ = false;
 };

@@ -41,6 +41,8 @@ void TesselPlaybackFollower::follow(const Pages& pages)
     if (tempo != lastTempo_) {
         lastTempo_ = tempo;
         log_.logCommand(kActTempo, static_cast<int32_t>(tempo + 0.0001));
+        if (pages.patternEditor)
+            pages.patternEditor->setDirty();   // its header shows the tempo
     }
 
     const int32_t row = playingRow_.load(std::memory_order_relaxed);

@@ -136,7 +136,20 @@ TesselHostLoop TesselEngine::followHost(const VstTimeInfo* time)
     }
     if (changed || cycle) [[unlikely]]
         logHostTransport(changed, plays, cycle, loop);
+    showPlayingTempo(*time, plays);
     return loop;
+}
+
+// The tempo the song is heard at: the host's while the song follows the
+// host's position (it then plays at the host's pace whatever the song's own
+// tempo says) or while the host's tempo is taken; the engine's otherwise.
+void TesselEngine::showPlayingTempo(const VstTimeInfo& time, bool plays)
+{
+    const bool hostsTempo = (time.flags & kVstTempoValid) && time.tempo > 0.0 && std::isfinite(time.tempo)
+                         && (hostSendsTime || (plays && transport == kPlayingSong));
+    const double playing = hostsTempo ? time.tempo : tempo;
+    if (shownTempo_.load(std::memory_order_relaxed) != playing)
+        shownTempo_.store(playing, std::memory_order_relaxed);
 }
 
 // A host that plays at another tempo than the engine steps at (one that sends

@@ -87,6 +87,11 @@ public:
     void setIcon(const Image& icon) override { iconSize_ = {icon.width(), icon.height()}; }
     void setKeepAbove(bool above) override { above_ = above; }
     void raise() override {}
+    void setOwner(Window* owner) override
+    {
+        if (alive_ && parent_ == 0)
+            owner_ = owner && owner->alive() ? owner->handle() : 0;
+    }
 
     // The screen's size while maximised, the size before it afterwards.
     void setMaximised(bool maximised) override

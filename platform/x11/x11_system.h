@@ -133,7 +133,7 @@ public:
     void stateChanged();
     // A tool window takes the focus once it is mapped.
     bool isTool() const { return tool_; }
-    void activate();
+    void activate() override;
 
 private:
     friend class System;

@@ -1,7 +1,8 @@
 // Tool windows (the help popup): what the window manager is told before
-// mapping, and the focus they take once mapped. A window manager may refuse
-// the focus to a window that asks for it itself, so the request also goes
-// through _NET_ACTIVE_WINDOW; without a window manager the direct one holds.
+// mapping; and the focus that they take once mapped, as any top-level window
+// of ours that is made the active one. A window manager may refuse the focus
+// to a window that asks for it itself, so the request also goes through
+// _NET_ACTIVE_WINDOW; without a window manager the direct one holds.
 
 #include "platform/x11/x11_system.h"
 
@@ -56,7 +57,7 @@ void OwnWindow::writeInitialState()
 
 void OwnWindow::activate()
 {
-    if (!alive_ || !tool_ || !visible_)
+    if (!alive_ || parent_ != 0 || !visible_)
         return;
     Display* display = system_.display();
     constexpr long kFromApplication = 1;

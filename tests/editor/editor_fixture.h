@@ -213,6 +213,14 @@ protected:
     TesselPatternEditorUI* patternPage() { return dynamic_cast<TesselPatternEditorUI*>(editor->pages().patternEditor); }
     int32_t pageNumber() const { return currentPageNumber(); }
     TesselEngine& engine() { return plugin->getEngine(); }
+    // "alwaysontop" as the window manager takes it: the editor window is
+    // transient for the host's window, and so above that one only, never in
+    // the band above every program's windows.
+    bool keptAboveTheHostOnly()
+    {
+        platform::Window* window = editor->editorWindow();
+        return window && windows.owner(*window) == host.get() && !windows.keptAbove(*window);
+    }
 
     platform::HeadlessWindowSystem windows;
     std::unique_ptr<platform::Window> host;

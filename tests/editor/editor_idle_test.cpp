@@ -136,19 +136,22 @@ TEST_F(EditorTest, FastRefreshRunsTimerOneAndIdlesFromIt)
     EXPECT_FALSE(windows.timerRunning(*editor->editorWindow(), TesselEditor::kTimerIdle));
 }
 
-TEST_F(EditorTest, APopupBlocksKeysAndTakesTheWindowOutOfTheTopmostBand)
+TEST_F(EditorTest, APopupBlocksKeysAndGivesTheFocusBackWhenItCloses)
 {
     open();
     dismissSplash();
     editor->setAlwaysOnTop(true);
-    EXPECT_TRUE(windows.keptAbove(*editor->editorWindow()));
+    EXPECT_TRUE(keptAboveTheHostOnly());
+    editor->frame2()->getWindow()->takeFocus();
     editor->beginPopup();
-    EXPECT_FALSE(windows.keptAbove(*editor->editorWindow()));
+    host->takeFocus();   // where a window manager puts it when another program's dialog closes
+    EXPECT_TRUE(keptAboveTheHostOnly());
     EXPECT_TRUE(editor->inputBlocked());
     press(platform::kWinF1 + 2);
     EXPECT_EQ(pageNumber(), kPatternEditorPage);
     editor->endPopup();
-    EXPECT_TRUE(windows.keptAbove(*editor->editorWindow()));
+    EXPECT_TRUE(editor->windowActive());
+    EXPECT_TRUE(keptAboveTheHostOnly());
     press(platform::kWinF1 + 2);
     EXPECT_EQ(pageNumber(), kSampleListPage);
 }

@@ -18,7 +18,7 @@ TEST_F(EditorTest, OpenAndOneIdleMakeTheEditorWindowBelowTheHostWithTheSplashFad
     open();
     platform::Window* window = editor->editorWindow();
     EXPECT_TRUE(window->isTopLevel());
-    EXPECT_EQ(windows.owner(*window), host.get());   // transient for the host's top level
+    EXPECT_EQ(windows.owner(*window), nullptr);   // not kept above the host: a window like any other
     EXPECT_EQ(window->rect(), platform::rectOfSize(200, 136 + 10, 723, 499));
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(windows.title(*window), "Quorbel Window");
@@ -149,7 +149,7 @@ TEST_F(EditorTest, LinkedWindowsStayJustBelowTheHostsWindow)
     preferences.alwaysOnTop = 1;
     open();
     EXPECT_EQ(editor->editorWindow()->rect(), platform::rectOfSize(198, 140, 723, 499));
-    EXPECT_TRUE(windows.keptAbove(*editor->editorWindow()));
+    EXPECT_TRUE(keptAboveTheHostOnly());
     host->setRect(platform::rectOfSize(50, 60, 493, 36));
     idle();   // the host hook posts the move, the window follows
     EXPECT_EQ(editor->editorWindow()->rect(), platform::rectOfSize(48, 100, 723, 499));

@@ -349,17 +349,16 @@ TEST_F(FileCommandsTest, NewAsksFirstAndErasesOnYes)
     EXPECT_EQ(patternPage()->grid().view.cursorRow, 0);
 }
 
-TEST_F(FileCommandsTest, WhileADialogShowsKeysRunNothingAndTheWindowLeavesTheTop)
+TEST_F(FileCommandsTest, WhileADialogShowsKeysRunNothingAndTheFocusComesBackAfterIt)
 {
     editor->setAlwaysOnTop(true);
-    ASSERT_TRUE(windows.keptAbove(*editor->editorWindow()));
+    ASSERT_TRUE(keptAboveTheHostOnly());
     HeadlessDialogs::Answer cancel;
     cancel.cancel = true;
     bool blocked = false;
-    bool above = true;
     cancel.meanwhile = [&] {
         blocked = editor->popupActive();
-        above = windows.keptAbove(*editor->editorWindow());
+        host->takeFocus();   // the window manager's pick when the dialog closes
         ctrl('n');
         ctrl('s');
         hostKey(0, kVkF1 + 8, 0);   // F9: open
@@ -368,9 +367,9 @@ TEST_F(FileCommandsTest, WhileADialogShowsKeysRunNothingAndTheWindowLeavesTheTop
     ctrl('o');
     EXPECT_EQ(asked(), 1u);
     EXPECT_TRUE(blocked);
-    EXPECT_FALSE(above);
     EXPECT_FALSE(editor->popupActive());
-    EXPECT_TRUE(windows.keptAbove(*editor->editorWindow()));
+    EXPECT_TRUE(editor->windowActive());
+    EXPECT_TRUE(keptAboveTheHostOnly());
     expectReport("Loading... cancelled.", "Loading... cancelled.");
 }
 

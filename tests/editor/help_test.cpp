@@ -296,16 +296,13 @@ TEST_F(HelpTest, TheButtonsOpenTheViewerAndTheToggleWritesThePreferences)
         }
     }
 
-    // Over a window kept on top the viewer comes to the front; the window is
-    // kept on top again once it is active.
+    // The window kept on top is kept above the host's window only: the
+    // viewer, a window of its own, comes to the front over it.
     editor->setAlwaysOnTop(true);
-    ASSERT_TRUE(windows.keptAbove(*editor->editorWindow()));
+    ASSERT_TRUE(keptAboveTheHostOnly());
     clickPanelButton(2);
     EXPECT_EQ(windows.focusWindow(), editor->helpViewer()->window());
-    EXPECT_FALSE(windows.keptAbove(*editor->editorWindow()));
-    pagesWindow().takeFocus();
-    idle();
-    EXPECT_TRUE(windows.keptAbove(*editor->editorWindow()));
+    EXPECT_TRUE(keptAboveTheHostOnly());
     editor->setAlwaysOnTop(false);
 
     const std::string file = settingsFolder() + "/Quorbel.ini";

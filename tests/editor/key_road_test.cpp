@@ -246,9 +246,10 @@ TEST_F(EditorTest, HelpKeysAndHotKeys)
 
     chord({kWinControl, kWinMenu}, 'T');   // a hot key, wherever the focus is
     EXPECT_EQ(pluginPreferences().alwaysOnTop, 1);
-    EXPECT_TRUE(windows.keptAbove(*editor->editorWindow()));
+    EXPECT_TRUE(keptAboveTheHostOnly());
     chord({kWinControl, kWinMenu}, 'T');
     EXPECT_EQ(pluginPreferences().alwaysOnTop, 0);
+    EXPECT_EQ(windows.owner(*editor->editorWindow()), nullptr);
     chord({kWinControl, kWinMenu}, kF(2));   // the focus toggle hides the focused window
     EXPECT_FALSE(editor->isWindowVisible());
     chord({kWinControl, kWinMenu}, 'R');

@@ -106,4 +106,34 @@ TEST_F(StaleScreensTest, ALoadedSongShowsItsTempoAndItsOrderPositionAtOnce)
     EXPECT_GT(headerDifferences(shown(), before), 0);
 }
 
+// Closed and opened again, the editor shows the pattern at the order entry it
+// showed it at, also when the engine's own entry holds another pattern.
+TEST_F(StaleScreensTest, AReopenedEditorShowsTheSameOrderEntry)
+{
+    {
+        platform::MutexLock lock(song().songLock(), kEditLockWaitMs);
+        fillDemoSongInto(song());
+        song().orderList.entries[0].pattern = 0;
+        song().orderList.entries[1].pattern = 1;
+        song().orderList.updateLength();
+    }
+    engine().currentOrder = 1;
+    page().goToPattern(1, true);
+    ASSERT_EQ(page().getCurrentOrder(), 1);
+    engine().currentOrder = 0;
+    dispatch(effEditClose);
+    open();
+    EXPECT_EQ(page().getCurrentPattern(), 1);
+    EXPECT_EQ(page().getCurrentOrder(), 1);
+
+    // While the song plays from its start, as the status line says.
+    ASSERT_TRUE(engine().playSong(0, 0));
+    page().goToPattern(0, true);
+    engine().currentOrder = -1;
+    dispatch(effEditClose);
+    open();
+    EXPECT_EQ(page().getCurrentPattern(), 0);
+    EXPECT_EQ(page().getCurrentOrder(), 0);
+}
+
 } // namespace

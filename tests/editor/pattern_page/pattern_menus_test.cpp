@@ -208,7 +208,7 @@ TEST_F(PatternMenusTest, WindowButtonsAndTheStrips)
     idle();
 
     leftClick(buttonPoint(0));
-    EXPECT_TRUE(windows.keptAbove(window()));
+    EXPECT_TRUE(keptAboveTheHostOnly());
     EXPECT_EQ(pluginPreferences().alwaysOnTop, 1);
     leftClick(buttonPoint(3));
     EXPECT_EQ(editor->getKeyMode(), 1);

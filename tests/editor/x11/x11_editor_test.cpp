@@ -14,6 +14,7 @@ namespace {
 
 TEST_F(EditorOnX, TheEditorOpensOverTheHostsWindowAndTakesXTestKeys)
 {
+    pluginPreferences().alwaysOnTop = 1;   // kept above the host's window: transient for it
     const ::Window hostWindow = makeHostWindow();
     ASSERT_EQ(dispatch(effEditOpen, 0, reinterpret_cast<void*>(hostWindow)), 1);
     ASSERT_TRUE(idleUntil([&] { return !topLevelsNamed("Quorbel Window").empty(); }));

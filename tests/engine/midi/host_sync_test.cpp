@@ -60,6 +60,28 @@ TEST_F(BlockTest, TheHostTempoIsFollowedWhenTheHostSendsTime)
     EXPECT_EQ(engine->tempo, 140.0);
 }
 
+// The song's own tempo is 125; what is shown is what plays.
+TEST_F(BlockTest, TheShownTempoIsTheHostsWhileTheSongFollowsIt)
+{
+    engine->hostSendsTime = 0;
+    startSong();
+    plugin.play(60.0, 44100.0);   // the host's position at its 60 BPM pulls the song along
+    ASSERT_TRUE(engine->process(256));
+    ASSERT_EQ(engine->transport, kPlayingSong);
+    EXPECT_EQ(engine->shownTempo(), 60.0);
+    EXPECT_EQ(engine->tempo, 125.0);
+    plugin.time.flags = kVstTransportChanged | kVstTempoValid | kVstPpqPosValid;   // the host stops
+    ASSERT_TRUE(engine->process(256));
+    EXPECT_EQ(engine->shownTempo(), 125.0);   // the plug-in's own start plays the song's tempo
+
+    // A host whose tempo is taken: shown from the first block, playing or not.
+    engine->hostSendsTime = 1;
+    plugin.time.tempo = 120.0;
+    plugin.time.flags = kVstTempoValid;
+    ASSERT_TRUE(engine->process(256));
+    EXPECT_EQ(engine->shownTempo(), 120.0);
+}
+
 TEST_F(BlockTest, AHostStartWithTheOffsetOfOneHostClampsToTheSongStart)
 {
     plugin.offset = 160.0;

@@ -171,8 +171,8 @@ TEST_F(RefusalBoxOnX, ASecondCopysRefusalStandsAboveTheFirstCopysEditorKeptOnTop
     ASSERT_NE(host().create(), nullptr);
     host().start(44100.0f, 512);
 
-    // The first copy's editor beside the host's plug-in window, kept on top
-    // (the preference's first value).
+    // The first copy's editor beside the host's plug-in window, kept above
+    // it (the preference's first value): transient for it.
     XSetWindowAttributes set{};
     set.background_pixel = 0x305070;
     const ::Window plugInWindow = XCreateWindow(display, root(), 200, 40, 493, 36, 0, CopyFromParent, InputOutput,
@@ -189,8 +189,10 @@ TEST_F(RefusalBoxOnX, ASecondCopysRefusalStandsAboveTheFirstCopysEditorKeptOnTop
     ::Window editor = 0;
     ASSERT_TRUE(idleUntil([&] {
         editor = clientNamed("Quorbel Window");
-        return editor && keptAbove(editor);
-    })) << "the editor window did not show kept on top";
+        ::Window owner = 0;
+        return editor && XGetTransientForHint(display, editor, &owner) && owner == plugInWindow;
+    })) << "the editor window did not show kept above the host's window";
+    EXPECT_FALSE(keptAbove(editor));
 
     // The host loads the library's main again; the box holds its thread.
     std::future<AEffect*> second = std::async(std::launch::async, [] { return host().create(); });
