@@ -96,7 +96,7 @@ void TesselPatternEditorUI::goToPattern(int32_t index, bool force)
     grid_.view.minorStep = pattern_->minorStep;
     grid_.setHighlights(pattern_->majorStep, pattern_->minorStep);
 
-    int32_t position = engine ? engine->currentOrder : -1;
+    int32_t position = engine ? engine->currentOrder.load() : -1;
     const TesselOrderList& orders = song->orderList;
     const bool held = orderTable_ == 0 ? position >= 0 && position < kOrderEntries &&
                                              orders.entries[size_t(position)].pattern == index

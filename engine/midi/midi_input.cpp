@@ -35,7 +35,9 @@ void TesselEngine::processMidiInput(const VstEvents* events)
         return;
     const bool following = preferences.followPattern && transport >= kPlayingSong;
     TesselAudioThreadScope audioThread;
-    platform::MutexLock lock(song.songLock(), kMidiInputLockWaitMs);
+    // Only read: a take that changes nothing does not make a save copying
+    // the song in turns start its copy again.
+    platform::MutexLock lock(song.songLock(), kMidiInputLockWaitMs, platform::LockUse::kReadOnly);
     if (!lock)
         return;   // the notes are dropped rather than written beside the editor
 
