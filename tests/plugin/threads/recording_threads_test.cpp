@@ -205,9 +205,10 @@ TEST_F(RecordingThreadsTest, NotesRecordedWhileTheEditorDrawsAndTheHostSavesAndL
 // real-time pace taking MIDI notes on the audio thread, the host's saves and
 // loads and the editor's idle on another thread, and keys typed into the
 // editor's window: play and stop (F5, F6, F8), the pattern page and its
-// options applied (F2, F2, a label, Return), the order moved ('}', '{'),
-// notes typed, and Open Module (F9), whose file box the stand-in zenity
-// answers with no file.
+// options applied (F2, F2, a label, Return), the order moved ('}', '{',
+// Ctrl+keypad plus and minus, and from the order list: F11, Return), notes
+// typed, and Open Module (F9), whose file box the stand-in zenity answers
+// with no file.
 TEST_F(RecordingThreadsTest, KeysTypedIntoTheEditorWhileBlocksPlayAndTheHostSaves)
 {
     const std::string tune = readWholeFile(testData("plugin/tune.zip"));
@@ -262,7 +263,9 @@ TEST_F(RecordingThreadsTest, KeysTypedIntoTheEditorWhileBlocksPlayAndTheHostSave
         {XK_F8, 0},      {XK_F5, 0},    {XK_bracketright, XK_Shift_L}, {XK_bracketleft, XK_Shift_L},
         {XK_F2, 0},      {XK_a, 0},     {XK_b, 0},          {XK_Return, 0},     {XK_F6, 0},
         {XK_F8, 0},      {XK_F5, 0},    {XK_F9, 0},         {XK_F8, 0},         {XK_F5, 0},
-        {XK_bracketright, XK_Shift_L}, {XK_F8, 0}};
+        {XK_bracketright, XK_Shift_L}, {XK_bracketleft, XK_Shift_L}, {XK_bracketright, XK_Shift_L},
+        {XK_KP_Add, XK_Control_L},     {XK_KP_Subtract, XK_Control_L}, {XK_F11, 0}, {XK_Return, 0},
+        {XK_F2, 0},      {XK_bracketright, XK_Shift_L}, {XK_bracketleft, XK_Shift_L}, {XK_F8, 0}};
     for (const auto& [key, modifier] : keys) {
         type(key, modifier);
         pause();
