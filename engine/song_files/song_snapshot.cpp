@@ -1,11 +1,14 @@
 // The copy is taken in turns: the settings and channels, each sample, each
 // instrument and each track of each pattern under a take of the song lock
-// of its own, so that the audio thread never waits for more than one of
-// them. The song lock counts every take that may change the song (the audio
-// thread's playing only reads it): when that count moved between two turns,
-// the copy could mix two versions of the song and starts again. Edits that
-// keep coming between turns (a save from a thread other than the editor's)
-// are met after a few tries by one take for the whole copy.
+// of its own, so that an editor never waits for more than one of them. The
+// takes are shared ones: the audio block, which only reads the song too,
+// plays beside them and never waits for a save. The song lock counts every
+// take that may change the song: when that count moved between two turns,
+// the copy could mix two versions of the song and starts again (the parts
+// copied already are copied over). Edits that keep coming between turns (a
+// save from a thread other than the editor's) are met after a few tries by
+// one take for the whole copy, which keeps the editors out for its time but
+// not the audio block.
 // A take allocates nothing for a pattern's rows: the turn before it reads
 // which rows the next track holds, and the copy's rows are made for them
 // between the two takes, so that a take of the song lock costs a few
@@ -64,7 +67,7 @@ public:
     {
         if (pass_ != Pass::kDone)
             return;
-        platform::MutexLock lock(mutex_, lockWaitMs_, platform::LockUse::kReadOnly);
+        platform::MutexLock lock(mutex_, lockWaitMs_, platform::LockUse::kShared);
         if (!lock) {
             pass_ = Pass::kNoLock;
             return;
@@ -145,7 +148,7 @@ TesselSnapshotResult snapshotSong(TesselModule& song, TesselModule& copy, uint32
         // The edit that moved the count may be one of several: let it end.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    platform::MutexLock lock(song.songLock(), lockWaitMs, platform::LockUse::kReadOnly);
+    platform::MutexLock lock(song.songLock(), lockWaitMs, platform::LockUse::kShared);
     if (!lock)
         return TesselSnapshotResult::kNoLock;
     return copy.copySongFrom(song) ? TesselSnapshotResult::kWhole : TesselSnapshotResult::kSamplesShort;
