@@ -118,8 +118,13 @@ void TesselEngine::reset()
     for (TesselMidiInSlot& slot : midiInSlots)
         slot.count = 0;
     stopNow();
-    if (transport == kStoppedCut && midiOut)
-        midiOut->resetControllers();
+    if (transport == kStoppedCut && midiOut) {
+        // Resetting the controllers silences the MIDI voices, which the
+        // audio thread plays: under the song lock.
+        platform::MutexLock lock(song.songLock(), editLockWaitMs);
+        if (lock)
+            midiOut->resetControllers();
+    }
     // Rebuilding allocates and waits for the lists' mutexes without limit:
     // never on the audio thread.
     if (!TesselAudioThreadScope::active()) {
