@@ -82,6 +82,7 @@ public:
         part();
     }
     Pass pass() const { return pass_; }
+    bool going() const { return pass_ == Pass::kDone; }
 
 private:
     platform::RecursiveTimedMutex& mutex_;
@@ -115,10 +116,11 @@ Pass copyInTurns(TesselModule& song, TesselModule& copy, uint32_t lockWaitMs, bo
         turns.take([&] { copy.copyInstrumentFrom(song, i); });
     TrackShape next;
     turns.take([&] { next.read(song.patterns[0], 0); });
-    for (size_t p = 0; p < song.patterns.size(); ++p) {
+    // A pass that stopped lays out no more rows from a shape it no longer reads.
+    for (size_t p = 0; p < song.patterns.size() && turns.going(); ++p) {
         const TesselPattern& theirs = song.patterns[p];
         TesselPattern& mine = copy.patterns[p];
-        for (int track = 0; track < kChannels; ++track) {
+        for (int track = 0; track < kChannels && turns.going(); ++track) {
             next.layOut(mine, track);
             const bool last = track + 1 == kChannels;
             const size_t nextPattern = last ? p + 1 : p;
