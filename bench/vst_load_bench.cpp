@@ -1,28 +1,32 @@
 // Loads and saves while a host plays: Quorbel.so loaded with dlopen and
-// driven through its VST 2 entry in blocks of 64 and 256 frames paced at real
-// time, while a second thread hands it whole songs through effSetChunk, as a
-// host does when the user opens a project during playback, and a second
+// driven through its VST 2 entry in blocks (64 frames, or those given) paced
+// at real time, on a thread at real-time priority (SCHED_FIFO) where it can
+// get it, while a second thread hands it whole songs through effSetChunk, as
+// a host does when the user opens a project during playback, and a second
 // later takes the song back through effGetChunk, as a host saving its
-// session does. For each block size it prints the worst block with nothing
-// running beside it and while each song loads and is saved (the wall time of
-// processReplacing, which is what the host waits for: a block that waits for
-// the song lock uses no processor time), and, from an engine in this process
-// loading the same chunks as the chunk does, how long each load held the
-// song lock, and how long a save's copy of the song holds it: the copy in
-// one take, and the longest of the turns a save takes it in.
+// session does. For each song it prints, per phase (no load or save, during
+// setChunk, during getChunk, the 50 blocks after either), the worst block
+// and how many blocks overran their period, the worst also as a ratio to
+// the worst with nothing running beside it (the wall time of
+// processReplacing, which is what the host waits for: a block that waits
+// for the song lock uses no processor time); and, from an engine in this
+// process loading the same chunks as the chunk does, how long each load held
+// the song lock, and how long a save's copy of the song holds it: the copy
+// in one take, and the longest of the turns a save takes it in.
 //
-//   vst_load_bench [--seconds S] [--loads N] [--plugin LIBRARY]
+//   vst_load_bench [--seconds S] [--loads N] [--block FRAMES] [--plugin LIBRARY]
 //
 // The songs are made here: "32 channels" (8 patterns of 64 rows, a note of a
-// looped sample on every fourth row of 32 channels) and "20 full patterns"
-// (64 channels x 256 rows, every cell holding a note, an instrument, a volume
-// and an effect; its instrument has no audio, so that playing it costs the
-// row steps but little mixing). The host starts its transport again after
-// each load, so that the new song plays on.
+// looped sample on every fourth row of 32 channels), "20 full patterns" and
+// "64 full patterns" (64 channels x 256 rows, every cell holding a note, an
+// instrument, a volume and an effect; its instrument has no audio, so that
+// playing it costs the row steps but little mixing). The host starts its
+// transport again after each load, so that the new song plays on.
 #include "bench/vst_bench_host.h"
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -32,6 +36,8 @@
 #include <dlfcn.h>
 #include <fstream>
 #include <memory>
+#include <pthread.h>
+#include <sched.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -115,14 +121,12 @@ void fillCell(TesselModule& song, int pattern, int channel, int row, int instrum
 }
 
 // The module file of each song, as the plug-in's chunk holds it.
-struct Songs {
-    std::string channels32;
-    std::string fullPatterns;
-};
+constexpr int kSongs = 3;
+const char* const kSongNames[kSongs] = {"32 channels", "20 full patterns", "64 full patterns"};
 
-Songs makeSongs(Scratch& scratch)
+std::vector<std::string> makeSongs(Scratch& scratch)
 {
-    Songs songs;
+    std::vector<std::string> songs(kSongs);
     TesselEngine engine;
     if (!engine.usable())
         return songs;
@@ -142,18 +146,21 @@ Songs makeSongs(Scratch& scratch)
                 fillCell(song, p, c, row, 1, false);
     }
     song.orderList.updateLength();
-    save("channels32.zip", songs.channels32);
+    save("channels32.zip", songs[0]);
 
-    engine.newSong();
-    for (int p = 0; p < 20; ++p) {
-        song.patterns[static_cast<size_t>(p)].tracks.setLength(256);
-        song.orderList.entries[static_cast<size_t>(p)].pattern = p;
-        for (int c = 0; c < kChannels; ++c)
-            for (int row = 0; row < 256; ++row)
-                fillCell(song, p, c, row, 2, true);
+    const int full[2] = {20, 64};
+    for (int n = 0; n < 2; ++n) {
+        engine.newSong();
+        for (int p = 0; p < full[n]; ++p) {
+            song.patterns[static_cast<size_t>(p)].tracks.setLength(256);
+            song.orderList.entries[static_cast<size_t>(p)].pattern = p;
+            for (int c = 0; c < kChannels; ++c)
+                for (int row = 0; row < 256; ++row)
+                    fillCell(song, p, c, row, 2, true);
+        }
+        song.orderList.updateLength();
+        save(n == 0 ? "full20.zip" : "full64.zip", songs[static_cast<size_t>(1 + n)]);
     }
-    song.orderList.updateLength();
-    save("full20.zip", songs.fullPatterns);
     return songs;
 }
 
@@ -163,29 +170,72 @@ struct Block {
 };
 
 struct Load {
-    int song;   // 0 = 32 channels, 1 = 20 full patterns
+    int song;
     Clock::time_point start;
     Clock::time_point end;
     bool loaded;   // for a save: a chunk came back
     bool save = false;
 };
 
-const char* const kSongNames[2] = {"32 channels", "20 full patterns"};
-
-// The worst block that overlaps the load (or, for null, no load at all); -1
-// when none does (a load that ends between two blocks delays neither).
-double worstBlock(const std::vector<Block>& blocks, const std::vector<Load>& loads, const Load* only)
-{
-    double worst = -1.0;
-    for (const Block& b : blocks) {
-        const auto end = b.start + std::chrono::duration_cast<Clock::duration>(
-                                       std::chrono::duration<double, std::milli>(b.milliseconds));
-        const auto overlaps = [&](const Load& l) { return b.start < l.end && l.start < end; };
-        const bool inLoad = std::any_of(loads.begin(), loads.end(), overlaps);
-        if (only ? overlaps(*only) : !inLoad)
-            worst = std::max(worst, b.milliseconds);
+// The worst block and the blocks over their period in one phase.
+struct Phase {
+    double worst = 0.0;
+    int over = 0;
+    int blocks = 0;
+    void add(const Block& b, double periodMs)
+    {
+        worst = std::max(worst, b.milliseconds);
+        over += b.milliseconds > periodMs;
+        ++blocks;
     }
-    return worst;
+};
+
+Clock::time_point endOf(const Block& b)
+{
+    return b.start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(b.milliseconds));
+}
+
+constexpr int kBlocksAfter = 50;
+
+// The phases of one song: [0] no load or save at all (of any song), [1]
+// overlapping its setChunk, [2] its getChunk, [3] the 50 blocks after either.
+std::array<Phase, 4> phasesOf(const std::vector<Block>& blocks, const std::vector<Load>& loads, int song,
+                              double periodMs)
+{
+    std::array<Phase, 4> phases;
+    std::vector<int> after(blocks.size(), -1);   // the song whose load or save the block follows
+    for (const Load& l : loads) {
+        size_t i = 0;
+        while (i < blocks.size() && blocks[i].start < l.end)
+            ++i;
+        for (int n = 0; n < kBlocksAfter && i < blocks.size(); ++n, ++i)
+            after[i] = l.song;
+    }
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const Block& b = blocks[i];
+        const auto overlaps = [&](const Load& l) { return b.start < l.end && l.start < endOf(b); };
+        bool inAny = after[i] >= 0;
+        for (const Load& l : loads) {
+            if (!overlaps(l))
+                continue;
+            inAny = true;
+            if (l.song == song)
+                phases[l.save ? 2 : 1].add(b, periodMs);
+        }
+        if (!inAny)
+            phases[0].add(b, periodMs);
+        else if (after[i] == song)
+            phases[3].add(b, periodMs);
+    }
+    return phases;
+}
+
+// Real-time priority for the calling thread; false where it is refused.
+bool takeRealTimePriority()
+{
+    sched_param param{};
+    param.sched_priority = std::min(80, sched_get_priority_max(SCHED_FIFO));
+    return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
 }
 
 // How long one load held the song lock on an engine of this process, loading
@@ -213,7 +263,8 @@ LockHolds loadHoldingLock(TesselEngine& engine, const std::string& path)
 
 // How long a save's copy of the song holds the song lock: the whole copy in
 // one take, and the longest of the turns the save takes (the settings and
-// channels; then a sample, an instrument, or one track of one pattern each).
+// channels; then a sample, an instrument, or one track of one pattern each,
+// its rows made in the copy before the take).
 struct SaveHolds {
     double whole = 0.0;
     double longestTurn = 0.0;
@@ -243,10 +294,18 @@ SaveHolds saveCopyHoldingLock(TesselEngine& engine)
         timed([&] { copy->copyInstrumentFrom(song, i); });
     for (size_t p = 0; p < song.patterns.size(); ++p)
         for (int track = 0; track < kChannels; ++track) {
+            // The copy's rows are made before the take, as the save does.
+            TesselPattern& mine = copy->patterns[p];
+            if (const TesselTrack* theirs = song.patterns[p].tracks.trackAt(track)) {
+                TesselTrack& laid = mine.tracks.getTrack(track);
+                for (int row = 0; row < kMaxRows; ++row)
+                    if (theirs->rowAt(row))
+                        laid.getRow(row);
+            }
             start = Clock::now();
             if (track == 0)
-                copy->patterns[p].assignOutline(song.patterns[p]);
-            copy->patterns[p].tracks.assignTrack(track, song.patterns[p].tracks);
+                mine.tracks.setLength(song.patterns[p].length());
+            mine.tracks.assignTrack(track, song.patterns[p].tracks);
             holds.longestTurn = std::max(holds.longestTurn, millisecondsBetween(start, Clock::now()));
         }
     return holds;
@@ -256,27 +315,32 @@ SaveHolds saveCopyHoldingLock(TesselEngine& engine)
 
 int main(int argc, char** argv)
 {
-    double seconds = 12.0;
+    double seconds = 8.0;
     int loadsPerSong = 3;
+    int blockFrames = 64;
     const char* plugin = QB_PLUGIN_LIBRARY;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--seconds") == 0)
             seconds = std::atof(argv[i + 1]);
         else if (std::strcmp(argv[i], "--loads") == 0)
             loadsPerSong = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--block") == 0)
+            blockFrames = std::clamp(std::atoi(argv[i + 1]), 16, 4096);
         else if (std::strcmp(argv[i], "--plugin") == 0)
             plugin = argv[i + 1];
     }
 
     Scratch scratch;
-    const Songs songs = makeSongs(scratch);
-    if (songs.channels32.empty() || songs.fullPatterns.empty()) {
-        std::fprintf(stderr, "vst_load_bench: the songs could not be made\n");
-        return 1;
-    }
-    const std::string* const chunks[2] = {&songs.channels32, &songs.fullPatterns};
-    std::printf("songs: 32 channels %zu bytes, 20 full patterns %zu bytes\n", songs.channels32.size(),
-                songs.fullPatterns.size());
+    const std::vector<std::string> chunks = makeSongs(scratch);
+    for (const std::string& chunk : chunks)
+        if (chunk.empty()) {
+            std::fprintf(stderr, "vst_load_bench: the songs could not be made\n");
+            return 1;
+        }
+    std::printf("songs:");
+    for (int song = 0; song < kSongs; ++song)
+        std::printf(" %s %zu bytes;", kSongNames[song], chunks[static_cast<size_t>(song)].size());
+    std::printf("\n");
 
     void* library = dlopen(plugin, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
@@ -300,114 +364,117 @@ int main(int argc, char** argv)
 
     std::vector<float> left(16384);
     std::vector<float> right(16384);
-    for (const int block : {64, 256}) {
-        dispatch(effMainsChanged, 0, 0);
-        dispatch(effSetBlockSize, 0, block);
-        dispatch(effMainsChanged, 0, 1);
-        if (!setChunk(songs.channels32)) {
-            std::fprintf(stderr, "vst_load_bench: the plug-in refused the song\n");
-            return 1;
-        }
-        std::atomic<bool> restart{true};
-        std::atomic<bool> loading{true};
-        std::vector<Load> loads;
-        // Songs alternate, a second apart, starting a second into playback.
-        std::thread loader([&] {
+    const int block = blockFrames;
+    dispatch(effMainsChanged, 0, 0);
+    dispatch(effSetBlockSize, 0, block);
+    dispatch(effMainsChanged, 0, 1);
+    if (!setChunk(chunks[0])) {
+        std::fprintf(stderr, "vst_load_bench: the plug-in refused the song\n");
+        return 1;
+    }
+    std::atomic<bool> restart{true};
+    std::atomic<bool> loading{true};
+    std::vector<Load> loads;
+    // Each song loaded, played a second, saved, played half a second; the
+    // songs take turns, starting a second into playback.
+    std::thread loader([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        for (int n = 0; n < kSongs * loadsPerSong; ++n) {
+            const int song = (n + 1) % kSongs;
+            Load load{song, Clock::now(), {}, false};
+            load.loaded = setChunk(chunks[static_cast<size_t>(song)]);
+            load.end = Clock::now();
+            loads.push_back(load);
+            restart = true;
             std::this_thread::sleep_for(std::chrono::seconds(1));
-            for (int n = 0; n < 2 * loadsPerSong; ++n) {
-                const int song = (n + 1) % 2;
-                Load load{song, Clock::now(), {}, false};
-                load.loaded = setChunk(*chunks[song]);
-                load.end = Clock::now();
-                loads.push_back(load);
-                restart = true;
-                std::this_thread::sleep_for(std::chrono::seconds(1));
-                Load save{song, Clock::now(), {}, false, true};
-                void* data = nullptr;
-                save.loaded = dispatch(effGetChunk, 0, 0, &data) > 0 && data;
-                save.end = Clock::now();
-                loads.push_back(save);
-                std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            }
-            loading = false;
-        });
-
-        std::vector<Block> blocks;
-        blocks.reserve(static_cast<size_t>(seconds * kRate / block) + 1000);
-        timespec next{};
-        clock_gettime(CLOCK_MONOTONIC, &next);
-        const long period = static_cast<long>(1e9 * block / kRate);
-        const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                         std::chrono::duration<double>(seconds));
-        while (loading || Clock::now() < end) {
-            if (restart.exchange(false)) {
-                hostTime.samplePos = 0.0;
-                hostTime.ppqPos = 0.0;
-                hostTime.flags = kVstTransportChanged | kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid;
-            }
-            float* outputs[2] = {left.data(), right.data()};
-            const Clock::time_point before = Clock::now();
-            effect->processReplacing(effect, nullptr, outputs, block);
-            blocks.push_back(Block{before, millisecondsBetween(before, Clock::now())});
-            hostTime.flags &= ~kVstTransportChanged;
-            hostTime.samplePos += block;
-            hostTime.ppqPos = hostTime.samplePos / kRate * hostTime.tempo / 60.0;
-            next.tv_nsec += period;
-            while (next.tv_nsec >= 1000000000L) {
-                next.tv_nsec -= 1000000000L;
-                ++next.tv_sec;
-            }
-            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+            Load save{song, Clock::now(), {}, false, true};
+            void* data = nullptr;
+            save.loaded = dispatch(effGetChunk, 0, 0, &data) > 0 && data;
+            save.end = Clock::now();
+            loads.push_back(save);
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
         }
-        loader.join();
-        hostTime.flags = kVstTransportChanged | kVstTempoValid;
+        loading = false;
+    });
 
-        std::printf("block %4d (period %.2f ms): %zu blocks, worst with no load %.2f ms\n", block,
-                    1e3 * block / kRate, blocks.size(), worstBlock(blocks, loads, nullptr));
-        for (int row = 0; row < 4; ++row) {
-            const int song = row % 2;
-            const bool saving = row >= 2;
-            double worst = 0.0;
-            std::printf("  while %s %-16s worst block", saving ? "saving " : "loading", kSongNames[song]);
-            for (const Load& load : loads) {
-                if (load.song != song || load.save != saving)
-                    continue;
-                const double w = worstBlock(blocks, loads, &load);
-                worst = std::max(worst, w);
-                if (w < 0.0)
-                    std::printf(" (none in %.2f ms)", millisecondsBetween(load.start, load.end));
-                else
-                    std::printf(" %.2f", w);
-                if (!load.loaded)
-                    std::printf(" (refused)");
-                if (saving)
-                    std::printf(" (in %.0f)", millisecondsBetween(load.start, load.end));
-            }
-            std::printf(" ms; worst of all %.2f ms\n", worst);
+    const bool realTime = takeRealTimePriority();
+    std::vector<Block> blocks;
+    blocks.reserve(static_cast<size_t>((seconds + 60.0 * loadsPerSong) * kRate / block) + 1000);
+    timespec next{};
+    clock_gettime(CLOCK_MONOTONIC, &next);
+    const long period = static_cast<long>(1e9 * block / kRate);
+    const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                     std::chrono::duration<double>(seconds));
+    while (loading || Clock::now() < end) {
+        if (restart.exchange(false)) {
+            hostTime.samplePos = 0.0;
+            hostTime.ppqPos = 0.0;
+            hostTime.flags = kVstTransportChanged | kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid;
         }
+        float* outputs[2] = {left.data(), right.data()};
+        const Clock::time_point before = Clock::now();
+        effect->processReplacing(effect, nullptr, outputs, block);
+        blocks.push_back(Block{before, millisecondsBetween(before, Clock::now())});
+        hostTime.flags &= ~kVstTransportChanged;
+        hostTime.samplePos += block;
+        hostTime.ppqPos = hostTime.samplePos / kRate * hostTime.tempo / 60.0;
+        next.tv_nsec += period;
+        while (next.tv_nsec >= 1000000000L) {
+            next.tv_nsec -= 1000000000L;
+            ++next.tv_sec;
+        }
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+    }
+    loader.join();
+    hostTime.flags = kVstTransportChanged | kVstTempoValid;
+
+    const double periodMs = 1e3 * block / kRate;
+    std::printf("block %d (period %.2f ms), audio thread %s: %zu blocks\n", block, periodMs,
+                realTime ? "at SCHED_FIFO" : "at normal priority (SCHED_FIFO refused)", blocks.size());
+    const char* const phaseNames[4] = {"no load or save", "during setChunk", "during getChunk", "50 blocks after"};
+    for (int song = 0; song < kSongs; ++song) {
+        const std::array<Phase, 4> phases = phasesOf(blocks, loads, song, periodMs);
+        std::printf("  %s:", kSongNames[song]);
+        for (const Load& l : loads)
+            if (l.song == song && !l.loaded)
+                std::printf(" (a %s was refused)", l.save ? "save" : "load");
+        std::printf("\n");
+        for (int k = 0; k < 4; ++k) {
+            const Phase& ph = phases[static_cast<size_t>(k)];
+            const double ratio = phases[0].worst > 0.0 ? ph.worst / phases[0].worst : 0.0;
+            std::printf("    %-16s worst %6.3f ms (%5.2fx no load), %d of %d blocks over the period\n",
+                        phaseNames[k], ph.worst, ratio, ph.over, ph.blocks);
+        }
+        double longest = 0.0;
+        for (const Load& l : loads)
+            if (l.song == song && l.save)
+                longest = std::max(longest, millisecondsBetween(l.start, l.end));
+        std::printf("    longest getChunk %.0f ms\n", longest);
     }
     dispatch(effClose);
     dlclose(library);
 
-    // The lock's share of each load, on an engine of this process.
+    // The lock's share of each load and save, on an engine of this process.
     TesselEngine engine;
     if (!engine.usable())
         return 1;
-    const std::string paths[2] = {scratch.path("chunk32.zip"), scratch.path("chunkfull.zip")};
-    for (int song = 0; song < 2; ++song)
-        if (!writeFile(paths[song], *chunks[song]))
+    std::vector<std::string> paths;
+    for (int song = 0; song < kSongs; ++song) {
+        paths.push_back(scratch.path(("chunk" + std::to_string(song) + ".zip").c_str()));
+        if (!writeFile(paths.back(), chunks[static_cast<size_t>(song)]))
             return 1;
-    for (int song = 0; song < 2; ++song) {
+    }
+    for (int song = 0; song < kSongs; ++song) {
         std::printf("song lock held while loading %-16s (put in place + taken over):", kSongNames[song]);
         for (int n = 0; n < loadsPerSong; ++n) {
-            loadHoldingLock(engine, paths[1 - song]);   // the other song is in place before each load
-            const LockHolds holds = loadHoldingLock(engine, paths[song]);
+            loadHoldingLock(engine, paths[static_cast<size_t>((song + 1) % kSongs)]);   // another song first
+            const LockHolds holds = loadHoldingLock(engine, paths[static_cast<size_t>(song)]);
             std::printf(" %.3f + %.3f", holds.swap, holds.apply);
         }
         std::printf(" ms\n");
     }
-    for (int song = 0; song < 2; ++song) {
-        if (engine.loadModule(paths[song]) < 2)
+    for (int song = 0; song < kSongs; ++song) {
+        if (engine.loadModule(paths[static_cast<size_t>(song)]) < 2)
             return 1;
         std::printf("song lock held while saving %-16s (the copy in one take; the longest turn):", kSongNames[song]);
         for (int n = 0; n < loadsPerSong; ++n) {

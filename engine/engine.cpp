@@ -76,7 +76,7 @@ void TesselEngine::construct()
     if (slash && slash - libraryFolder >= 3)
         *slash = '\0';
 
-    currentOrder = 0;
+    currentOrder.store(0, std::memory_order_relaxed);
     playingOrder_.store(0, std::memory_order_relaxed);
     positions.emplace_back();
     transport = kStoppedCut;

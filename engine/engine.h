@@ -222,7 +222,10 @@ public:
     // Written by the audio thread (the host's transport) and the editor's;
     // the editor's pages read it while blocks play.
     std::atomic<int32_t> transport{kStoppedCut};
-    int32_t currentOrder = 0;
+    // The order entry shown as current: the audio thread moves it as the song
+    // plays, the editor's pages as the user moves; either may read it while
+    // the other writes. It carries no other data with it, so relaxed order.
+    std::atomic<int32_t> currentOrder{0};
     int32_t nextTempoChange = 0;
     float sampleRate = 0.0f;
     double speed = 6.0;
@@ -335,7 +338,8 @@ private:
     // channel settings into the live records; set the speed and timing.
     void restartChannels();
     void setSpeed(double ticks);
-    void enterStopped(int32_t state, int action);
+    void enterStopped(int32_t state);
+    void logStop(int action, bool locked);
     // The row advance (advance_row.cpp).
     bool advanceMainPosition(char* text);
     void advanceFurtherPosition(TesselPlayPosition& at, char* text, bool* handled, int frame);

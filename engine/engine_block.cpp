@@ -41,10 +41,11 @@ bool TesselEngine::process(int frames)
     const VstTimeInfo* time = plugin->hostTimeInfo(kTimeInfoFilter);
 
     // Voices and positions are touched only from here on: a time-out leaves
-    // everything as it was and the host hears silence. Playing reads the
-    // song; what the audio thread writes into it (notes from MIDI) is
-    // written under a take of its own.
-    platform::MutexLock lock(*songLock_, kBlockLockWaitMs, platform::LockUse::kReadOnly);
+    // everything as it was and the host hears silence. Playing only reads
+    // the song (notes from MIDI go to the editor's thread, which writes
+    // them), so the block shares its take with a save's copy, which only
+    // reads it too: a save never makes the block wait.
+    platform::MutexLock lock(*songLock_, kBlockLockWaitMs, platform::LockUse::kShared);
     if (!lock)
         return false;
     voiceLines.fetchAndClear();

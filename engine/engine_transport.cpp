@@ -70,19 +70,27 @@ bool TesselEngine::isPlaying() const
 // notes still sounding are ended under it: the audio thread plays notes into
 // the same counts, and once it has let go of the song it sees the transport
 // stopped and plays no more.
-void TesselEngine::enterStopped(int32_t state, int action)
+void TesselEngine::enterStopped(int32_t state)
 {
     transport = state;
     engineStatus("");
-    logEngineAction(static_cast<TesselEngineAction>(action),
-                    positions.empty() ? 0 : static_cast<int32_t>(positions.front().time));
+}
+
+// The stop in the usage log with the song time it stopped at: the audio
+// thread moves that time under the song lock, so it is read under it too
+// (0 when the lock was refused).
+void TesselEngine::logStop(int action, bool locked)
+{
+    const bool known = locked && !positions.empty();
+    logEngineAction(static_cast<TesselEngineAction>(action), known ? static_cast<int32_t>(positions.front().time) : 0);
 }
 
 void TesselEngine::stop()
 {
-    enterStopped(kStoppedReleased, kActStop);
+    enterStopped(kStoppedReleased);
 
     platform::MutexLock lock(song.songLock(), editLockWaitMs);
+    logStop(kActStop, lock.held());
     if (!lock)
         return;
     if (midiOut)
@@ -99,9 +107,10 @@ void TesselEngine::stop()
 
 void TesselEngine::stopNow()
 {
-    enterStopped(kStoppedCut, kActStopNow);
+    enterStopped(kStoppedCut);
 
     platform::MutexLock lock(song.songLock(), editLockWaitMs);
+    logStop(kActStopNow, lock.held());
     if (!lock)
         return;
     if (midiOut)
@@ -115,8 +124,13 @@ void TesselEngine::reset()
     for (TesselMidiInSlot& slot : midiInSlots)
         slot.count = 0;
     stopNow();
-    if (transport == kStoppedCut && midiOut)
-        midiOut->resetControllers();
+    if (transport == kStoppedCut && midiOut) {
+        // Resetting the controllers silences the MIDI voices, which the
+        // audio thread plays: under the song lock.
+        platform::MutexLock lock(song.songLock(), editLockWaitMs);
+        if (lock)
+            midiOut->resetControllers();
+    }
     // Rebuilding allocates and waits for the lists' mutexes without limit:
     // never on the audio thread.
     if (!TesselAudioThreadScope::active()) {

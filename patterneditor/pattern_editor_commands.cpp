@@ -166,7 +166,7 @@ bool TesselPatternEditorUI::switchOrder(bool forward)
     if (!engine)
         return false;
     const TesselOrderList& orders = song->orderList;
-    const int32_t from = orderPosition_ >= 0 ? orderPosition_ : std::clamp(engine->currentOrder, 0, kOrderEntries - 1);
+    const int32_t from = orderPosition_ >= 0 ? orderPosition_ : std::clamp(engine->currentOrder.load(), 0, kOrderEntries - 1);
     const int32_t next = forward ? orders.nextUsed(from) : orders.previousUsed(from);
     if (next == from || next < 0 || next >= kOrderEntries)
         return false;

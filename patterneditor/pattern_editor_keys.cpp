@@ -105,15 +105,15 @@ void TesselPatternEditorUI::applyPatternOptions(const char* message)
     const TesselPatternValues values = options_->values();
     TesselPattern& pattern = *pattern_;
     {
+        // A save's copy reads the label and steps under the song lock: while
+        // the song stays busy, the panel's values are not applied at all.
         platform::MutexLock lock(song->songLock(), editLockWaitMs);
-        if (lock)
-            undo_->pushCheckpoint(pattern, message);
-        song->markEdited();
-        pattern.setLabel(values.label.c_str());
-        pattern.minorStep = std::max(values.minorStep, 0);
-        pattern.majorStep = std::max(values.majorStep, 0);
-        // Label and steps take effect even when the song stays busy; the length only with the lock.
         if (lock) {
+            undo_->pushCheckpoint(pattern, message);
+            song->markEdited();
+            pattern.setLabel(values.label.c_str());
+            pattern.minorStep = std::max(values.minorStep, 0);
+            pattern.majorStep = std::max(values.majorStep, 0);
             pattern.setLength(std::clamp(values.length, 1, int(TesselPatternUI::kRowsCap)));
             if (engine) {
                 engine->rebuildSongPlaylist(nullptr, true);

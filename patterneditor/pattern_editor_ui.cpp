@@ -104,7 +104,7 @@ void TesselPatternEditorUI::goToPattern(int32_t index, bool force)
     // The engine's current entry; else, while the song plays, the entry it
     // plays; else the entry shown before (the window made anew after the
     // editor was closed shows the same pattern at the same entry).
-    const int32_t current = engine ? engine->currentOrder : -1;
+    const int32_t current = engine ? engine->currentOrder.load() : -1;
     const int32_t playing = engine && engine->transport >= kPlayingSong ? engine->getPlayingOrder() : -1;
     int32_t position = -1;
     for (const int32_t at : {current, playing, orderPosition_})

@@ -169,7 +169,7 @@ RenderResult renderWithEngine(const std::string& path, const RenderSettings& set
         }
         stretch.add(engine.output.channel[0], engine.output.channel[1], static_cast<size_t>(part));
         result.frames += static_cast<size_t>(part);
-        going = orders.enter(engine.currentOrder);
+        going = orders.enter(engine.currentOrder.load());
     }
     result.cpuSeconds = stretch.finish();
     result.rendered = true;

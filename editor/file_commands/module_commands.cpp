@@ -99,7 +99,7 @@ void TesselFileCommands::openModule()
         platform::setFileMessage("Loading... complete.");
         tellUnreadSamples();
         if (editor_.patternEditorPage())
-            editor_.patternEditorPage()->goToPattern(firstPatternShown(engine_.song, engine_.currentOrder), true);
+            editor_.patternEditorPage()->goToPattern(firstPatternShown(engine_.song, engine_.currentOrder.load()), true);
         editor_.switchPage(kPatternEditorPage, true);
     }
     editor_.usageLog().logCommand(kCmdLoadModule, result);

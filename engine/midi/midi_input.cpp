@@ -36,7 +36,10 @@ void TesselEngine::processMidiInput(const VstEvents* events)
         return;
     const bool following = preferences.followPattern && transport >= kPlayingSong;
     TesselAudioThreadScope audioThread;
-    platform::MutexLock lock(song.songLock(), kMidiInputLockWaitMs);
+    // Only read, beside a save's copy: a take that changes nothing does not
+    // make a save copying the song in turns start its copy again, nor wait
+    // for one of its turns.
+    platform::MutexLock lock(song.songLock(), kMidiInputLockWaitMs, platform::LockUse::kShared);
     if (!lock)
         return;   // the notes are dropped rather than written beside the editor
 

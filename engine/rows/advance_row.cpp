@@ -115,7 +115,7 @@ void TesselEngine::advanceRow(const VstTimeInfo* time, int frame)
     StatusLine line(status);
     if (transport == kPlayingSong) {
         const bool hostPlays = time && (time->flags & kVstTransportPlaying);
-        line.text(hostPlays ? "Playing Song with Host" : "Playing Song").text(" (Order: ").number(currentOrder);
+        line.text(hostPlays ? "Playing Song with Host" : "Playing Song").text(" (Order: ").number(playingOrder_.load(std::memory_order_relaxed));
         line.text(" / Pattern: ").text(text).text(")");
     } else {
         line.text("Playing Looped Pattern (").text(text).text(")");
@@ -134,15 +134,15 @@ bool TesselEngine::advanceMainPosition(char* text)
             return false;
         }
         const TesselPlaylistEntry& entry = songTiming.entries()[at.entry];
-        currentOrder = entry.order;
-        playingOrder_.store(currentOrder, std::memory_order_relaxed);
+        currentOrder.store(entry.order, std::memory_order_relaxed);
+        playingOrder_.store(entry.order, std::memory_order_relaxed);
         if (entry.order >= 0 && entry.order < kOrderEntries) {
             const int32_t p = song.orderList.entries[static_cast<size_t>(entry.order)].pattern;
             if (p >= 0 && p < kPatterns)
                 at.pattern = &song.patterns[static_cast<size_t>(p)];
         }
         if (!at.pattern) {
-            engineStatusFormat("No entry in order list (Order: %d)", currentOrder);
+            engineStatusFormat("No entry in order list (Order: %d)", entry.order);
             return false;
         }
         at.row = entry.row;
@@ -174,7 +174,7 @@ bool TesselEngine::advanceMainPosition(char* text)
     }
     chainRowText(song, *at.pattern, at.row, text);
     if (editor)
-        editor->setPlaybackPosition(transport == kPlayingSong ? currentOrder : -1, patternNumber(song, at.pattern),
+        editor->setPlaybackPosition(transport == kPlayingSong ? currentOrder.load(std::memory_order_relaxed) : -1, patternNumber(song, at.pattern),
                                     at.row);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A copy of the song as it was at one instant, for saving, taken without
-// holding the song lock for longer than one track's rows take to copy.
+// holding the song lock for longer than one track's rows take to copy, and
+// never so that the audio block waits for it (its takes are shared ones).
 
 #include <cstdint>
 

@@ -85,7 +85,7 @@ bool TesselEngine::swapInSong(TesselModule& target, TesselModule& incoming, Tess
     }
     // A new song starts at its beginning and at its own tempo: the editor
     // shows these before anything plays.
-    currentOrder = 0;
+    currentOrder.store(0, std::memory_order_relaxed);
     playingOrder_.store(0, std::memory_order_relaxed);
     setSpeed(song.resolution);
     setTempo(song.tempo);

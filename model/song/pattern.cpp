@@ -38,9 +38,10 @@ void TesselTrackTable::assignTrack(int i, const TesselTrackTable& other)
         mine.reset();
         return;
     }
-    if (mine)
-        mine->clear();
-    else
+    // Rows the track already holds are reused (the assignment frees those
+    // the other has not): a save's copy lays them out before it takes the
+    // song lock, so that copying under it allocates nothing.
+    if (!mine)
         mine = std::make_unique<TesselTrack>(i);
     mine->assign(*theirs);
 }

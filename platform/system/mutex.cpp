@@ -33,8 +33,38 @@ std::condition_variable& released()
 // from the thread pointer and not a call.
 uintptr_t selfToken()
 {
-    static thread_local char token __attribute__((tls_model("initial-exec")));
+    // Even: an odd lock word means the lock is held shared.
+    alignas(8) static thread_local char token __attribute__((tls_model("initial-exec")));
     return reinterpret_cast<uintptr_t>(&token);
+}
+
+constexpr uintptr_t kOneSharer = 2;
+constexpr uintptr_t kSharedBit = 1;
+
+// The shared takes the calling thread holds, with their depths: a thread
+// holds few locks shared at once (the song lock), so a few slots do; a
+// thread whose slots are all in use takes the lock as its owner instead.
+struct SharedHold {
+    const RecursiveTimedMutex* mutex;
+    uint32_t depth;
+};
+constexpr int kSharedHolds = 4;
+thread_local SharedHold sharedHolds[kSharedHolds] __attribute__((tls_model("initial-exec")));
+
+SharedHold* sharedHoldOf(const RecursiveTimedMutex* mutex)
+{
+    for (SharedHold& hold : sharedHolds)
+        if (hold.mutex == mutex && hold.depth > 0)
+            return &hold;
+    return nullptr;
+}
+
+SharedHold* freeSharedHold()
+{
+    for (SharedHold& hold : sharedHolds)
+        if (hold.depth == 0)
+            return &hold;
+    return nullptr;
 }
 
 void wakeWaiters()
@@ -77,9 +107,42 @@ bool RecursiveTimedMutex::tryTake(uintptr_t who)
     // fall in one order for no wake-up to be lost (on x86 it is the same
     // instruction either way).
     uintptr_t expected = 0;
-    if (!owner_.compare_exchange_strong(expected, who))
+    if (!owner_.compare_exchange_strong(expected, who)) {
+        // A sharing holder's further take is its own too.
+        if (SharedHold* hold = (expected & kSharedBit) ? sharedHoldOf(this) : nullptr) {
+            ++hold->depth;
+            return true;
+        }
         return false;
+    }
     depth_ = 1;
+    return true;
+}
+
+bool RecursiveTimedMutex::tryShare(uintptr_t who)
+{
+    if (owner_.load(std::memory_order_relaxed) == who) {
+        ++depth_;
+        return true;
+    }
+    if (SharedHold* hold = sharedHoldOf(this)) {
+        ++hold->depth;
+        return true;
+    }
+    SharedHold* hold = freeSharedHold();
+    if (!hold)
+        return tryTake(who);
+    // Sequentially consistent, as in tryTake.
+    uintptr_t state = owner_.load();
+    for (;;) {
+        if (state != 0 && !(state & kSharedBit))
+            return false;   // an owner holds it
+        const uintptr_t next = state == 0 ? (kOneSharer | kSharedBit) : state + kOneSharer;
+        if (owner_.compare_exchange_weak(state, next))
+            break;
+    }
+    hold->mutex = this;
+    hold->depth = 1;
     return true;
 }
 
@@ -89,6 +152,19 @@ bool RecursiveTimedMutex::giveBack()
         return false;
     owner_.store(0);
     return true;
+}
+
+bool RecursiveTimedMutex::giveBackShared()
+{
+    SharedHold* hold = sharedHoldOf(this);
+    if (--hold->depth > 0)
+        return false;
+    uintptr_t state = owner_.load();
+    uintptr_t next = 0;
+    do
+        next = state == (kOneSharer | kSharedBit) ? 0 : state - kOneSharer;
+    while (!owner_.compare_exchange_weak(state, next));
+    return next == 0;
 }
 
 bool RecursiveTimedMutex::lockToRead(uint32_t timeoutMs)
@@ -102,26 +178,42 @@ bool RecursiveTimedMutex::lockToRead(uint32_t timeoutMs)
     return waitFor(guard, timeoutMs, [&] { return tryTake(me); });
 }
 
+bool RecursiveTimedMutex::lockToShare(uint32_t timeoutMs)
+{
+    const uintptr_t me = selfToken();
+    if (tryShare(me))
+        return true;
+    if (timeoutMs == 0)
+        return false;
+    std::unique_lock<std::mutex> guard(stateGuard());
+    return waitFor(guard, timeoutMs, [&] { return tryShare(me); });
+}
+
 bool RecursiveTimedMutex::lock(uint32_t timeoutMs)
 {
     if (!lockToRead(timeoutMs))
         return false;
-    ++changingTakes_;
+    countChange();
     return true;
 }
 
 bool RecursiveTimedMutex::unlock()
 {
-    if (owner_.load(std::memory_order_relaxed) != selfToken())
+    if (owner_.load(std::memory_order_relaxed) == selfToken()) {
+        if (giveBack())
+            wakeWaiters();
+        return true;
+    }
+    if (!sharedHoldOf(this))
         return false;
-    if (giveBack())
+    if (giveBackShared())
         wakeWaiters();
     return true;
 }
 
 bool RecursiveTimedMutex::ownedByCaller() const
 {
-    return owner_.load(std::memory_order_relaxed) == selfToken();
+    return owner_.load(std::memory_order_relaxed) == selfToken() || sharedHoldOf(this);
 }
 
 bool waitBoth(RecursiveTimedMutex& a, RecursiveTimedMutex& b, uint32_t timeoutMs)
@@ -140,8 +232,8 @@ bool waitBoth(RecursiveTimedMutex& a, RecursiveTimedMutex& b, uint32_t timeoutMs
         return false;
     });
     if (taken) {
-        ++a.changingTakes_;
-        ++b.changingTakes_;
+        a.countChange();
+        b.countChange();
     }
     return taken;
 }

@@ -45,7 +45,7 @@ TEST_F(EngineTest, ConstructionSetsUpSongPoolsAndMembers)
 
     EXPECT_EQ(e.transport, kStoppedCut);
     EXPECT_EQ(e.blockFrames, 0);
-    EXPECT_EQ(e.currentOrder, 0);
+    EXPECT_EQ(e.currentOrder.load(), 0);
     ASSERT_EQ(e.positions.size(), 1u);
     EXPECT_EQ(e.position().pattern, nullptr);
     EXPECT_EQ(e.position().entry, -1);

@@ -143,3 +143,93 @@ TEST(NamedMutex, ThreadsBlockedOnItWakeWhenTheOwnerLetsGo)
     audio.join();
     EXPECT_GT(taken, 0);
 }
+
+// The audio block and a save's copy take the song lock shared: each plays
+// or copies while the other holds it, a sharing holder's further takes
+// (a stop on the audio thread) are its own, and every other take waits for
+// the last sharing holder to let go, and is woken when it does.
+TEST(NamedMutex, SharedTakesHoldItTogetherAndKeepEveryOtherTakeOut)
+{
+    RecursiveTimedMutex song;
+    ASSERT_TRUE(song.lockToShare(0));
+    EXPECT_TRUE(song.ownedByCaller());
+    bool shared = false, owned = true, read = true;
+    std::thread([&] {
+        owned = song.lock(20);
+        read = song.lockToRead(20);
+        shared = song.lockToShare(0);
+        if (shared)
+            song.unlock();
+    }).join();
+    EXPECT_TRUE(shared) << "a second sharing holder gets in beside the first";
+    EXPECT_FALSE(owned) << "a take that may change the song waits for the sharing holders";
+    EXPECT_FALSE(read);
+
+    // A sharing holder's own further take, as the audio thread's stop takes it.
+    const uint64_t changes = song.changingTakes();
+    ASSERT_TRUE(song.lock(0));
+    EXPECT_EQ(song.changingTakes(), changes + 1);
+    EXPECT_TRUE(song.unlock());
+    std::thread([&] { owned = song.lock(20); }).join();
+    EXPECT_FALSE(owned) << "one release of two leaves it held";
+
+    std::atomic<bool> woken{false};
+    std::thread editor([&] {
+        if (song.lock(60000)) {
+            woken = true;
+            song.unlock();
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(woken.load());
+    EXPECT_TRUE(song.unlock());
+    EXPECT_FALSE(song.unlock()) << "releasing a lock no longer held is refused";
+    editor.join();
+    EXPECT_TRUE(woken.load());
+
+    // An owner keeps sharing holders out; its own shared take is one more of its own.
+    ASSERT_TRUE(song.lock(0));
+    ASSERT_TRUE(song.lockToShare(0));
+    std::thread([&] { shared = song.lockToShare(20); }).join();
+    EXPECT_FALSE(shared);
+    EXPECT_TRUE(song.unlock());
+    EXPECT_TRUE(song.unlock());
+    std::thread([&] {
+        shared = song.lockToShare(20);
+        if (shared)
+            song.unlock();
+    }).join();
+    EXPECT_TRUE(shared);
+
+    // Two threads sharing and one taking it alone, many times over: the one
+    // alone is never in beside a sharing holder. The sharing holders let go
+    // for a moment between takes, as the audio block and a save's turns
+    // do: sharing holders that overlapped without end would keep the others
+    // out for as long.
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlap{false};
+    std::atomic<bool> done{false};
+    auto sharer = [&] {
+        while (!done) {
+            if (!song.lockToShare(kWaitForever))
+                continue;
+            if (inside.fetch_add(1) < 0)
+                overlap = true;
+            inside.fetch_sub(1);
+            song.unlock();
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
+    };
+    std::thread a(sharer), b(sharer);
+    for (int n = 0; n < 5000; ++n) {
+        ASSERT_TRUE(song.lock(kWaitForever));
+        if (inside.exchange(-1000) != 0)
+            overlap = true;
+        inside.store(0);
+        song.unlock();
+    }
+    done = true;
+    a.join();
+    b.join();
+    EXPECT_FALSE(overlap.load());
+}

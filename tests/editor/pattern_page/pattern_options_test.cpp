@@ -121,8 +121,10 @@ TEST_F(PatternOptionsTest, EscapeChangesNothingAndTheOwnNumberIsNoLabel)
     EXPECT_EQ(markup(), start);
 }
 
-TEST_F(PatternOptionsTest, WithTheSongLockHeldElsewhereLabelAndStepsApplyButNotTheLength)
+TEST_F(PatternOptionsTest, WithTheSongLockHeldElsewhereNothingApplies)
 {
+    const std::string start = markup();
+    const int minor = pattern().minorStep;
     openPanel();
     clearLabel();
     type("lk");
@@ -146,9 +148,11 @@ TEST_F(PatternOptionsTest, WithTheSongLockHeldElsewhereLabelAndStepsApplyButNotT
     press(kWinReturn);   // each edit waits out the lock's time-out
     release = true;
     other.join();
-    EXPECT_EQ(std::string(pattern().label), "lk");
-    EXPECT_EQ(pattern().minorStep, 5);
+    // A save copying the song may be reading the label and steps: the
+    // panel's values wait for no lock and are written under none.
+    EXPECT_EQ(pattern().minorStep, minor);
     EXPECT_EQ(pattern().length(), 64);
+    EXPECT_EQ(markup(), start);
 }
 
 } // namespace

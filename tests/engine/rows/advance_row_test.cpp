@@ -121,7 +121,7 @@ TEST_F(AdvanceRowTest, SongRowsShowWhereTheyPlayAndEndAtTheListsEnd)
     ASSERT_TRUE(engine->playSong(-1, 0));
     nextRow();
     EXPECT_EQ(engine->position().row, 0);
-    EXPECT_EQ(engine->currentOrder, 0);
+    EXPECT_EQ(engine->currentOrder.load(), 0);
     EXPECT_EQ(platform::statusText(), "Playing Song (Order: 0 / Pattern: 000:000  )");
     EXPECT_EQ(editor.order, 0);
     EXPECT_EQ(editor.pattern, 0);

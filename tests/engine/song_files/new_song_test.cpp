@@ -52,7 +52,7 @@ TEST_F(NewSongTest, ErasesThePlayingSongToThePreferredDefaults)
     // The timing lists follow the new pattern length of 16 x 8 rows.
     EXPECT_EQ(engine->patternTiming[0]->count, 128);
     EXPECT_EQ(engine->heldNotes[3][60], 0);
-    EXPECT_EQ(engine->currentOrder, 0);
+    EXPECT_EQ(engine->currentOrder.load(), 0);
     EXPECT_EQ(engine->positions.size(), 1u);
     EXPECT_EQ(engine->position().entry, -1);
     for (const TesselChannel& channel : song.channels)

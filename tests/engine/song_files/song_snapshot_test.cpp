@@ -90,9 +90,13 @@ TEST_F(SongSnapshotTest, ACopyTakenInTurnsHoldsASongThatExistedWhateverChangesBe
         }
         std::this_thread::sleep_for(std::chrono::microseconds(300));
     });
-    // Readers only (the audio thread playing): the turns are never started again.
+    // Readers only (a page drawing; the audio thread playing, whose takes
+    // are shared with the copy's): the turns are never started again.
     copyBeside([&](int) {
         platform::MutexLock lock(engine->song.songLock(), kEditLockWaitMs, platform::LockUse::kReadOnly);
+    });
+    copyBeside([&](int) {
+        platform::MutexLock lock(engine->song.songLock(), kEditLockWaitMs, platform::LockUse::kShared);
     });
 }
 

@@ -1,13 +1,21 @@
 // MIDI recording with the editor open, as a DAW runs the library: blocks
 // and their MIDI notes on the audio thread while the song plays (each note
 // is entered into the pattern and starts a voice), the editor's idle
-// drawing, getChunk and setChunk on the GUI thread. Built under the thread
-// sanitizer, which watches every cell and sample field the two share.
+// drawing, getChunk and setChunk on the GUI thread; and the same with the
+// user's keys typed into the editor (stops, the order moved, the pattern's
+// options applied, a module opened through the desktop's file box). Built
+// under the thread sanitizer, which watches every cell and sample field and
+// every engine field the threads share.
 #include "library/test_host.h"
 #include "library/zip_bytes.h"
 #include "model/scratch_folder.h"
 #include "support/outside_tools.h"
+#include "support/recording_zenity.h"
 #include "support/xvfb_server.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +26,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <time.h>
+#include <vector>
 
 namespace {
 
@@ -29,7 +39,11 @@ protected:
         if (editorOpen_)
             host().dispatch(effEditClose);
         StartedPluginTest::TearDown();
+        if (keyboard_)
+            XCloseDisplay(keyboard_);
         server_.reset();
+        if (!savedPath_.empty())
+            setenv("PATH", savedPath_.c_str(), 1);
         if (savedDisplay_.empty())
             unsetenv("DISPLAY");
         else
@@ -52,7 +66,60 @@ protected:
             host().dispatch(effEditIdle);
     }
 
+    // The user's keyboard: a connection of the test's own that gives the
+    // editor's window the focus and types into it through XTest.
+    bool takeKeyboard()
+    {
+        keyboard_ = XOpenDisplay(server_->name().c_str());
+        if (!keyboard_)
+            return false;
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(keyboard_, DefaultRootWindow(keyboard_), &root, &parent, &children, &count))
+            return false;
+        ::Window editor = 0;
+        for (unsigned int i = 0; i < count && !editor; ++i) {
+            char* title = nullptr;
+            if (XFetchName(keyboard_, children[i], &title) && title) {
+                if (std::string(title) == "Quorbel Window")
+                    editor = children[i];
+                XFree(title);
+            }
+        }
+        if (children)
+            XFree(children);
+        if (!editor)
+            return false;
+        XSetInputFocus(keyboard_, editor, RevertToParent, CurrentTime);
+        XSync(keyboard_, False);
+        return true;
+    }
+    void type(KeySym sym, KeySym modifier = 0)
+    {
+        if (modifier)
+            XTestFakeKeyEvent(keyboard_, XKeysymToKeycode(keyboard_, modifier), True, CurrentTime);
+        XTestFakeKeyEvent(keyboard_, XKeysymToKeycode(keyboard_, sym), True, CurrentTime);
+        XTestFakeKeyEvent(keyboard_, XKeysymToKeycode(keyboard_, sym), False, CurrentTime);
+        if (modifier)
+            XTestFakeKeyEvent(keyboard_, XKeysymToKeycode(keyboard_, modifier), False, CurrentTime);
+        XSync(keyboard_, False);
+    }
+    // Dialogs go to a stand-in zenity first on PATH, which answers each
+    // call with status 0 and nothing printed (the file box: no file).
+    const RecordingZenity& standInZenity()
+    {
+        zenity_ = std::make_unique<RecordingZenity>(dialogs_.path());
+        const char* path = std::getenv("PATH");
+        savedPath_ = path ? path : "/usr/bin:/bin";
+        setenv("PATH", (dialogs_.path() + ":" + savedPath_).c_str(), 1);
+        return *zenity_;
+    }
+
 private:
+    ScratchFolder dialogs_;
+    std::unique_ptr<RecordingZenity> zenity_;
+    std::string savedPath_;
+    Display* keyboard_ = nullptr;
     std::unique_ptr<XvfbServer> server_;
     std::string savedDisplay_;
     bool editorOpen_ = false;
@@ -132,6 +199,88 @@ TEST_F(RecordingThreadsTest, NotesRecordedWhileTheEditorDrawsAndTheHostSavesAndL
         h.dispatch(effEditIdle);
     const std::string document = zipEntryOf(getChunk(), "Module.xml");
     EXPECT_NE(document.find("pitch=\"119\""), std::string::npos);
+}
+
+// As a DAW runs the library while its user works in the editor: blocks at
+// real-time pace taking MIDI notes on the audio thread, the host's saves and
+// loads and the editor's idle on another thread, and keys typed into the
+// editor's window: play and stop (F5, F6, F8), the pattern page and its
+// options applied (F2, F2, a label, Return), the order moved ('}', '{',
+// Ctrl+keypad plus and minus, and from the order list: F11, Return), notes
+// typed, and Open Module (F9), whose file box the stand-in zenity answers
+// with no file.
+TEST_F(RecordingThreadsTest, KeysTypedIntoTheEditorWhileBlocksPlayAndTheHostSaves)
+{
+    const std::string tune = readWholeFile(testData("plugin/tune.zip"));
+    ASSERT_FALSE(tune.empty());
+    const RecordingZenity& zenity = standInZenity();
+    TestHost& h = host();
+    ASSERT_EQ(h.setChunk(tune), 2);
+    ASSERT_NO_FATAL_FAILURE(openEditor());
+    ASSERT_TRUE(takeKeyboard()) << "the editor's window was not found";
+    h.time.flags = kVstTransportChanged | kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid;
+
+    std::atomic<bool> running{true};
+    std::atomic<int> blocks{0};
+    std::atomic<bool> clean{true};
+    std::thread audio([&] {
+        constexpr long kPeriodNs = 1000000000L * 512 / 44100;
+        timespec next{};
+        clock_gettime(CLOCK_MONOTONIC, &next);
+        for (int block = 0; running; ++block) {
+            const auto key = static_cast<uint8_t>(60 + block % 12);
+            h.sendMidi(block % 2 == 0 ? 0x90 : 0x80, key, block % 2 == 0 ? 90 : 0);
+            h.render(512);
+            if (!std::isfinite(peakOf(h.left)) || !std::isfinite(peakOf(h.right)))
+                clean = false;
+            h.advance(512);
+            ++blocks;
+            next.tv_nsec += kPeriodNs;
+            if (next.tv_nsec >= 1000000000L) {
+                next.tv_nsec -= 1000000000L;
+                ++next.tv_sec;
+            }
+            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+        }
+    });
+    std::atomic<int> saved{0};
+    std::atomic<int> loaded{0};
+    std::thread gui([&] {
+        for (int round = 0; running; ++round) {
+            for (int i = 0; i < 5 && running; ++i) {
+                h.dispatch(effEditIdle);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            saved += !h.chunk().empty();
+            if (round % 8 == 7)
+                loaded += h.setChunk(tune) == 2;
+        }
+    });
+
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(120)); };
+    const std::vector<std::pair<KeySym, KeySym>> keys = {
+        {XK_Shift_L, 0}, {XK_F5, 0},    {XK_F2, 0},         {XK_q, 0},          {XK_w, 0},
+        {XK_F8, 0},      {XK_F5, 0},    {XK_bracketright, XK_Shift_L}, {XK_bracketleft, XK_Shift_L},
+        {XK_F2, 0},      {XK_a, 0},     {XK_b, 0},          {XK_Return, 0},     {XK_F6, 0},
+        {XK_F8, 0},      {XK_F5, 0},    {XK_F9, 0},         {XK_F8, 0},         {XK_F5, 0},
+        {XK_bracketright, XK_Shift_L}, {XK_bracketleft, XK_Shift_L}, {XK_bracketright, XK_Shift_L},
+        {XK_KP_Add, XK_Control_L},     {XK_KP_Subtract, XK_Control_L}, {XK_F11, 0}, {XK_Return, 0},
+        {XK_F2, 0},      {XK_bracketright, XK_Shift_L}, {XK_bracketleft, XK_Shift_L}, {XK_F8, 0}};
+    for (const auto& [key, modifier] : keys) {
+        type(key, modifier);
+        pause();
+    }
+    const bool asked = !zenity.waitForCall(1, 20).empty();
+    for (int i = 0; i < 10; ++i)
+        pause();
+    running = false;
+    audio.join();
+    gui.join();
+    EXPECT_TRUE(asked) << "F9 asked no file";
+    EXPECT_GT(blocks.load(), 100);
+    EXPECT_TRUE(clean);
+    EXPECT_GE(saved.load(), 4);
+    EXPECT_GE(loaded.load(), 1);
 }
 
 } // namespace
