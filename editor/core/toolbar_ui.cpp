@@ -64,7 +64,9 @@ constexpr const char* kHints[TesselToolbarUI::kButtons] = {
     "Current Row",         "Current Order / Pattern",  "Play Song (F5)",          "Play Pattern (F6)",
     "Play from Cursor (F7)", "Stop Playback (F8)",     nullptr,
 };
-constexpr const char* kFileMenuEntries[] = {"<", "New (Ctrl+N)", "Open (Ctrl+O)", "Save/Update (Ctrl+S)",
+// The first entry keeps the choices numbered from 1; the menu's title, in
+// grey, it cannot be chosen.
+constexpr const char* kFileMenuEntries[] = {"-GFile", "New (Ctrl+N)", "Open (Ctrl+O)", "Save/Update (Ctrl+S)",
                                             "Save As (Ctrl+Shift+S)"};
 constexpr CColor kPlainFace{34, 35, 40, 0};
 constexpr CColor kPlainFrame{96, 100, 112, 0};

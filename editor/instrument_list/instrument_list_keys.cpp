@@ -10,6 +10,7 @@
 #include "model/song/module.h"
 #include "pagekit/envelope_graph.h"
 #include "pagekit/file_box.h"
+#include "pagekit/name_field.h"
 #include "pagekit/page_operations.h"
 #include "patterneditor/pattern_editor_page.h"
 #include "platform/key_event.h"
@@ -298,12 +299,20 @@ void TesselInstrumentListUI::listKey(const TesselKeyEvent& key, Edit& edit)
         return;
     }
     case kVkHome:
-        if (nameCursor_ != 0)
+        if (nameCursor_ != 0) {
             nameCursor_ = 0;
-        else
+        } else {
+            // The cursor leaves the name: the next letters must not rename
+            // the instrument that Home has just moved to.
             selectInstrument(1, false);
+            nameCursor_ = kNoNameCursor;
+        }
         return;
-    case kVkLeft: nameCursor_ = std::max(nameCursor_ - 1, kFirstLabelPlace); return;
+    case kVkLeft:
+        // From outside the name, walking left enters just after its text.
+        nameCursor_ = nameCursor_ == kNoNameCursor ? nameFieldEnd(instrument.nameText(), kInstrumentNameLength)
+                                                   : std::max(nameCursor_ - 1, kFirstLabelPlace);
+        return;
     case kVkRight: nameCursor_ = std::min(nameCursor_ + 1, kNoNameCursor); return;
     case kVkUp: selectInstrument(n - 1, false); return;
     case kVkDown: selectInstrument(n + 1, false); return;

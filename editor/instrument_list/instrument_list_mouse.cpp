@@ -9,6 +9,7 @@
 #include "pagekit/frame2.h"
 #include "gui/controls/slider.h"
 #include "model/song/module.h"
+#include "pagekit/name_field.h"
 #include "platform/window.h"
 
 #include <algorithm>
@@ -135,6 +136,10 @@ void TesselInstrumentListUI::listClick(int32_t x, int32_t y)
     }
     const int32_t row = (y - kList.top) / kRowHeight + firstRow_ + 1;
     selectInstrument(std::min(row, kInstruments), false);
+    // A click past the name's end lands just after it, not among blanks.
+    if (nameCursor_ >= 0 && nameCursor_ < kNoNameCursor)
+        nameCursor_ = std::min(nameCursor_, nameFieldEnd(song->instruments[static_cast<size_t>(current_)].nameText(),
+                                                         kInstrumentNameLength));
 }
 
 bool TesselInstrumentListUI::tabStripClick(int32_t x, int32_t y)

@@ -28,6 +28,12 @@ TesselFont* normalFont()
     return pageFont(resources::kSmallFontNormal, kSmallWidth);
 }
 
+// The order positions, in grey beside the brighter pattern cells.
+TesselFont* positionFont()
+{
+    return pageFont(resources::kSmallFontGrey, kSmallWidth);
+}
+
 TesselFont* highlightFont()
 {
     return pageFont(resources::kSmallFontHighlight, kSmallWidth);
@@ -83,7 +89,7 @@ void TesselOrderListUI::drawOrderColumn(CDrawContext* into)
         char number[16];
         std::snprintf(number, sizeof number, "%.3d", i);
         const bool playingHere = normalMode && i == playing && songPlays;
-        drawText(into, number, kPositionX, y, playingHere ? highlightFont() : normalFont());
+        drawText(into, number, kPositionX, y, playingHere ? highlightFont() : positionFont());
 
         char cell[4];
         cellShownText(i, cell);

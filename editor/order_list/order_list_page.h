@@ -37,7 +37,9 @@ public:
     // the channel list's number, name, swatch and sliders.
     static constexpr int32_t kFirstRowY = 47;
     static constexpr int32_t kRowHeight = 8;
-    static constexpr int32_t kPositionX = 7;
+    // Positions start at the well's left edge, so that a gap parts them from
+    // the pattern cells at 26.
+    static constexpr int32_t kPositionX = 5;
     static constexpr int32_t kCellX = 26;
     static constexpr int32_t kChannelNumberX = 128;
     static constexpr int32_t kNameX = 142;

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "pagekit/editor_services.h"
 #include "pagekit/file_box.h"
+#include "pagekit/name_field.h"
 #include "shell/command_ids.h"
 #include "shell/command_scheme.h"
 
@@ -171,11 +172,21 @@ bool TesselSampleListUI::listKey(const TesselKeyEvent& key, TesselSampleEdit& ed
         nameCursor_ = kNameNotEdited;
         return true;
     case kVkHome:
-        if (nameCursor_ == 0)
+        // At the name's start Home moves to the first sample and leaves the
+        // name, so that the next letters do not rename that sample.
+        if (nameCursor_ == 0) {
             sample_ = 0;
-        nameCursor_ = 0;
+            nameCursor_ = kNameNotEdited;
+        } else {
+            nameCursor_ = 0;
+        }
         return true;
-    case kVkLeft: nameCursor_ = std::max(nameCursor_ - 1, 0); return true;
+    case kVkLeft:
+        // From outside the name, walking left enters just after its text.
+        nameCursor_ = nameCursor_ == kNameNotEdited
+                          ? nameFieldEnd(song->samples[static_cast<size_t>(sample_)].nameText(), kSampleNameLength)
+                          : std::max(nameCursor_ - 1, 0);
+        return true;
     case kVkRight: nameCursor_ = std::min(nameCursor_ + 1, kNameNotEdited); return true;
     case kVkUp: sample_ = std::max(sample_ - 1, 0); return true;
     case kVkDown: sample_ = std::min(sample_ + 1, kSamples - 1); return true;

@@ -4,7 +4,9 @@
 #include "editor/sample_list/sample_edit.h"
 #include "editor/sample_list/sample_list_page.h"
 #include "editor/core/tessel_editor.h"
+#include "model/song/module.h"
 #include "pagekit/file_box.h"
+#include "pagekit/name_field.h"
 #include "platform/system/clock.h"
 #include "platform/status_text.h"
 #include "platform/window.h"
@@ -77,6 +79,10 @@ int32_t TesselSampleListUI::onMouseDown(int32_t x, int32_t y, CDrawContext* /*co
         }
         edit.commit();
         selectSample((y - kListHit.top) / 8 + firstRow_ + 1, true);
+        // A click past the name's end lands just after it, not among blanks.
+        if (nameCursor_ < kNameNotEdited)
+            nameCursor_ = std::min(nameCursor_, nameFieldEnd(song->samples[static_cast<size_t>(sample_)].nameText(),
+                                                             kSampleNameLength));
     } else if (mode_ == kBrowserMode) {
         clickBrowser(doubleClick, point);
     } else {

@@ -5,7 +5,6 @@
 #include "model/sample/sample.h"
 #include "model/zip/zip_helpers.h"
 
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -27,15 +26,23 @@ bool isSupportedLayout(uint32_t channels, uint32_t bits)
 bool FLACDecoder::decodeFile(const std::string& path)
 {
     image_.free();
+    framesRead_ = 0;
+    damaged_ = false;
     fileBytes_ = fileSize(path.c_str());
     set_md5_checking(true);
     if (init(path) != FLAC__STREAM_DECODER_INIT_STATUS_OK)
         return false;
-    const bool decoded = process_until_end_of_stream()
-        && get_state() != FLAC__STREAM_DECODER_ABORTED && image_.data != nullptr;
-    finish();
+    const bool ran = process_until_end_of_stream() && get_state() != FLAC__STREAM_DECODER_ABORTED;
+    // finish() is where the MD5 of the whole stream is compared.
+    if (!finish())
+        damaged_ = true;
+    if (framesRead_ < totalSamples_)
+        damaged_ = true;
+    // The header is written again for the frames that came, so that a stream
+    // cut short is as long as what it held and not padded to its claim.
+    const bool decoded = (ran || damaged_) && image_.data != nullptr && framesRead_ > 0 && writeHeader(framesRead_);
     if (decoded)
-        std::memset(image_.position, 0, image_.remaining());   // a stream shorter than announced
+        image_.end = image_.data + kWavHeaderSize + framesRead_ * frameBytes();
     else
         image_.free();
     image_.position = image_.data;
@@ -65,11 +72,16 @@ void FLACDecoder::metadata_callback(const ::FLAC__StreamMetadata* metadata)
     image_.allocate(uint32_t(bytes));
 }
 
-bool FLACDecoder::writeHeader()
+bool FLACDecoder::writeHeader(uint64_t frames)
 {
     const WavHeader header = makeWavHeader({kWavFormatPcm, uint16_t(channels_), sampleRate_,
-                                            uint16_t(bitsPerSample_), uint32_t(dataBytes())});
-    return image_.write(header.data(), 1, header.size());
+                                            uint16_t(bitsPerSample_), uint32_t(frames * frameBytes())});
+    uint8_t* const at = image_.position;
+    image_.position = image_.data;
+    const bool written = image_.write(header.data(), 1, header.size());
+    if (at > image_.position)
+        image_.position = at;
+    return written;
 }
 
 ::FLAC__StreamDecoderWriteStatus FLACDecoder::write_callback(const ::FLAC__Frame* frame,
@@ -78,20 +90,21 @@ bool FLACDecoder::writeHeader()
     // A frame must also match the stream's layout, or its buffers would be
     // read by the wrong channel count or width.
     if (!isSupportedLayout(channels_, bitsPerSample_) || frame->header.channels != channels_
-        || frame->header.bits_per_sample != bitsPerSample_) {
-        std::printf("ERROR: only supports 8, 16 and 24-bit mono/stereo files\n");
+        || frame->header.bits_per_sample != bitsPerSample_)
         return kAbort;
-    }
     if (image_.data == nullptr || image_.size < dataBytes())
         return kAbort;
-    if (totalSamples_ == 0) {
-        std::printf("ERROR: no total_samples count in STREAMINFO\n");
+    if (totalSamples_ == 0)
+        return kAbort;
+    // A frame must follow the ones before it: a damaged stream may skip
+    // frames, and the image has no place for a gap.
+    if (frame->header.number_type != FLAC__FRAME_NUMBER_TYPE_SAMPLE_NUMBER
+        || frame->header.number.sample_number != framesRead_ || framesRead_ + frame->header.blocksize > totalSamples_) {
+        damaged_ = true;
         return kAbort;
     }
-    if (frame->header.number.sample_number == 0 && !writeHeader()) {
-        std::printf("ERROR: write error\n");
+    if (framesRead_ == 0 && !writeHeader(totalSamples_))
         return kAbort;
-    }
     for (uint32_t i = 0; i < frame->header.blocksize; ++i) {
         for (uint32_t c = 0; c < channels_; ++c) {
             const FLAC__int32 v = buffer[c][i];
@@ -102,22 +115,26 @@ bool FLACDecoder::writeHeader()
                 ok = image_.put16(uint32_t(v));
             else
                 ok = image_.put24(uint32_t(v));
-            if (!ok) {
-                std::printf("ERROR: write error\n");
+            if (!ok)
                 return kAbort;
-            }
         }
     }
+    framesRead_ += frame->header.blocksize;
     return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
 }
 
-void FLACDecoder::error_callback(::FLAC__StreamDecoderErrorStatus status)
+void FLACDecoder::error_callback(::FLAC__StreamDecoderErrorStatus)
 {
-    std::printf("Got error callback: %s\n", FLAC__StreamDecoderErrorStatusString[status]);
+    // Lost sync, a bad header or a frame whose checksum fails: libFLAC goes
+    // on with the next frame it finds, and the file is damaged.
+    damaged_ = true;
 }
 
-bool TesselSample::loadFlac(const std::string& path)
+bool TesselSample::loadFlac(const std::string& path, bool* damaged)
 {
     FLACDecoder decoder;
-    return decoder.decodeFile(path) && readWavImageFrom(*this, decoder.image(), path);
+    const bool read = decoder.decodeFile(path) && readWavImageFrom(*this, decoder.image(), path);
+    if (damaged)
+        *damaged = read && decoder.damaged();
+    return read;
 }

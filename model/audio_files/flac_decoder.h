@@ -1,6 +1,8 @@
 #pragma once
 // Decodes a FLAC file into a 16-byte-format PCM WAV image in memory, which the
 // WAV reader then reads. Supports 8-, 16- and 24-bit mono and stereo streams.
+// Nothing is printed: the host's output is not ours, and the callers report
+// a damaged file as they report any other.
 
 #include "model/audio_files/memory_file.h"
 
@@ -13,10 +15,15 @@ class FLACDecoder : public FLAC::Decoder::File {
 public:
     FLACDecoder() = default;
 
-    // Decodes the whole file; true when decoding ran to the end of the stream.
-    // The image then holds the WAV, positioned at its start; on failure it is
-    // freed. Messages go to standard output.
+    // Decodes the whole file; true when decoding ran to the end of the stream
+    // with at least one frame. The image then holds the WAV of the frames
+    // that were read, positioned at its start; on failure it is freed.
     bool decodeFile(const std::string& path);
+    // The stream ran out before the frames its header announced, or libFLAC
+    // met a damaged frame or a wrong checksum: the image holds only what was
+    // read.
+    bool damaged() const { return damaged_; }
+    uint64_t framesRead() const { return framesRead_; }
 
     TesselMemoryFile& image() { return image_; }
 
@@ -28,7 +35,8 @@ protected:
 
 private:
     uint64_t dataBytes() const;
-    bool writeHeader();
+    uint32_t frameBytes() const { return channels_ * (bitsPerSample_ / 8); }
+    bool writeHeader(uint64_t frames);
 
     TesselMemoryFile image_;
     uint64_t fileBytes_ = 0;
@@ -36,4 +44,6 @@ private:
     uint32_t sampleRate_ = 0;
     uint32_t channels_ = 0;
     uint32_t bitsPerSample_ = 0;
+    uint64_t framesRead_ = 0;
+    bool damaged_ = false;
 };

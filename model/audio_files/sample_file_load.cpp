@@ -23,22 +23,24 @@ unsigned TesselSample::loadFile(const std::string& path, int kind)
         result = loadZip(path, 0);
         break;
     case kSampleFlac:
-    case kSampleOgg:
-        if (!(kind == kSampleFlac ? loadFlac(path) : loadOgg(path)))
+    case kSampleOgg: {
+        bool damaged = false;
+        if (!(kind == kSampleFlac ? loadFlac(path, &damaged) : loadOgg(path)))
             return kFileUnreadable;
         setName(namePart(path).c_str());
-        result = kFileLoaded;
+        result = damaged ? kFileDamaged : kFileLoaded;
         break;
+    }
     default:
         break;
     }
-    if (result != kFileLoaded)
+    if (result != kFileLoaded && result != kFileDamaged)
         return result;
     if (loop.end == 0)
         loop.setEnd(length);
     if (sustain.end == 0)
         sustain.setEnd(length);
-    return kFileLoaded;
+    return result;
 }
 
 unsigned TesselSample::loadWav(const std::string& path)

@@ -26,6 +26,9 @@ enum TesselFileResult : unsigned {
     kFileLoaded = 2,
     kFileNothingFound = 3,   // no markup, or no element in it that could be read
     kFileNoFreeSlot = 4,     // some sample of an instrument found no free slot
+    // A damaged audio file (a FLAC cut short): the slot holds the frames that
+    // could be read, and the callers report the file as corrupt.
+    kFileDamaged = 5,
 };
 
 // One overview column on the display scale -50..50.
@@ -83,7 +86,9 @@ public:
     // information, when given, receives the "smpl" chunk.
     bool readWav(TesselMemoryFile& image, TesselWavLoopInfo* loopInfo);
     bool readWavFile(const std::string& path, TesselWavLoopInfo* loopInfo);
-    bool loadFlac(const std::string& path);
+    // `damaged`, when given, tells whether the slot holds only the frames
+    // read before the stream broke off.
+    bool loadFlac(const std::string& path, bool* damaged = nullptr);
     bool loadOgg(const std::string& path);
     // PCM at the slot's bit depth (float data as 32-bit PCM); false when the
     // file cannot be created or written.

@@ -1,5 +1,6 @@
 #include "platform/dialogs/dialog_helpers.h"
 
+#include "platform/dialogs/message_box.h"
 #include "platform/dialogs/own_dialogs.h"
 
 #include <algorithm>
@@ -168,19 +169,44 @@ bool parseColour(const std::string& output, Colour& colour)
     return true;
 }
 
+namespace {
+
+struct BoxButton {
+    const char* label;
+    int32_t answer;
+};
+
+// The buttons of a question, left to right; none for a plain message.
+std::vector<BoxButton> questionButtons(uint32_t style)
+{
+    switch (style & kBoxButtonsMask) {
+    case kBoxYesNo: return {{"Yes", kAnswerYes}, {"No", kAnswerNo}};
+    case kBoxYesNoCancel: return {{"Yes", kAnswerYes}, {"No", kAnswerNo}, {"Cancel", kAnswerCancel}};
+    case kBoxOkCancel: return {{"OK", kAnswerOk}, {"Cancel", kAnswerCancel}};
+    default: return {};
+    }
+}
+
+} // namespace
+
 std::vector<std::string> messageArguments(DialogProgram program, const std::string& text,
                                           const std::string& caption, uint32_t style)
 {
     const uint32_t buttons = style & kBoxButtonsMask;
     const uint32_t icon = style & kBoxIconMask;
     if (program == DialogProgram::Zenity) {
+        // zenity's own Yes and No both leave nothing printed when answered
+        // No, as Escape and the close button do: a question is asked with a
+        // button of our own per answer, each printing its label, so that
+        // nothing printed can only be Escape or closing.
         std::vector<std::string> args{"zenity"};
-        switch (buttons) {
-        case kBoxYesNo: args.push_back("--question"); break;
-        case kBoxYesNoCancel: args.insert(args.end(), {"--question", "--extra-button=Cancel"}); break;
-        case kBoxOkCancel: args.insert(args.end(), {"--question", "--ok-label=OK", "--cancel-label=Cancel"}); break;
-        default:
-            args.push_back(icon == 0x10 ? "--error" : icon == kBoxIconWarning ? "--warning" : "--info");
+        const std::vector<BoxButton> answers = questionButtons(style);
+        if (answers.empty()) {
+            args.push_back(icon == kBoxIconError ? "--error" : icon == kBoxIconWarning ? "--warning" : "--info");
+        } else {
+            args.insert(args.end(), {"--question", "--switch"});
+            for (const BoxButton& button : answers)
+                args.push_back(std::string("--extra-button=") + button.label);
         }
         args.insert(args.end(), {"--no-markup", "--title=" + caption, "--text=" + text});
         return args;
@@ -190,25 +216,32 @@ std::vector<std::string> messageArguments(DialogProgram program, const std::stri
     case kBoxYesNo: args.insert(args.end(), {"--yesno", text}); break;
     case kBoxYesNoCancel: args.insert(args.end(), {"--yesnocancel", text}); break;
     case kBoxOkCancel: args.insert(args.end(), {"--yesno", text, "--yes-label", "OK", "--no-label", "Cancel"}); break;
-    default: args.insert(args.end(), {icon == 0x10 ? "--error" : icon == kBoxIconWarning ? "--sorry" : "--msgbox", text});
+    default:
+        args.insert(args.end(), {icon == kBoxIconError ? "--error" : icon == kBoxIconWarning ? "--sorry" : "--msgbox", text});
     }
     return args;
 }
 
 int32_t messageAnswer(DialogProgram program, uint32_t style, int exitStatus, const std::string& output)
 {
-    switch (style & kBoxButtonsMask) {
-    case kBoxYesNo: return exitStatus == 0 ? kAnswerYes : kAnswerNo;
-    case kBoxOkCancel: return exitStatus == 0 ? kAnswerOk : kAnswerCancel;
-    case kBoxYesNoCancel:
+    const std::vector<BoxButton> answers = questionButtons(style);
+    if (answers.empty())
+        return kAnswerOk;
+    // Escape, the close button and anything unforeseen are Cancel: a "No"
+    // that was never pressed must not throw the user's work away.
+    if (program == DialogProgram::Kdialog) {
+        // kdialog: 0 for its first button, 1 for its second ("No", or our
+        // Cancel label), 2 for Cancel, Escape and closing.
         if (exitStatus == 0)
-            return kAnswerYes;
-        if (program == DialogProgram::Kdialog)
-            return exitStatus == 1 ? kAnswerNo : kAnswerCancel;
-        // zenity prints the label of its extra button (Cancel).
-        return exitStatus == 1 && parsePaths(output).empty() ? kAnswerNo : kAnswerCancel;
-    default: return kAnswerOk;
+            return answers[0].answer;
+        return exitStatus == 1 ? answers[1].answer : kAnswerCancel;
     }
+    const std::vector<std::string> lines = parsePaths(output);
+    if (lines.size() == 1)
+        for (const BoxButton& button : answers)
+            if (lines[0] == button.label)
+                return button.answer;
+    return kAnswerCancel;
 }
 
 } // namespace platform

@@ -30,6 +30,9 @@ bool parseColour(const std::string& output, Colour& colour);
 std::vector<std::string> messageArguments(DialogProgram program, const std::string& text,
                                           const std::string& caption, uint32_t style);
 // The answer of a message box from the program's exit status and output.
+// zenity is asked with one button of ours per answer, each printing its
+// label; what prints no known label (Escape, the close button) is Cancel, as
+// kdialog's status 2 is.
 int32_t messageAnswer(DialogProgram program, uint32_t style, int exitStatus, const std::string& output);
 
 } // namespace platform

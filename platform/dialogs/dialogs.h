@@ -72,7 +72,8 @@ public:
     // The font is the start and, on OK, the choice.
     bool chooseFont(Window* owner, FontChoice& font);
     bool chooseColour(Window* owner, Colour& colour);
-    // One of the kAnswer values; kAnswerCancel while busy or on failure.
+    // One of the kAnswer values; kAnswerCancel while busy, on failure, and
+    // when a question is closed or left with Escape (also a Yes/No one).
     int32_t messageBox(Window* owner, const std::string& text, const std::string& caption, uint32_t style);
 
     // A dialog or a popup menu of the window system is showing.

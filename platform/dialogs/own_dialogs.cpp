@@ -250,17 +250,15 @@ int32_t ownMessageBox(WindowSystem& system, Window* owner, const std::string& te
     case kBoxYesNo: addButtons(dialog, width, height, {{"Yes", kYes}, {"No", kNo}}); break;
     default: addButtons(dialog, width, height, {{"OK", kOk}});
     }
-    const uint32_t buttons = style & kBoxButtonsMask;
     switch (dialog.run()) {
     case kOk: return kAnswerOk;
     case kYes: return kAnswerYes;
     case kNo: return kAnswerNo;
     case kCancel: return kAnswerCancel;
     default:
-        // Escape or closing: Cancel where there is one, else the box's only "no".
-        if (buttons == kBoxYesNo)
-            return kAnswerNo;
-        return buttons == kBoxOk ? kAnswerOk : kAnswerCancel;
+        // Escape or closing a question is Cancel, as with the desktop's
+        // programs: a "No" nobody pressed must not throw work away.
+        return (style & kBoxButtonsMask) == kBoxOk ? kAnswerOk : kAnswerCancel;
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// The bitmap fonts' letter shapes: 5 pixels wide, 8 high. Capitals and
-// digits stand on row 6, lower case is rows 2 to 6, descenders use row 7.
+// The bitmap fonts' letter shapes: 5 pixels wide, 8 high. Capitals are rows
+// 0 to 6, digits rows 1 to 6 (the lists stack numbers in 8-pixel rows, and
+// two blank rows keep them apart), lower case rows 2 to 6; descenders use
+// row 7.
 
 #include <array>
 #include <cstdint>

@@ -38,7 +38,7 @@ void blackWell(Canvas& canvas, const Rect& inside)
     bevel(canvas, edge, palette::kPanelDark, palette::kPanelLight);
 }
 
-// Order rows at y 47 + 8 r (46 rows), positions at x 7, cells at x 26; the
+// Order rows at y 47 + 8 r (46 rows), positions at x 5, cells at x 26; the
 // bar at 108..118. Channel rows likewise: number at 128, name at 142, the
 // colour swatch at 227, volume slider 244..452, panning slider 460..668; the
 // bar at 676..686.
@@ -48,7 +48,7 @@ Image drawOrderListSkin()
     Canvas canvas(image);
     drawGlyphText(canvas, "ORDER", {7, 22}, palette::kInkAmber);
     drawGlyphText(canvas, "CHANNELS", {128, 22}, palette::kInkAmber);
-    drawGlyphText(canvas, "ORD", {8, 36}, kHeaderInk);
+    drawGlyphText(canvas, "ORD", {6, 36}, kHeaderInk);
     drawGlyphText(canvas, "PATTERN", {27, 36}, kHeaderInk);
     drawGlyphText(canvas, "CH", {129, 36}, kHeaderInk);
     drawGlyphText(canvas, "NAME", {143, 36}, kHeaderInk);

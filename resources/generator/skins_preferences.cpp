@@ -7,6 +7,10 @@
 #include "resources/palette.h"
 #include "resources/resource_ids.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
+
 namespace generator {
 
 namespace {
@@ -19,18 +23,44 @@ constexpr int kFaceHeight = 18;
 // Glyph text with narrow blanks, for labels that would not fit otherwise.
 int drawTightText(Canvas* canvas, std::string_view text, Point at, Colour ink)
 {
-    constexpr int kBlank = 2;
+    // Letters are set as close as they go while a blank pixel parts them from
+    // the one before, also on the diagonal: "Save as Default" then keeps a
+    // margin inside an 84-pixel button.
+    constexpr int kBlank = 3;
+    constexpr int kNone = -1000;
+    std::array<int, kGlyphHeight> right;   // the last inked column of each row so far
+    right.fill(kNone);
     int x = at.x;
+    int end = at.x;
     for (char c : text) {
-        if (c == ' ') {
-            x += kBlank;
+        const std::optional<GlyphRows> rows = glyphFor(static_cast<unsigned char>(c));
+        if (c == ' ' || !rows) {
+            x = end + kBlank;
+            right.fill(kNone);
             continue;
         }
+        int place = x;
+        for (int r = 0; r < kGlyphHeight; ++r) {
+            if (!(*rows)[size_t(r)])
+                continue;
+            int left = 0;
+            while (!((*rows)[size_t(r)] & (0x10 >> left)))
+                ++left;
+            for (int near = std::max(r - 1, 0); near <= std::min(r + 1, kGlyphHeight - 1); ++near)
+                place = std::max(place, right[size_t(near)] + 2 - left);
+        }
         if (canvas)
-            drawGlyphText(*canvas, std::string_view(&c, 1), {x, at.y}, ink);
-        x += kGlyphWidth + 1;
+            plotRows(*canvas, *rows, kGlyphWidth, {place, at.y}, ink);
+        for (int r = 0; r < kGlyphHeight; ++r)
+            for (int column = kGlyphWidth - 1; column >= 0; --column)
+                if ((*rows)[size_t(r)] & (0x10 >> column)) {
+                    right[size_t(r)] = place + column;
+                    end = std::max(end, place + column + 1);
+                    break;
+                }
+        x = place;
     }
-    return x - at.x - 1;
+    return end - at.x;
 }
 
 // A panel with a title strip (a close box lands at its right end).

@@ -627,13 +627,17 @@ TEST_F(HostFirstHourTest, WithoutADeviceABoxSaysSoAtStart)
 }
 
 // A note typed, then Ctrl+O and closing the window: each asks whether to
-// save the edited song first, Cancel keeps it, No lets the edit go, Yes
-// saves as Ctrl+S does; a song just loaded or saved asks nothing of it.
+// save the edited song first, Cancel, Escape and the box's close button keep
+// it (zenity answers these two as the real one does: status 1, nothing
+// printed, as its own No would), No lets the edit go, Yes saves as Ctrl+S
+// does; a song just loaded or saved asks nothing of it.
 TEST_F(HostFirstHourTest, AnEditedSongIsOfferedForSavingBeforeItGoes)
 {
     const std::string song = folder + "/song.zip";
-    const std::string question = "--question\n--extra-button=Cancel\n--no-markup\n";
+    const std::string yesNo = "--question\n--switch\n--extra-button=Yes\n--extra-button=No\n";
+    const std::string question = yesNo + "--extra-button=Cancel\n--no-markup\n";
     const std::string saveChanges = "--text=Save changes to the current module?\n";
+    const std::string quit = yesNo + "--no-markup\n--title=Quorbel\n--text=Are you sure you want to quit?\n";
     start();
     ::Window main = 0;
     ASSERT_TRUE(eventually([&] { return (main = topLevel("QuorbelHost")) != 0; })) << program->output();
@@ -644,53 +648,71 @@ TEST_F(HostFirstHourTest, AnEditedSongIsOfferedForSavingBeforeItGoes)
     typeNote(main, XK_q);
     EXPECT_TRUE(grab(main).writePng("screenshots/host_edited_song.png"));
 
-    // Cancel: nothing opens, the song stays edited.
+    // Cancel, then Escape: nothing opens, the song stays edited.
     zenity->answerCancel(1);
     pressCtrl(XK_o);
     EXPECT_EQ(zenity->waitForCall(1), question + "--title=Open Module...\n" + saveChanges);
     ASSERT_TRUE(zenity->waitForAnswer(1));
-    // Yes: a name is asked for (the song has none), the song saved, then opened.
-    zenity->answerYes(2);
-    zenity->answer(3, 0, song + "\n");
-    zenity->answer(4, 0, song + "\n");
+    zenity->pressEscape(2);
     pressCtrl(XK_o);
     EXPECT_EQ(zenity->waitForCall(2), question + "--title=Open Module...\n" + saveChanges);
-    EXPECT_TRUE(has(zenity->waitForCall(3), "--save\n")) << zenity->waitForCall(3);
-    EXPECT_TRUE(has(zenity->waitForCall(4), "--title=Open Module...\n")) << zenity->waitForCall(4);
+    ASSERT_TRUE(zenity->waitForAnswer(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(zenity->called(3)) << "Escape let the edit go: " << zenity->waitForCall(3, 0);
+    // Yes: a name is asked for (the song has none), the song saved, then opened.
+    zenity->answerYes(3);
+    zenity->answer(4, 0, song + "\n");
+    zenity->answer(5, 0, song + "\n");
+    pressCtrl(XK_o);
+    EXPECT_EQ(zenity->waitForCall(3), question + "--title=Open Module...\n" + saveChanges);
+    EXPECT_TRUE(has(zenity->waitForCall(4), "--save\n")) << zenity->waitForCall(4);
+    EXPECT_TRUE(has(zenity->waitForCall(5), "--title=Open Module...\n")) << zenity->waitForCall(5);
     const std::string firstSave = moduleXml(song);
     ASSERT_FALSE(firstSave.empty()) << "the song was not saved";
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
-    // Just loaded: closing asks only whether to quit (No stays).
-    zenity->answerNo(5);
+    // Just loaded: closing asks only whether to quit (No and Escape stay).
+    zenity->answerNo(6);
     askToClose(main);
-    EXPECT_EQ(zenity->waitForCall(5), "--question\n--no-markup\n--title=Quorbel\n--text=Are you sure you want to quit?\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(zenity->waitForCall(6), quit);
+    ASSERT_TRUE(zenity->waitForAnswer(6));
+    zenity->pressEscape(7);
+    askToClose(main);
+    EXPECT_EQ(zenity->waitForCall(7), quit);
+    ASSERT_TRUE(zenity->waitForAnswer(7));
     ASSERT_TRUE(program->running());
 
     // No: the edit goes, the song is opened again.
     typeNote(main, XK_w);
-    zenity->answerNo(6);
-    zenity->answer(7, 0, song + "\n");
+    zenity->answerNo(8);
+    zenity->answer(9, 0, song + "\n");
     pressCtrl(XK_o);
-    EXPECT_EQ(zenity->waitForCall(6), question + "--title=Open Module...\n" + saveChanges);
-    EXPECT_TRUE(has(zenity->waitForCall(7), "--title=Open Module...\n"));
+    EXPECT_EQ(zenity->waitForCall(8), question + "--title=Open Module...\n" + saveChanges);
+    EXPECT_TRUE(has(zenity->waitForCall(9), "--title=Open Module...\n"));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(moduleXml(song), firstSave);
 
-    // Closing with an edit: Cancel stays, Yes saves to the song's file and quits.
+    // Closing with an edit: Cancel and Escape stay, Yes saves the edit to the
+    // song's file and quits.
     typeNote(main, XK_e);
-    zenity->answerCancel(8);
+    zenity->answerCancel(10);
     askToClose(main);
-    EXPECT_EQ(zenity->waitForCall(8), question + "--title=Quorbel\n" + saveChanges);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(zenity->waitForCall(10), question + "--title=Quorbel\n" + saveChanges);
+    ASSERT_TRUE(zenity->waitForAnswer(10));
+    zenity->pressEscape(11);
+    askToClose(main);
+    EXPECT_EQ(zenity->waitForCall(11), question + "--title=Quorbel\n" + saveChanges);
+    ASSERT_TRUE(zenity->waitForAnswer(11));
     ASSERT_TRUE(program->running());
     EXPECT_NE(topLevel("QuorbelHost"), 0u);
-    zenity->answerYes(9);
+    EXPECT_EQ(moduleXml(song), firstSave);
+    zenity->answerYes(12);
     askToClose(main);
-    EXPECT_EQ(zenity->waitForCall(9), question + "--title=Quorbel\n" + saveChanges);
+    EXPECT_EQ(zenity->waitForCall(12), question + "--title=Quorbel\n" + saveChanges);
     EXPECT_EQ(program->wait(), 0) << program->output();
-    EXPECT_FALSE(zenity->called(10)) << zenity->waitForCall(10, 0);
+    EXPECT_FALSE(zenity->called(13)) << zenity->waitForCall(13, 0);
+    for (int n = 1; n <= 12; ++n)
+        EXPECT_FALSE(zenity->pressedMissingButton(n)) << "call " << n << " had no such button";
     const std::string lastSave = moduleXml(song);
     EXPECT_FALSE(lastSave.empty());
     EXPECT_NE(lastSave, firstSave);

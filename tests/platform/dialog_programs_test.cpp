@@ -100,15 +100,29 @@ TEST(DialogPrograms, AnswersAreRead)
         const char* output;
         int32_t answer;
     };
+    // As zenity 3.44 and kdialog 22.12 answer: with --switch each button
+    // prints its label and exits 1; Escape and the close button exit 1
+    // (kdialog 2) printing nothing, and that is Cancel, never No.
     const Box boxes[] = {
-        {DialogProgram::Zenity, kBoxYesNo, 0, "", kAnswerYes},
-        {DialogProgram::Zenity, kBoxYesNo, 1, "", kAnswerNo},
+        {DialogProgram::Zenity, kBoxYesNo, 1, "Yes\n", kAnswerYes},
+        {DialogProgram::Zenity, kBoxYesNo, 1, "No\n", kAnswerNo},
+        {DialogProgram::Zenity, kBoxYesNo, 1, "", kAnswerCancel},
+        {DialogProgram::Zenity, kBoxYesNoCancel, 1, "Yes\n", kAnswerYes},
+        {DialogProgram::Zenity, kBoxYesNoCancel, 1, "No\n", kAnswerNo},
         {DialogProgram::Zenity, kBoxYesNoCancel, 1, "Cancel\n", kAnswerCancel},
-        {DialogProgram::Zenity, kBoxYesNoCancel, 1, "", kAnswerNo},
+        {DialogProgram::Zenity, kBoxYesNoCancel, 1, "", kAnswerCancel},
+        {DialogProgram::Zenity, kBoxYesNoCancel, 0, "", kAnswerCancel},
+        {DialogProgram::Zenity, kBoxYesNoCancel, -1, "Yes\nNo\n", kAnswerCancel},
+        {DialogProgram::Zenity, kBoxOkCancel, 1, "OK\n", kAnswerOk},
         {DialogProgram::Zenity, kBoxOkCancel, 1, "", kAnswerCancel},
         {DialogProgram::Zenity, kBoxOk, 1, "", kAnswerOk},
-        {DialogProgram::Kdialog, kBoxYesNoCancel, 2, "", kAnswerCancel},
+        {DialogProgram::Kdialog, kBoxYesNoCancel, 0, "", kAnswerYes},
         {DialogProgram::Kdialog, kBoxYesNoCancel, 1, "", kAnswerNo},
+        {DialogProgram::Kdialog, kBoxYesNoCancel, 2, "", kAnswerCancel},
+        {DialogProgram::Kdialog, kBoxYesNo, 1, "", kAnswerNo},
+        {DialogProgram::Kdialog, kBoxYesNo, 2, "", kAnswerCancel},
+        {DialogProgram::Kdialog, kBoxOkCancel, 1, "", kAnswerCancel},
+        {DialogProgram::Kdialog, kBoxOkCancel, 0, "", kAnswerOk},
     };
     for (const Box& box : boxes)
         EXPECT_EQ(messageAnswer(box.program, box.style, box.status, box.output), box.answer)
@@ -172,9 +186,14 @@ TEST_F(StandInPrograms, SeveralFilesComeAsFullPathsAndCancelIsNoAnswer)
     writeFile(folder / "status.txt", "1");
     writeFile(folder / "answer.txt", "");
     EXPECT_FALSE(desktop.chooseFiles(window.get(), modulesAndSamples(FileDialogKind::Open), paths));
-    EXPECT_EQ(desktop.messageBox(window.get(), "Sure?", "Quorbel", kBoxYesNo), kAnswerNo);
+    EXPECT_EQ(desktop.messageBox(window.get(), "Sure?", "Quorbel", kBoxYesNo), kAnswerCancel);
+    EXPECT_EQ(recordedArguments(folder), (Args{"--question", "--switch", "--extra-button=Yes", "--extra-button=No",
+                                               "--no-markup", "--title=Quorbel", "--text=Sure?"}));
+    writeFile(folder / "answer.txt", "No\n");
+    EXPECT_EQ(desktop.messageBox(window.get(), "Save?", "Quorbel", kBoxYesNoCancel), kAnswerNo);
     EXPECT_EQ(recordedArguments(folder),
-              (Args{"--question", "--no-markup", "--title=Quorbel", "--text=Sure?"}));
+              (Args{"--question", "--switch", "--extra-button=Yes", "--extra-button=No", "--extra-button=Cancel",
+                    "--no-markup", "--title=Quorbel", "--text=Save?"}));
 }
 
 TEST_F(StandInPrograms, OutputBeyondTheCapIsAFailureNotAPartialAnswer)

@@ -104,8 +104,11 @@ TEST_F(OwnDialogs, TheDesktopFallsBackToThemWithoutDialogPrograms)
     system.pressKey(kWinTab);   // to No
     system.pressKey(kWinReturn);
     EXPECT_EQ(desktop.messageBox(owner.get(), "Sure?", "Quorbel", kBoxYesNo), kAnswerNo);
+    // Escape is Cancel on every question, never a No that loses something.
     system.pressKey(kWinEscape);
     EXPECT_EQ(desktop.messageBox(owner.get(), "Sure?", "Quorbel", kBoxYesNoCancel), kAnswerCancel);
+    system.pressKey(kWinEscape);
+    EXPECT_EQ(desktop.messageBox(owner.get(), "Sure?", "Quorbel", kBoxYesNo), kAnswerCancel);
 
     clearEntry();
     typeText(system, "#10203f");

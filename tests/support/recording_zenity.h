@@ -1,9 +1,13 @@
 #pragma once
 // A stand-in zenity for a program the test starts with the folder first (or
 // alone) on its PATH. Call N (from 1) leaves its arguments, one a line, in
-// call.N of the folder; it prints answer.N and exits with status.N, both
-// set beforehand by the test (0 and nothing without them), leaving done.N
-// as it goes.
+// call.N of the folder, leaving done.N as it ends. A question is answered as
+// the real zenity (3.44) answers it: the test names the button pressed, or
+// Escape; an --extra-button prints its label and exits 1, zenity's own OK
+// (Yes) exits 0 and its Cancel (No) exits 1 printing nothing, and so do
+// Escape and the close button. A button the dialog does not have ends the
+// call with status 99 and leaves no.button.N. Other calls print answer.N and
+// exit with status.N (0 and nothing without them).
 
 #include <chrono>
 #include <filesystem>
@@ -23,6 +27,26 @@ public:
                                  "while [ -e \"$here/call.$n\" ]; do n=$((n + 1)); done\n"
                                  "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$here/args.$n\"\n"
                                  "/bin/mv \"$here/args.$n\" \"$here/call.$n\"\n"
+                                 "if [ -f \"$here/press.$n\" ]; then\n"
+                                 "  press=$(/bin/cat \"$here/press.$n\")\n"
+                                 "  ok=OK; cancel=Cancel; own=1\n"
+                                 "  for a in \"$@\"; do case \"$a\" in\n"
+                                 "    --question) ok=Yes; cancel=No ;;\n"
+                                 "    --switch) own=0 ;;\n"
+                                 "    --ok-label=*) ok=${a#--ok-label=} ;;\n"
+                                 "    --cancel-label=*) cancel=${a#--cancel-label=} ;;\n"
+                                 "  esac; done\n"
+                                 "  status=99\n"
+                                 "  [ \"$press\" = Escape ] && status=1\n"
+                                 "  [ $own = 1 ] && [ \"$press\" = \"$ok\" ] && status=0\n"
+                                 "  [ $own = 1 ] && [ \"$press\" = \"$cancel\" ] && status=1\n"
+                                 "  for a in \"$@\"; do\n"
+                                 "    [ \"$a\" = \"--extra-button=$press\" ] && [ $status = 99 ] && status=1 && printf '%s\\n' \"$press\"\n"
+                                 "  done\n"
+                                 "  [ $status = 99 ] && : > \"$here/no.button.$n\"\n"
+                                 "  : > \"$here/done.$n\"\n"
+                                 "  exit $status\n"
+                                 "fi\n"
                                  "[ -f \"$here/answer.$n\" ] && /bin/cat \"$here/answer.$n\"\n"
                                  "status=0\n"
                                  "[ -f \"$here/status.$n\" ] && status=$(/bin/cat \"$here/status.$n\")\n"
@@ -37,10 +61,15 @@ public:
         std::ofstream(file("answer", n)) << printed;
         std::ofstream(file("status", n)) << status;
     }
-    // Zenity's own answers to a question with an extra Cancel button.
-    void answerYes(int n) const { answer(n, 0); }
-    void answerNo(int n) const { answer(n, 1); }
-    void answerCancel(int n) const { answer(n, 1, "Cancel\n"); }
+    // The button that call `n`, a question, is answered with, by its label.
+    void press(int n, const std::string& label) const { std::ofstream(file("press", n)) << label; }
+    void answerYes(int n) const { press(n, "Yes"); }
+    void answerNo(int n) const { press(n, "No"); }
+    void answerCancel(int n) const { press(n, "Cancel"); }
+    // Escape, or the window's close button: zenity exits 1 and prints nothing.
+    void pressEscape(int n) const { press(n, "Escape"); }
+    // Call n was answered with a button its dialog did not have.
+    bool pressedMissingButton(int n) const { return std::filesystem::exists(file("no.button", n)); }
 
     bool called(int n) const { return std::filesystem::exists(file("call", n)); }
     // Call n has answered, and the program has had a moment to take the

@@ -90,6 +90,44 @@ TEST_F(InstrumentPageTest, TheGraveAccentTogglesLabelsAndSwapsReachEverySubrow)
     EXPECT_EQ(pageNumber(), kInstrumentListPage);
 }
 
+// Keys typed into a name edit that name only: Home at the name's start
+// moves to instrument 01 and leaves the name, so the next letters rename
+// nothing; walking left into the field, or clicking past the name's end,
+// lands just after its text and leaves no blanks inside the name.
+TEST_F(InstrumentPageTest, KeysTypedIntoANameEditThatNameOnly)
+{
+    instrument(1).setName("Piano");
+    instrument(3).setName("Kick");
+    openPage();
+    repeat(kWinDown, 2);
+    ASSERT_EQ(editor->currentInstrument(), 3);
+    ASSERT_EQ(page().nameCursor(), 25);
+
+    press(kWinLeft);
+    EXPECT_EQ(page().nameCursor(), 4);
+    type("s");
+    EXPECT_EQ(instrument(3).nameText(), "Kicks                    ");
+
+    press(kWinHome);
+    press(kWinHome);
+    EXPECT_EQ(editor->currentInstrument(), 1);
+    EXPECT_EQ(page().nameCursor(), 25);
+    type("x");
+    EXPECT_EQ(instrument(1).nameText(), "Piano                    ");
+    EXPECT_EQ(instrument(3).nameText(), "Kicks                    ");
+
+    // Column 20 of instrument 03's row: the cursor lands after "Kicks".
+    click(28 + 8 * 20 + 3, 21 + 8 * 2 + 3);
+    EXPECT_EQ(editor->currentInstrument(), 3);
+    EXPECT_EQ(page().nameCursor(), 5);
+    type("y");
+    EXPECT_EQ(instrument(3).nameText(), "Kicksy                   ");
+    // A click within the name stays where it was made.
+    click(28 + 8 * 2 + 3, 21 + 8 * 2 + 3);
+    EXPECT_EQ(page().nameCursor(), 2);
+    writePicture("instrument_list_name_cursor.png");
+}
+
 TEST_F(InstrumentPageTest, APastePromptAndADeleteConfirmOnlyTheSlotTheyAskedAbout)
 {
     instrument(2).setName("Bass");

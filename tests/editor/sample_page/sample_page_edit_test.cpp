@@ -110,6 +110,37 @@ TEST_F(SamplePageTest, TheNameEditsInPlaceAndSelectionKeysWriteNothing)
     EXPECT_GE(page()->firstVisibleRow(), 49);
 }
 
+// As on the instrument list: Home at the name's start moves to sample 01
+// and leaves the name; walking left or clicking past the name's end lands
+// just after its text.
+TEST_F(SamplePageTest, KeysTypedIntoANameEditThatNameOnly)
+{
+    openPage();
+    fillSlot(0, "Lead", 100, 1, 16, 10.0f);
+    fillSlot(1, "Bass", 100, 1, 16, 10.0f);
+    press(kWinDown);
+    ASSERT_EQ(editor->currentSample(), 2);
+    ASSERT_EQ(page()->nameCursor(), 25);
+
+    press(kWinLeft);
+    EXPECT_EQ(page()->nameCursor(), 4);
+    press('O');
+    EXPECT_EQ(slot(1).nameText(), "Basso                    ");
+
+    press(kWinHome);
+    press(kWinHome);
+    EXPECT_EQ(editor->currentSample(), 1);
+    EXPECT_EQ(page()->nameCursor(), 25);
+    press('Q');
+    EXPECT_EQ(slot(0).nameText(), "Lead                     ");
+
+    clickPage(28 + 8 * 20 + 3, 21 + 8 * 1 + 3);
+    EXPECT_EQ(editor->currentSample(), 2);
+    EXPECT_EQ(page()->nameCursor(), 5);
+    clickPage(28 + 8 * 2 + 3, 21 + 8 * 1 + 3);
+    EXPECT_EQ(page()->nameCursor(), 2);
+}
+
 TEST_F(SamplePageTest, LoopPointsAreCutToTheLengthAndAnEndBelowTheBeginStopsTheLoop)
 {
     openPage();

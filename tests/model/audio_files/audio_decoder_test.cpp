@@ -166,27 +166,53 @@ TEST(FlacDecoder, RefusesWhatAWavSampleCannotHold)
     }
 }
 
-TEST(FlacDecoder, SurvivesATruncatedOrDamagedStream)
+// A FLAC file cut short (a download that broke off) or damaged in its
+// middle: nothing is printed on the host's output, the file is called
+// damaged, and the sample holds exactly the frames that were read, as the
+// reference decoder gives them, not the length the header claims.
+TEST(FlacDecoder, ACutOrDamagedStreamGivesTheFramesReadAndSaysSo)
 {
     ASSERT_TRUE(outside_tools::have({"sox", "flac"}));
     const std::string folder = freshFolder();
-    ASSERT_TRUE(makeNoiseWav(folder + "/in.wav", 2, 16, 22050, 0.5));
+    ASSERT_TRUE(makeNoiseWav(folder + "/in.wav", 2, 16, 22050, 2.0));
     ASSERT_TRUE(run("flac -s -f '" + folder + "/in.wav' -o '" + folder + "/in.flac'"));
+    const Bytes reference = riffChunk(readFile(folder + "/in.wav"), "data");
     Bytes file = readFile(folder + "/in.flac");
-    Bytes half(file.begin(), file.begin() + long(file.size() / 2));
-    writeFile(folder + "/half.flac", half);
-    for (size_t i = file.size() / 3; i < file.size(); i += 97)
+    writeFile(folder + "/half.flac", Bytes(file.begin(), file.begin() + long(file.size() / 2)));
+    for (size_t i = file.size() * 2 / 3; i < file.size(); i += 97)
         file[i] ^= 0x55;
     writeFile(folder + "/damaged.flac", file);
 
     for (const char* name : {"/half.flac", "/damaged.flac"}) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         FLACDecoder decoder;
-        // Whatever libFLAC makes of it, the image never grows past its size
-        // and the missing audio is silence.
-        if (decoder.decodeFile(folder + name)) {
-            EXPECT_EQ(decoder.image().size, 22050u / 2 * 4 + 44) << name;
-        }
+        const bool decoded = decoder.decodeFile(folder + name);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << name;
+        ASSERT_TRUE(decoded) << name;
+        EXPECT_TRUE(decoder.damaged()) << name;
+        const uint64_t frames = decoder.framesRead();
+        EXPECT_GT(frames, 22050u * 2 / 4) << name;
+        EXPECT_LT(frames, 22050u * 2) << name;
+        const Bytes image = imageBytes(decoder.image());
+        ASSERT_EQ(image.size(), 44 + frames * 4) << name;
+        EXPECT_EQ(Bytes(image.begin(), image.begin() + 44), header(1, 2, 22050, 16, uint32_t(frames * 4))) << name;
+        EXPECT_TRUE(std::equal(image.begin() + 44, image.end(), reference.begin())) << name;
+
+        TesselSample s;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(s.loadFile(folder + name), kFileDamaged) << name;
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << name;
+        EXPECT_EQ(s.length, int(frames) + 1) << name;
     }
+
+    FLACDecoder whole;
+    ASSERT_TRUE(whole.decodeFile(folder + "/in.flac"));
+    EXPECT_FALSE(whole.damaged());
+    EXPECT_EQ(whole.framesRead(), 22050u * 2);
+    TesselSample s;
+    EXPECT_EQ(s.loadFile(folder + "/in.flac"), kFileLoaded);
 }
 
 class OggDecoding : public ::testing::TestWithParam<int> {};
