@@ -9,6 +9,7 @@
 #include "model/zip/zip_helpers.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -20,6 +21,13 @@ std::string besideArchive(const std::string& archive)
     const size_t slash = archive.find_last_of('/');
     return slash == std::string::npos ? std::string(kTemporaryName)
                                       : archive.substr(0, slash + 1) + kTemporaryName;
+}
+
+// "RIFF", a size, "WAVE": a sample entry that does not begin so is no WAV
+// file, whatever it would inflate to.
+bool beginsAsWav(const uint8_t* bytes, size_t size)
+{
+    return size >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0;
 }
 
 } // namespace
@@ -52,7 +60,7 @@ bool loadSampleAudio(TesselSample& sample, ZipArchive& archive, int slot)
     if (entry < 0)
         return false;
     TesselMemoryFile image;
-    if (archive.read(entry, image) && sample.readWav(image, nullptr))
+    if (archive.read(entry, image, kZipMaxSampleEntrySize, beginsAsWav) && sample.readWav(image, nullptr))
         return true;
     // Damaged: the slot stays without audio but keeps the entry as stored.
     // One that cannot even be read as stored is still named as unread.

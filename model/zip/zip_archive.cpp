@@ -5,9 +5,11 @@
 #include "model/audio_files/memory_file.h"
 #include "model/zip/zip_file_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <zlib.h>
 
 bool ZipArchive::open(const std::string& path)
 {
@@ -15,18 +17,14 @@ bool ZipArchive::open(const std::string& path)
     archive_ = zipOpenForReading(path.c_str(), archiveSize_);
     if (!archive_)
         return false;
-    uint64_t total = 0;
     int step = unzGoToFirstFile(archive_);
     for (; step == UNZ_OK; step = unzGoToNextFile(archive_)) {
         Entry entry;
         char full[kZipEntryNameSize + 1] = {};
         if (unzGetCurrentFileInfo(archive_, &entry.info, full, kZipEntryNameSize, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            unzGetFilePos(archive_, &entry.place) != UNZ_OK || !zipEntryWithinBounds(entry.info))
+            unzGetFilePos(archive_, &entry.place) != UNZ_OK)
             break;
         std::snprintf(entry.name, sizeof entry.name, "%.*s", kZipEntryNameSize - 1, full);
-        total += entry.info.uncompressed_size;
-        if (!zipTotalWithinBounds(total, archiveSize_))
-            break;
         entries_.push_back(entry);
     }
     if (step != UNZ_END_OF_LIST_OF_FILE) {
@@ -44,6 +42,7 @@ void ZipArchive::close()
     entries_.clear();
     archiveSize_ = 0;
     storedBytes_ = 0;
+    inflatedBytes_ = 0;
 }
 
 int32_t ZipArchive::indexOf(const char* name) const
@@ -60,14 +59,21 @@ bool ZipArchive::goTo(int32_t index)
            unzGoToFilePos(archive_, &entries_[static_cast<size_t>(index)].place) == UNZ_OK;
 }
 
-bool ZipArchive::read(int32_t index, TesselMemoryFile& into, uint64_t limit)
+bool ZipArchive::read(int32_t index, TesselMemoryFile& into, uint64_t limit, LeadingCheck leadingCheck)
 {
     into.free();
     if (!goTo(index))
         return false;
-    const uint64_t declared = info(index).uncompressed_size;
-    if (declared > limit || declared > TesselMemoryFile::kMaxLoadSize)
+    const unz_file_info& record = info(index);
+    const uint64_t declared = record.uncompressed_size;
+    // Only the methods zlib inflates: minizip would hand any other's bytes
+    // over as they are stored.
+    if (record.compression_method != 0 && record.compression_method != Z_DEFLATED)
         return false;
+    if (declared > limit || declared > TesselMemoryFile::kMaxLoadSize ||
+        declared > kZipMaxLoadInflated - inflatedBytes_)
+        return false;
+    inflatedBytes_ += declared;
     // One byte more than declared, so that a stream that inflates past its
     // declared size is seen without reading it to its end.
     if (!into.allocate(static_cast<uint32_t>(declared) + 1) || unzOpenCurrentFile(archive_) != UNZ_OK) {
@@ -76,16 +82,27 @@ bool ZipArchive::read(int32_t index, TesselMemoryFile& into, uint64_t limit)
     }
     uint64_t total = 0;
     int got = 0;
+    bool checked = !leadingCheck;
     do {
-        const uint64_t room = declared + 1 - total;
-        got = unzReadCurrentFile(archive_, into.data + total, static_cast<unsigned>(room < (1u << 30) ? room : 1u << 30));
+        // The leading bytes first, alone, so that an entry that is not what
+        // its name says costs no more than they do.
+        const uint64_t room = std::min<uint64_t>(declared + 1 - total, checked ? 1u << 30 : kLeadingBytes);
+        got = unzReadCurrentFile(archive_, into.data + total, static_cast<unsigned>(room));
         if (got > 0)
             total += static_cast<uint64_t>(got);
+        if (!checked && (got <= 0 || total >= std::min<uint64_t>(declared, kLeadingBytes))) {
+            checked = true;
+            if (!leadingCheck(into.data, static_cast<size_t>(std::min(total, declared)))) {
+                unzCloseCurrentFile(archive_);
+                into.free();
+                return false;
+            }
+        }
     } while (got > 0 && total <= declared);
     // Closing tests the checksum once the entry was read to its end.
     const bool whole = got == 0 && total == declared;
-    const bool checked = unzCloseCurrentFile(archive_) == UNZ_OK;
-    if (!whole || !checked) {
+    const bool intact = unzCloseCurrentFile(archive_) == UNZ_OK;
+    if (!whole || !intact) {
         into.free();
         return false;
     }

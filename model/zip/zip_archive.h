@@ -1,8 +1,8 @@
 #pragma once
-// An archive read for one load: opened once, its directory walked once (the
-// bounds of zip_helpers.h checked on the way, each entry's record and place
-// kept), each entry then read from its place without another walk. Entries
-// are read whole into memory, or as stored for carrying them over unread.
+// An archive read for one load: opened once, its directory walked once (each
+// entry's record and place kept), each entry then read from its place
+// without another walk, within the bounds of zip_helpers.h. Entries are read
+// whole into memory, or as stored for carrying them over unread.
 
 #include "model/zip/zip_helpers.h"
 
@@ -35,8 +35,8 @@ public:
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
 
-    // False, and nothing open, when the file is no archive, its directory
-    // cannot be walked, or its entries pass the bounds.
+    // False, and nothing open, when the file is no archive or its directory
+    // cannot be walked.
     bool open(const std::string& path);
     void close();
 
@@ -44,9 +44,18 @@ public:
     int32_t indexOf(const char* name) const;
     const unz_file_info& info(int32_t index) const { return entries_[static_cast<size_t>(index)].info; }
 
+    // Whether the first bytes of an entry (up to kLeadingBytes) begin what
+    // the reader expects.
+    using LeadingCheck = bool (*)(const uint8_t* bytes, size_t size);
+    static constexpr uint64_t kLeadingBytes = 4096;
+
     // The entry inflated into `into`, its checksum tested; false when it
-    // declares more than `limit` bytes, or is damaged.
-    bool read(int32_t index, TesselMemoryFile& into, uint64_t limit = kZipMaxInflatedTotal);
+    // declares more than `limit` bytes or more than the load may still
+    // inflate (kZipMaxLoadInflated), is stored by a method other than
+    // deflate, is damaged, or its leading bytes fail `leadingCheck` (then
+    // the rest is never inflated).
+    bool read(int32_t index, TesselMemoryFile& into, uint64_t limit = kZipMaxEntrySize,
+              LeadingCheck leadingCheck = nullptr);
     // The entry as stored; false, and no bytes, when its method is none a
     // writer can store again, the bytes cannot be read, or the entries kept
     // so far would pass the archive's size with it.
@@ -66,4 +75,6 @@ private:
     // Entries may share their bytes: what is kept as stored stays within
     // the archive's own size, however many entries point at the same bytes.
     uint64_t storedBytes_ = 0;
+    // What the reads of this load declared, refused or not once begun.
+    uint64_t inflatedBytes_ = 0;
 };

@@ -1,5 +1,5 @@
 // Damaged and hostile songs handed to the library as its chunk: what a song
-// may cost is bounded by what the archive really holds, extra fields cost no
+// may cost is bounded by what a song can hold, extra fields cost no
 // more than their bytes, and damaged samples are named and kept, not lost.
 #include "library/song_bytes.h"
 #include "library/test_host.h"
@@ -13,27 +13,27 @@ namespace {
 
 using HostileChunkTest = StartedPluginTest;
 
-// Archives whose entries inflate far beyond any real song of their size, and a
-// document larger than any song needs, are refused before they are inflated;
-// the song stays. Real songs of those sizes load.
-TEST_F(HostileChunkTest, ArchivesInflatingFarBeyondTheirSizeAreRefused)
+// A document larger than any song writes is refused before it is inflated;
+// the song stays. Real songs whose samples are silence load, although they
+// deflate a thousandfold: what an entry may inflate to is bounded by what
+// the song can hold, not by how well it deflates.
+TEST_F(HostileChunkTest, DocumentsLargerThanAnySongAreRefused)
 {
     const std::string before = zipEntryOf(host().chunk(), "Module.xml");
-    // Twenty samples of 4 MiB of 8-bit silence each: 80 MiB in under 100 KB,
-    // every entry small enough to be inflated freely on its own.
-    const std::string silence = zipOfEntries(samplesAndDocument(20, silentWav8((4u << 20) - 44)));
-    ASSERT_LT(silence.size(), 100u << 10);
-    // A document of 300 MiB in an archive of more than 300 MiB / 32, so that
+    // A document of 600 MiB in an archive of more than 600 MiB / 32, so that
     // only its size gives it away.
-    const std::string document = zipWithRepeatedEntry({}, "Module.xml", "<module>" + sparseText(300), 300);
-    ASSERT_GT(document.size(), (300u << 20) / 32);
+    const std::string document = zipWithRepeatedEntry({}, "Module.xml", "<module>" + sparseText(300), 600);
+    ASSERT_GT(document.size(), (600u << 20) / 32);
 
     const long start = residentPeakKiB(true);
-    EXPECT_EQ(host().setChunk(silence), 0);
     EXPECT_EQ(host().setChunk(document), 0);
     EXPECT_LT(residentPeakKiB(false) - start, 64L << 10);
     EXPECT_EQ(zipEntryOf(host().chunk(), "Module.xml"), before);
 
+    // Twenty samples of 4 MiB of 8-bit silence each: 80 MiB in under 100 KB.
+    const std::string silence = zipOfEntries(samplesAndDocument(20, silentWav8((4u << 20) - 44)));
+    ASSERT_LT(silence.size(), 100u << 10);
+    EXPECT_EQ(host().setChunk(silence), 2);
     // Real songs of those sizes: samples of noise, which does not deflate.
     const std::string small = zipOfEntries(samplesAndDocument(20, noiseWav(1000)));
     ASSERT_EQ(host().setChunk(small), 2);

@@ -35,6 +35,29 @@ std::string zipEntryOf(const std::string& zipBytes, const char* entryName)
     return content;
 }
 
+std::vector<std::pair<std::string, std::string>> zipEntriesOf(const std::string& zipBytes)
+{
+    const ScratchFolder folder;
+    const std::string path = folder.write("chunk.zip", zipBytes);
+    std::vector<std::pair<std::string, std::string>> entries;
+    unzFile zip = unzOpen(path.c_str());
+    if (!zip)
+        return entries;
+    int step = unzGoToFirstFile(zip);
+    for (; step == UNZ_OK; step = unzGoToNextFile(zip)) {
+        char name[256] = {};
+        unz_file_info info;
+        if (unzGetCurrentFileInfo(zip, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            unzOpenCurrentFile(zip) != UNZ_OK)
+            break;
+        entries.emplace_back(name, readOpenEntry(zip));
+    }
+    unzClose(zip);
+    if (step != UNZ_END_OF_LIST_OF_FILE)
+        entries.clear();
+    return entries;
+}
+
 std::string zipOfEntries(const std::vector<std::pair<std::string, std::string>>& entries)
 {
     const ScratchFolder folder;

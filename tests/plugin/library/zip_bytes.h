@@ -9,6 +9,9 @@
 
 // The named entry of a zip given as bytes; empty when missing.
 std::string zipEntryOf(const std::string& zipBytes, const char* entryName);
+// Every entry of a zip given as bytes, inflated, in the zip's order; empty
+// when the zip cannot be read whole.
+std::vector<std::pair<std::string, std::string>> zipEntriesOf(const std::string& zipBytes);
 // A zip of the entries (name, content) in order, as bytes.
 std::string zipOfEntries(const std::vector<std::pair<std::string, std::string>>& entries);
 // The entries, then one more of `zeros` zero bytes whose deflated stream is
