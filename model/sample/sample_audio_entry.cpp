@@ -4,24 +4,17 @@
 
 #include "model/audio_files/memory_file.h"
 #include "model/sample/sample.h"
-#include "model/song/temporaries_note.h"
 #include "model/zip/zip_archive.h"
 #include "model/zip/zip_helpers.h"
+#include "model/zip/zip_writer.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 namespace {
-
-constexpr char kTemporaryName[] = "~qrblsmp.tmp";
-
-std::string besideArchive(const std::string& archive)
-{
-    const size_t slash = archive.find_last_of('/');
-    return slash == std::string::npos ? std::string(kTemporaryName)
-                                      : archive.substr(0, slash + 1) + kTemporaryName;
-}
 
 // "RIFF", a size, "WAVE": a sample entry that does not begin so is no WAV
 // file, whatever it would inflate to.
@@ -39,19 +32,32 @@ std::string sampleEntryName(int slot)
     return name;
 }
 
-bool storeSampleAudio(const TesselSample& sample, const std::string& zipPath, int slot)
+bool storeSampleAudio(const TesselSample& sample, ZipWriter& archive, int slot)
 {
-    if (zipPath.empty())
-        return false;
     const bool hasAudio = sample.length > 0 && sample.audio.channel(0);
     if (!hasAudio)
-        return sample.unreadAudio && zipAddStoredEntry(*sample.unreadAudio, zipPath.c_str(), sampleEntryName(slot).c_str());
-    const TemporariesNote note(zipPath);
-    const std::string temporary = besideArchive(zipPath);
-    const bool stored = sample.writeWav(temporary) &&
-                        zipAddFile(temporary.c_str(), zipPath.c_str(), sampleEntryName(slot).c_str());
-    std::remove(temporary.c_str());
+        return sample.unreadAudio && archive.addStored(*sample.unreadAudio, sampleEntryName(slot).c_str());
+    // Written in memory and deflated from there, on several threads.
+    char* wav = nullptr;
+    size_t size = 0;
+    FILE* file = open_memstream(&wav, &size);
+    if (!file)
+        return false;
+    const bool written = sample.writeWav(file);
+    const bool closed = std::fclose(file) == 0;
+    const bool stored = written && closed &&
+                        archive.addBuffer(wav, size, sampleEntryName(slot).c_str(), dosTimeOf(std::time(nullptr)));
+    std::free(wav);
     return stored;
+}
+
+bool storeSampleAudio(const TesselSample& sample, const std::string& zipPath, int slot)
+{
+    ZipWriter archive;
+    if (zipPath.empty() || !archive.append(zipPath))
+        return false;
+    const bool stored = storeSampleAudio(sample, archive, slot);
+    return archive.close() && stored;
 }
 
 bool loadSampleAudio(TesselSample& sample, ZipArchive& archive, int slot)

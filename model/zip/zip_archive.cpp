@@ -4,6 +4,7 @@
 
 #include "model/audio_files/memory_file.h"
 #include "model/zip/zip_file_reader.h"
+#include "model/zip/zip_memory_io.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,12 +12,38 @@
 #include <strings.h>
 #include <zlib.h>
 
+ZipArchive::ZipArchive() = default;
+
+ZipArchive::~ZipArchive()
+{
+    close();
+}
+
 bool ZipArchive::open(const std::string& path)
 {
     close();
     archive_ = zipOpenForReading(path.c_str(), archiveSize_);
-    if (!archive_)
+    return walkDirectory();
+}
+
+bool ZipArchive::openMemory(const void* data, size_t size)
+{
+    close();
+    memory_ = std::make_unique<ZipMemoryArchive>();
+    memory_->data = static_cast<const uint8_t*>(data);
+    memory_->size = size;
+    archiveSize_ = size;
+    zlib_filefunc64_def functions = zipMemoryFunctions();
+    archive_ = unzOpen2_64(memory_.get(), &functions);
+    return walkDirectory();
+}
+
+bool ZipArchive::walkDirectory()
+{
+    if (!archive_) {
+        close();
         return false;
+    }
     int step = unzGoToFirstFile(archive_);
     for (; step == UNZ_OK; step = unzGoToNextFile(archive_)) {
         Entry entry;
@@ -40,6 +67,7 @@ void ZipArchive::close()
         unzClose(archive_);
     archive_ = nullptr;
     entries_.clear();
+    memory_.reset();
     archiveSize_ = 0;
     storedBytes_ = 0;
     inflatedBytes_ = 0;
@@ -143,5 +171,6 @@ bool ZipArchive::readStored(int32_t index, ZipStoredEntry& entry)
         return false;
     }
     storedBytes_ += entry.bytes.size();
+    entry.kept = true;
     return true;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class TesselMemoryFile;
+struct ZipMemoryArchive;
 
 // An entry exactly as the archive stores it: its compressed bytes and what a
 // writer needs to store them again unchanged. Never changed once read, so
@@ -30,19 +31,23 @@ struct ZipStoredEntry {
 
 class ZipArchive {
 public:
-    ZipArchive() = default;
-    ~ZipArchive() { close(); }
+    ZipArchive();
+    ~ZipArchive();
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
 
     // False, and nothing open, when the file is no archive or its directory
     // cannot be walked.
     bool open(const std::string& path);
+    // The same for an archive held in memory, which must outlive the opening.
+    bool openMemory(const void* data, size_t size);
     void close();
 
     // The first entry of that name (compared without regard to case), or -1.
     int32_t indexOf(const char* name) const;
     const unz_file_info& info(int32_t index) const { return entries_[static_cast<size_t>(index)].info; }
+    const char* name(int32_t index) const { return entries_[static_cast<size_t>(index)].name; }
+    int32_t count() const { return static_cast<int32_t>(entries_.size()); }
 
     // Whether the first bytes of an entry (up to kLeadingBytes) begin what
     // the reader expects.
@@ -68,8 +73,10 @@ private:
         unz_file_pos place{};
     };
     bool goTo(int32_t index);
+    bool walkDirectory();
 
     unzFile archive_ = nullptr;
+    std::unique_ptr<ZipMemoryArchive> memory_;
     std::vector<Entry> entries_;
     uint64_t archiveSize_ = 0;
     // Entries may share their bytes: what is kept as stored stays within

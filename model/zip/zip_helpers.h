@@ -35,6 +35,7 @@ constexpr uint64_t kZipMaxSampleEntrySize = TesselMemoryFile::kMaxLoadSize;
 constexpr uint64_t kZipMaxEntrySize = kZipMaxSampleEntrySize;
 constexpr uint64_t kZipMaxLoadInflated = kZipMaxDocumentSize + kModuleSampleListLimit * kZipMaxSampleEntrySize;
 
+class ZipArchive;
 struct ZipStoredEntry;
 
 struct ZipEntry {
@@ -106,3 +107,5 @@ bool zipListEntries(const char* archive, ZipEntryList& list);
 // The "Sample %.3d.wav" names that the module's "Module.xml" announces, in
 // file order, at most 99; false when that entry cannot be read.
 bool zipListModuleSamples(const char* modulePath, ZipEntryList& list);
+// The same from a module's archive already open.
+bool zipModuleSampleNames(ZipArchive& archive, ZipEntryList& list);

@@ -121,13 +121,15 @@ TEST_F(ModuleFileTest, FailedSaveLeavesTheOldFileByteIdentical)
 {
     std::string path = folder.file("keep.zip");
     ASSERT_TRUE(engine->saveModule(path));
-    // An entry whose data is damaged cannot be carried over.
+    // An entry whose local header is damaged cannot be carried over: not
+    // even its stored bytes can be reached. (One whose data alone is damaged
+    // is carried over as it is stored.)
     const std::string text = folder.write("big.txt", std::string(4000, 'q'));
     ASSERT_TRUE(zipAddFile(text.c_str(), path.c_str(), "big.txt"));
     std::string bytes = readWholeFile(path);
     const size_t data = bytes.find("PK\x03\x04", 10);
     ASSERT_NE(data, std::string::npos);
-    bytes[data + 50] ^= 0x55;
+    bytes[data + 2] ^= 0x55;
     folder.write("keep.zip", bytes);
 
     engine->song.tempo = 99.0;
