@@ -62,16 +62,20 @@ bool storeSampleAudio(const TesselSample& sample, const std::string& zipPath, in
 
 bool loadSampleAudio(TesselSample& sample, ZipArchive& archive, int slot)
 {
-    const int32_t entry = archive.indexOf(sampleEntryName(slot).c_str());
-    if (entry < 0)
+    const std::string name = sampleEntryName(slot);
+    const int32_t first = archive.indexOf(name.c_str());
+    if (first < 0)
         return false;
-    TesselMemoryFile image;
-    if (archive.read(entry, image, kZipMaxSampleEntrySize, beginsAsWav) && sample.readWav(image, nullptr))
-        return true;
-    // Damaged: the slot stays without audio but keeps the entry as stored.
-    // One that cannot even be read as stored is still named as unread.
+    // Of several entries of the name, the first that reads is the audio.
+    for (int32_t entry = first; entry >= 0; entry = archive.indexOf(name.c_str(), entry + 1)) {
+        TesselMemoryFile image;
+        if (archive.read(entry, image, kZipMaxSampleEntrySize, beginsAsWav) && sample.readWav(image, nullptr))
+            return true;
+    }
+    // None reads: the slot stays without audio but keeps the first entry as
+    // stored. One that cannot even be read as stored is still named as unread.
     auto stored = std::make_shared<ZipStoredEntry>();
-    stored->kept = archive.readStored(entry, *stored);
+    archive.readStored(first, *stored);
     sample.unreadAudio = std::move(stored);
     return false;
 }

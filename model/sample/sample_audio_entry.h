@@ -15,6 +15,7 @@ std::string sampleEntryName(int slot);
 bool storeSampleAudio(const TesselSample& sample, ZipWriter& archive, int slot);
 // The same into the zip at `zipPath`, appended to or created.
 bool storeSampleAudio(const TesselSample& sample, const std::string& zipPath, int slot);
-// False, and the sample left without audio, when the entry is missing or
-// unreadable; an unreadable entry is kept in the slot as it was stored.
+// False, and the sample left without audio, when no entry of the slot's name
+// reads; the first is then kept in the slot as it was stored, whatever its
+// method. Of several entries of the name, the first that reads wins.
 bool loadSampleAudio(TesselSample& sample, ZipArchive& archive, int slot);

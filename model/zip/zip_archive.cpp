@@ -10,7 +10,22 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <fcntl.h>
+#include <new>
+#include <unistd.h>
 #include <zlib.h>
+
+namespace {
+
+uint64_t readLittleEndian(const uint8_t* bytes, int n)
+{
+    uint64_t value = 0;
+    for (int i = n - 1; i >= 0; --i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+} // namespace
 
 ZipArchive::ZipArchive() = default;
 
@@ -23,6 +38,7 @@ bool ZipArchive::open(const std::string& path)
 {
     close();
     archive_ = zipOpenForReading(path.c_str(), archiveSize_);
+    path_ = path;
     return walkDirectory();
 }
 
@@ -68,14 +84,18 @@ void ZipArchive::close()
     archive_ = nullptr;
     entries_.clear();
     memory_.reset();
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+    descriptor_ = -1;
+    path_.clear();
     archiveSize_ = 0;
     storedBytes_ = 0;
     inflatedBytes_ = 0;
 }
 
-int32_t ZipArchive::indexOf(const char* name) const
+int32_t ZipArchive::indexOf(const char* name, int32_t from) const
 {
-    for (size_t i = 0; i < entries_.size(); ++i)
+    for (size_t i = static_cast<size_t>(from < 0 ? 0 : from); i < entries_.size(); ++i)
         if (strncasecmp(entries_[i].name, name, kZipEntryNameSize) == 0)
             return static_cast<int32_t>(i);
     return -1;
@@ -140,36 +160,77 @@ bool ZipArchive::read(int32_t index, TesselMemoryFile& into, uint64_t limit, Lea
     return true;
 }
 
+bool ZipArchive::readAt(uint64_t offset, void* into, size_t size)
+{
+    if (offset > archiveSize_ || size > archiveSize_ - offset)
+        return false;
+    if (memory_) {
+        std::memcpy(into, memory_->data + offset, size);
+        return true;
+    }
+    if (descriptor_ < 0)
+        descriptor_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    auto* out = static_cast<uint8_t*>(into);
+    while (size > 0) {
+        const ssize_t got = pread(descriptor_, out, size, static_cast<off_t>(offset));
+        if (got <= 0)
+            return false;
+        out += got;
+        offset += static_cast<uint64_t>(got);
+        size -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+bool ZipArchive::storedPlace(int32_t index, uint64_t& central, uint64_t& localHeader, uint64_t& data)
+{
+    // The directory record, where minizip stands when on the entry, names
+    // its local header; the stored bytes follow that header's name and
+    // extra field. An archive with bytes before its first entry, or whose
+    // offsets only zip64 records hold, is not followed.
+    uint8_t record[46];
+    central = entries_[static_cast<size_t>(index)].place.pos_in_zip_directory;
+    if (!readAt(central, record, sizeof record) || readLittleEndian(record, 4) != 0x02014b50)
+        return false;
+    localHeader = readLittleEndian(record + 42, 4);
+    uint8_t local[30];
+    if (localHeader == 0xFFFFFFFF || !readAt(localHeader, local, sizeof local) ||
+        readLittleEndian(local, 4) != 0x04034b50)
+        return false;
+    data = localHeader + sizeof local + readLittleEndian(local + 26, 2) + readLittleEndian(local + 28, 2);
+    return true;
+}
+
 bool ZipArchive::readStored(int32_t index, ZipStoredEntry& entry)
 {
-    if (!goTo(index))
+    entry.bytes.clear();
+    entry.kept = false;
+    if (!archive_ || index < 0 || index >= count())
         return false;
     const unz_file_info& record = info(index);
-    // Only what minizip can write back unchanged.
-    if (record.compression_method != 0 && record.compression_method != Z_DEFLATED)
+    // The stored bytes lie inside the archive: what is kept of one archive
+    // never passes its size, however many entries point at the same bytes.
+    uint64_t central = 0;
+    uint64_t localHeader = 0;
+    uint64_t data = 0;
+    if (record.compressed_size > archiveSize_ - storedBytes_ || !storedPlace(index, central, localHeader, data))
         return false;
-    if (record.compressed_size > archiveSize_ - storedBytes_)
+    try {
+        entry.bytes.resize(record.compressed_size);
+    } catch (const std::bad_alloc&) {
         return false;
-    int method = 0;
-    int level = 0;
-    if (unzOpenCurrentFile2(archive_, &method, &level, 1) != UNZ_OK)
-        return false;
-    entry.name = entries_[static_cast<size_t>(index)].name;
-    entry.method = static_cast<uint32_t>(method);
-    entry.crc = static_cast<uint32_t>(record.crc);
-    entry.inflatedSize = record.uncompressed_size;
-    entry.dosDate = static_cast<uint32_t>(record.dosDate);
-    entry.bytes.clear();
-    unsigned char buffer[kZipCopyChunk];
-    int got;
-    // The stored bytes lie inside the archive: never more than its size.
-    while ((got = unzReadCurrentFile(archive_, buffer, sizeof buffer)) > 0)
-        entry.bytes.insert(entry.bytes.end(), buffer, buffer + got);
-    unzCloseCurrentFile(archive_);
-    if (got != 0 || entry.bytes.size() > archiveSize_ - storedBytes_) {
+    }
+    if (!readAt(data, entry.bytes.data(), entry.bytes.size())) {
         entry.bytes.clear();
         return false;
     }
+    entry.name = entries_[static_cast<size_t>(index)].name;
+    entry.method = static_cast<uint32_t>(record.compression_method);
+    entry.versionNeeded = static_cast<uint16_t>(record.version_needed);
+    entry.flags = static_cast<uint16_t>(record.flag);
+    entry.crc = static_cast<uint32_t>(record.crc);
+    entry.inflatedSize = record.uncompressed_size;
+    entry.dosDate = static_cast<uint32_t>(record.dosDate);
     storedBytes_ += entry.bytes.size();
     entry.kept = true;
     return true;

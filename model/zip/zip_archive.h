@@ -18,11 +18,16 @@ struct ZipMemoryArchive;
 // writer needs to store them again unchanged. Never changed once read, so
 // song copies share it.
 struct ZipStoredEntry {
-    // False when not even the stored bytes could be read (a method no
-    // writer here knows): the entry is known, but cannot be written again.
+    // False when not even the stored bytes could be read: the entry is
+    // known, but cannot be written again.
     bool kept = false;
     std::string name;
-    uint32_t method = 0;     // 0 stored, 8 deflated
+    // Whatever the method (0 stored, 8 deflated, 12 bzip2, 14 LZMA, ...): the
+    // bytes are written back as they are, under their own method, flags and
+    // version needed.
+    uint32_t method = 0;
+    uint16_t versionNeeded = 20;
+    uint16_t flags = 0;
     uint32_t crc = 0;
     uint64_t inflatedSize = 0;
     uint32_t dosDate = 0;
@@ -43,8 +48,9 @@ public:
     bool openMemory(const void* data, size_t size);
     void close();
 
-    // The first entry of that name (compared without regard to case), or -1.
-    int32_t indexOf(const char* name) const;
+    // The first entry of that name (compared without regard to case) from
+    // `from` on, or -1.
+    int32_t indexOf(const char* name, int32_t from = 0) const;
     const unz_file_info& info(int32_t index) const { return entries_[static_cast<size_t>(index)].info; }
     const char* name(int32_t index) const { return entries_[static_cast<size_t>(index)].name; }
     int32_t count() const { return static_cast<int32_t>(entries_.size()); }
@@ -61,10 +67,13 @@ public:
     // the rest is never inflated).
     bool read(int32_t index, TesselMemoryFile& into, uint64_t limit = kZipMaxEntrySize,
               LeadingCheck leadingCheck = nullptr);
-    // The entry as stored; false, and no bytes, when its method is none a
-    // writer can store again, the bytes cannot be read, or the entries kept
-    // so far would pass the archive's size with it.
+    // The entry as stored, whatever its method (kept set); false, and no
+    // bytes, when its bytes cannot be reached, or the entries kept so far
+    // would pass the archive's size with it.
     bool readStored(int32_t index, ZipStoredEntry& entry);
+    // Where the entry's directory record, its local header and its stored
+    // bytes begin; false when its headers cannot be read.
+    bool storedPlace(int32_t index, uint64_t& central, uint64_t& localHeader, uint64_t& data);
 
 private:
     struct Entry {
@@ -74,9 +83,13 @@ private:
     };
     bool goTo(int32_t index);
     bool walkDirectory();
+    // Bytes of the archive itself, as they lie.
+    bool readAt(uint64_t offset, void* into, size_t size);
 
     unzFile archive_ = nullptr;
     std::unique_ptr<ZipMemoryArchive> memory_;
+    std::string path_;
+    int descriptor_ = -1;   // for readAt, opened when first needed
     std::vector<Entry> entries_;
     uint64_t archiveSize_ = 0;
     // Entries may share their bytes: what is kept as stored stays within

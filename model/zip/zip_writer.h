@@ -52,11 +52,23 @@ public:
     std::vector<uint8_t>& bytes() { return memory_; }
 
 private:
+    // An entry kept as stored under a method minizip does not write: written
+    // as stored, its own method, flags and version put back in both its
+    // headers once the archive is closed.
+    struct HeaderFields {
+        int32_t index = 0;
+        uint8_t bytes[6] = {};   // version needed, flags, method
+    };
+
     bool opened(zipFile archive);
     void remember(const char* name);
+    bool putHeaderFieldsBack();
 
     zipFile archive_ = nullptr;
     bool failed_ = false;
+    std::string path_;            // of a file, for putting header fields back
+    int32_t entries_ = 0;         // in the archive so far
+    std::vector<HeaderFields> headerFields_;
     std::unordered_set<std::string> names_;
     std::vector<uint8_t> memory_;
     // What minizip reads and writes through, when in memory.

@@ -87,4 +87,36 @@ TEST_F(HostileChunkTest, DamagedSamplesAreKeptAsTheyCame)
     }
 }
 
+// Sample entries stored by methods this program does not inflate (bzip2,
+// LZMA and one of nobody's) travel on byte for byte, with the method, flags,
+// sizes and checksum they came with, through every later chunk. Of two
+// entries of one name, a damaged first and a readable second, the readable
+// one is the sample's audio.
+TEST_F(HostileChunkTest, EntriesOfOtherMethodsTravelOnAndTheReadableOfTwoWins)
+{
+    auto entries = samplesAndDocument(4, noiseWav(2000));
+    const std::string second = noiseWav(3000);
+    entries.insert(entries.begin() + 4, {sampleEntry(3), second});
+    std::string song = zipWithDamagedEntry(zipOfEntries(entries), sampleEntry(3).c_str());
+    const uint16_t methods[] = {12, 14, 99};
+    for (int slot = 0; slot < 3; ++slot)
+        song = zipWithMethod(song, sampleEntry(slot).c_str(), methods[slot]);
+    std::string came[3];
+    for (int slot = 0; slot < 3; ++slot) {
+        came[slot] = zipRawEntryOf(song, sampleEntry(slot).c_str());
+        ASSERT_EQ(came[slot][4], static_cast<char>(methods[slot]));
+    }
+
+    ASSERT_EQ(host().setChunk(song), 2);
+    std::string saved = host().chunk();
+    for (int round = 0; round < 2; ++round) {
+        for (int slot = 0; slot < 3; ++slot)
+            EXPECT_TRUE(zipRawEntryOf(saved, sampleEntry(slot).c_str()) == came[slot]) << round << " " << slot;
+        const std::string audio = zipEntryOf(saved, sampleEntry(3).c_str());
+        EXPECT_TRUE(audio.size() > 44 && audio.substr(44) == second.substr(44)) << round;
+        ASSERT_EQ(host().setChunk(saved), 2);
+        saved = host().chunk();
+    }
+}
+
 } // namespace
