@@ -36,7 +36,8 @@ bool storeSampleAudio(const TesselSample& sample, ZipWriter& archive, int slot)
 {
     const bool hasAudio = sample.length > 0 && sample.audio.channel(0);
     if (!hasAudio)
-        return sample.unreadAudio && archive.addStored(*sample.unreadAudio, sampleEntryName(slot).c_str());
+        return sample.unreadAudio && sample.unreadAudio->kept &&
+               archive.addStored(*sample.unreadAudio, sampleEntryName(slot).c_str());
     // Written in memory and deflated from there, on several threads.
     char* wav = nullptr;
     size_t size = 0;

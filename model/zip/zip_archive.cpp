@@ -60,6 +60,7 @@ bool ZipArchive::walkDirectory()
         close();
         return false;
     }
+    findBytesBefore();
     int step = unzGoToFirstFile(archive_);
     for (; step == UNZ_OK; step = unzGoToNextFile(archive_)) {
         Entry entry;
@@ -88,6 +89,7 @@ void ZipArchive::close()
         ::close(descriptor_);
     descriptor_ = -1;
     path_.clear();
+    bytesBefore_ = 0;
     archiveSize_ = 0;
     storedBytes_ = 0;
     inflatedBytes_ = 0;
@@ -182,20 +184,49 @@ bool ZipArchive::readAt(uint64_t offset, void* into, size_t size)
     return true;
 }
 
+void ZipArchive::findBytesBefore()
+{
+    // As minizip finds them: the directory ends where the end record
+    // begins, and its offset counts from the archive's own start.
+    bytesBefore_ = 0;
+    unz_global_info global;
+    uint8_t end[22];
+    if (unzGetGlobalInfo(archive_, &global) != UNZ_OK || archiveSize_ < sizeof end + global.size_comment)
+        return;
+    const uint64_t at = archiveSize_ - sizeof end - global.size_comment;
+    if (!readAt(at, end, sizeof end) || readLittleEndian(end, 4) != 0x06054b50)
+        return;
+    const uint64_t directory = readLittleEndian(end + 12, 4) + readLittleEndian(end + 16, 4);
+    bytesBefore_ = at >= directory ? at - directory : 0;
+}
+
 bool ZipArchive::storedPlace(int32_t index, uint64_t& central, uint64_t& localHeader, uint64_t& data)
 {
     // The directory record, where minizip stands when on the entry, names
     // its local header; the stored bytes follow that header's name and
-    // extra field. An archive with bytes before its first entry, or whose
-    // offsets only zip64 records hold, is not followed.
+    // extra field. An archive whose offsets only zip64 records hold is not
+    // followed.
     uint8_t record[46];
-    central = entries_[static_cast<size_t>(index)].place.pos_in_zip_directory;
+    central = entries_[static_cast<size_t>(index)].place.pos_in_zip_directory + bytesBefore_;
     if (!readAt(central, record, sizeof record) || readLittleEndian(record, 4) != 0x02014b50)
         return false;
-    localHeader = readLittleEndian(record + 42, 4);
+    const uint64_t offset = readLittleEndian(record + 42, 4);
+    localHeader = offset + bytesBefore_;
     uint8_t local[30];
-    if (localHeader == 0xFFFFFFFF || !readAt(localHeader, local, sizeof local) ||
+    if (offset == 0xFFFFFFFF || !readAt(localHeader, local, sizeof local) ||
         readLittleEndian(local, 4) != 0x04034b50)
+        return false;
+    // The local header must agree with the record, as minizip asks of an
+    // entry it reads: a copy would otherwise mend it, and the song saved
+    // from the copy differ from the song loaded.
+    const unz_file_info& entry = info(index);
+    const auto agrees = [&local](int at, uint64_t value) {
+        const uint64_t there = readLittleEndian(local + at, 4);
+        return there == value || there == 0xFFFFFFFF;
+    };
+    if (readLittleEndian(local + 8, 2) != entry.compression_method ||
+        (!(entry.flag & 8) && (!agrees(14, entry.crc) || !agrees(18, entry.compressed_size) ||
+                               !agrees(22, entry.uncompressed_size))))
         return false;
     data = localHeader + sizeof local + readLittleEndian(local + 26, 2) + readLittleEndian(local + 28, 2);
     return true;

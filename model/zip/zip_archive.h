@@ -83,6 +83,7 @@ private:
     };
     bool goTo(int32_t index);
     bool walkDirectory();
+    void findBytesBefore();
     // Bytes of the archive itself, as they lie.
     bool readAt(uint64_t offset, void* into, size_t size);
 
@@ -90,6 +91,9 @@ private:
     std::unique_ptr<ZipMemoryArchive> memory_;
     std::string path_;
     int descriptor_ = -1;   // for readAt, opened when first needed
+    // What lies before the archive proper (a program it was appended to, or
+    // damage), by which every offset its records hold is off.
+    uint64_t bytesBefore_ = 0;
     std::vector<Entry> entries_;
     uint64_t archiveSize_ = 0;
     // Entries may share their bytes: what is kept as stored stays within
