@@ -1,7 +1,9 @@
 #pragma once
-// File and zip helpers over path names. Archives are streamed through a
-// 16 KiB buffer, never held in memory (only an entry given from memory, the
-// song document, is deflated from there); the zip format is minizip's.
+// File and zip helpers over path names. Archive files are streamed through a
+// 16 KiB buffer, never held in memory whole (entries given from memory, the
+// song document and the samples' audio, are deflated from there; only the
+// plug-in's chunk, where no folder can be written, is an archive in memory,
+// zip_memory_io.h); the zip format is minizip's.
 
 #include "model/audio_files/memory_file.h"
 
@@ -85,6 +87,8 @@ bool zipEntryWithinBounds(const unz_file_info& info);
 // the written file the entry's date. False, and nothing left behind, when the
 // archive, the entry or the destination fails.
 bool zipExtractFile(const char* archive, const char* destination, const char* entryName);
+// Each of the three adds below opens the archive, adds one entry and closes
+// it again; a save of many entries keeps one ZipWriter (zip_writer.h) open.
 // Adds `source` under `entryName`, deflated at level 9 and dated by the
 // source's last-write time, appending to an existing archive or creating one.
 // False when anything failed; a source that cannot be read leaves the archive
