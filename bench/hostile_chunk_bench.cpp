@@ -130,7 +130,9 @@ int main(int argc, char** argv)
     if (wanted(1)) {
         hostile = zipOfEntries(samplesAndDocument(99, silentWav8(kFourMiB - 44)));
         reference = zipOfEntries(samplesAndDocument(99, noiseWav(1100)));
-        report(plugin, "99 samples, each a 4 MiB 8-bit WAV of silence", hostile, reference);
+        // No longer hostile: a real song, which loads, in a time and memory
+        // in proportion to its audio (1.6 GB as floats), not to its chunk.
+        report(plugin, "99 samples, each a 4 MiB 8-bit WAV of silence (a real song: loads)", hostile, reference);
     }
     if (wanted(2)) {
         hostile = zipWithRepeatedEntry({}, "Module.xml", sparseText(26), 900);

@@ -28,6 +28,7 @@
 
 class TesselEngineMidiHost;
 class TesselMidiOut;
+class ZipArchive;
 struct VstEvents;
 struct VstTimeInfo;
 
@@ -155,6 +156,9 @@ public:
     // song at one instant: copied under the song lock (1000 ms wait; false
     // without it), written after the lock is let go.
     bool saveModule(std::string& path);
+    // The same module file built in memory, for the plug-in's chunk where no
+    // folder can be written.
+    bool saveModuleInMemory(std::vector<uint8_t>& bytes);
     // Loads any song file into module (null: the song): 0 nothing loaded (the
     // document ended early, or the song lock not had in 1000 ms), 1 no
     // loadable kind or no song in it, 2 loaded, or the importer's result.
@@ -166,6 +170,9 @@ public:
     // editor refreshed after it.
     int loadModule(const std::string& path, TesselModule* module = nullptr);
     int loadModuleFile(const std::string& path, TesselModule* module = nullptr);
+    // loadModule of a module file held in memory (the plug-in's chunk where
+    // no folder can be written), into the song; the song keeps no file name.
+    int loadModuleFromMemory(const void* data, size_t size);
     int importImpulseTracker(const std::string& path, TesselModule* module = nullptr);
     int importFastTracker(const std::string& path, TesselModule* module = nullptr);
     int importScreamTracker3(const std::string& path, TesselModule* module = nullptr);
@@ -237,6 +244,10 @@ public:
     std::vector<TesselPlayPosition> positions;
 
 private:
+    // loadModule's work once the file's kind is known (a module file's
+    // archive open in `archive`).
+    int loadSong(int kind, const std::string& path, ZipArchive& archive, TesselModule* module);
+
     bool usable_ = false;
     // The song position's step per frame, as computeTiming last left it in
     // the position table (this engine's own, though the table is shared).

@@ -1,7 +1,9 @@
 // The module file as the plug-in's chunk carries it: the input is written to
 // a file of its own and loaded into an engine's song as setChunk does, saved
 // again as getChunk does and the saved file loaded once more. A loaded chunk
-// must save.
+// must save, what it saved must load again, and saving that gives the same
+// entries and the same document: whatever the plug-in accepts, its own chunk
+// of it is accepted again and holds the same song.
 //
 // The mutator knows the container: it takes the zip apart with minizip,
 // changes one thing (an entry's bytes, a number of the song document, an
@@ -110,6 +112,32 @@ bool unpack(const uint8_t* data, size_t size, std::vector<Entry>& entries)
     }
     unzClose(zip);
     return step == UNZ_END_OF_LIST_OF_FILE && !entries.empty();
+}
+
+// The entries' names and the document of a saved file.
+std::string savedSong(const std::string& path)
+{
+    std::string song;
+    unzFile zip = unzOpen(path.c_str());
+    if (!zip)
+        return song;
+    for (int step = unzGoToFirstFile(zip); step == UNZ_OK; step = unzGoToNextFile(zip)) {
+        char name[256] = {};
+        unz_file_info info;
+        if (unzGetCurrentFileInfo(zip, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK)
+            break;
+        song += name;
+        song += '\n';
+        if (std::strcmp(name, "Module.xml") != 0 || unzOpenCurrentFile(zip) != UNZ_OK)
+            continue;
+        char buffer[16384];
+        int got;
+        while ((got = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0)
+            song.append(buffer, static_cast<size_t>(got));
+        unzCloseCurrentFile(zip);
+    }
+    unzClose(zip);
+    return song;
 }
 
 std::string pack(const std::vector<Entry>& entries)
@@ -237,9 +265,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string saved = inFolder("saved.zip");
     if (!engine->saveModule(saved))
         __builtin_trap();   // a song that loaded must save
-    // What it saved is read again; the bounds judge that file by its own
-    // size, so a song of little but silence may deflate past them.
-    engine->loadModule(saved);
+    const std::string first = savedSong(saved);
+    // Our own chunk of it loads again, however far it deflates, and saves as
+    // the same song.
+    if (engine->loadModule(saved) < 2)
+        __builtin_trap();
+    std::remove(saved.c_str());
+    saved = inFolder("saved.zip");
+    if (!engine->saveModule(saved) || savedSong(saved) != first)
+        __builtin_trap();
     std::remove(saved.c_str());
     return 0;
 }

@@ -1,6 +1,8 @@
 // The song handed to the host as one chunk: the module file, written to and
 // read from a temporary file of this call's own in the private temporary
-// folder (or, when that cannot be written, in memory), removed afterwards.
+// folder, removed afterwards; where no folder can be written, built and read
+// in memory through minizip's own I/O functions, so that the host never
+// loses the song for want of a folder.
 // The block given to the host stays ours until the next getChunk or the
 // plug-in's deletion.
 #include "plugin/plugin_object.h"
@@ -18,6 +20,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -95,6 +98,22 @@ bool writeWholeFile(const std::string& path, const void* data, size_t size)
     return std::fclose(file) == 0 && written;
 }
 
+// The module file built in memory, in a block of its own; null when it
+// cannot be built.
+void* builtInMemory(TesselEngine& engine, long& size)
+{
+    std::vector<uint8_t> bytes;
+    if (!TesselSongFiles::saveInMemory || !TesselSongFiles::saveInMemory(engine, bytes) || bytes.empty() ||
+        bytes.size() > INT_MAX)
+        return nullptr;
+    void* block = std::malloc(bytes.size());
+    if (block) {
+        std::memcpy(block, bytes.data(), bytes.size());
+        size = static_cast<long>(bytes.size());
+    }
+    return block;
+}
+
 } // namespace
 
 VstInt32 TesselPlugin::getChunk(void** data, bool isPreset)
@@ -118,6 +137,8 @@ VstInt32 TesselPlugin::getChunk(void** data, bool isPreset)
         if (chunk_)
             break;
     }
+    if (!chunk_)
+        chunk_ = builtInMemory(engine, size);
     if (!chunk_) {
         platform::setStatusText("Saving to host... failed.");
         logUsageAction(kCmdHostSave, 0);
@@ -160,12 +181,11 @@ VstInt32 TesselPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset)
             break;
         file.reset();
     }
-    if (!file) {
-        platform::setStatusText("Loading from host... failed.");
-        logUsageAction(kCmdHostLoad, 0);
-        return 0;
-    }
-    const int loaded = TesselSongFiles::load ? TesselSongFiles::load(engine, file->path()) : 0;
+    int loaded = 0;
+    if (file)
+        loaded = TesselSongFiles::load ? TesselSongFiles::load(engine, file->path()) : 0;
+    else if (TesselSongFiles::loadFromMemory)
+        loaded = TesselSongFiles::loadFromMemory(engine, data, static_cast<size_t>(byteSize));
     // 1 means the chunk held no song: nothing was loaded, so nothing succeeded.
     const int result = loaded >= 2 ? loaded : 0;
     if (result) {
@@ -178,7 +198,7 @@ VstInt32 TesselPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset)
         reportUnreadSamples();
     } else {
         // The temporary file is never the song's name, whatever the loader did.
-        if (engine.song.songPath == file->path())
+        if (file && engine.song.songPath == file->path())
             engine.song.songPath.clear();
         platform::setStatusText("Loading from host... failed.");
     }

@@ -3,7 +3,10 @@
 // The library installs the engine's module file operations at load; without
 // them the chunk answers 0. Tests put fakes in.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class TesselEngine;
 
@@ -16,10 +19,16 @@ struct TesselSongFiles {
     // After a successful load: the engine takes the song over.
     using Apply = void (*)(TesselEngine& engine);
 
+    // The same in memory, where no folder can be written.
+    using SaveInMemory = bool (*)(TesselEngine& engine, std::vector<uint8_t>& bytes);
+    using LoadFromMemory = int (*)(TesselEngine& engine, const void* data, size_t size);
+
     static inline Save save = nullptr;
     static inline Load load = nullptr;
     static inline Apply apply = nullptr;
+    static inline SaveInMemory saveInMemory = nullptr;
+    static inline LoadFromMemory loadFromMemory = nullptr;
 };
 
-// The engine's saveModule, loadModule and applyLoadedSong.
+// The engine's saveModule, loadModule, their in-memory forms and applyLoadedSong.
 void installChunkSongFiles();

@@ -16,6 +16,16 @@ int loadChunkModule(TesselEngine& engine, const std::string& path)
     return engine.loadModule(path, nullptr);
 }
 
+bool saveChunkInMemory(TesselEngine& engine, std::vector<uint8_t>& bytes)
+{
+    return engine.saveModuleInMemory(bytes);
+}
+
+int loadChunkFromMemory(TesselEngine& engine, const void* data, size_t size)
+{
+    return engine.loadModuleFromMemory(data, size);
+}
+
 void applyChunkModule(TesselEngine& engine)
 {
     // The channels it writes are read by the audio thread.
@@ -31,4 +41,6 @@ void installChunkSongFiles()
     TesselSongFiles::save = saveChunkModule;
     TesselSongFiles::load = loadChunkModule;
     TesselSongFiles::apply = applyChunkModule;
+    TesselSongFiles::saveInMemory = saveChunkInMemory;
+    TesselSongFiles::loadFromMemory = loadChunkFromMemory;
 }

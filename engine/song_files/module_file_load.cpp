@@ -41,14 +41,6 @@ int readModuleArchive(ZipArchive& archive, TesselModule& target)
 
 int TesselEngine::loadModule(const std::string& path, TesselModule* module)
 {
-    TesselModule& target = module ? *module : song;
-    const bool own = &target == &song;
-    // The file is read into a song apart while the audio thread plays on; the
-    // lock is held only to put it in place, and only when it loaded whole.
-    // The readers leave the document version and the pattern defaults
-    // process-wide; a refused load must leave them as they were.
-    const SharedReadState shared;
-    auto loaded = std::make_unique<TesselModule>();
     // A module file's archive is opened and its directory read once, here:
     // whether it holds a document and then the document and every sample
     // come from that one reading.
@@ -58,6 +50,26 @@ int TesselEngine::loadModule(const std::string& path, TesselModule* module)
         kind = archive.open(path) && archive.indexOf("Module.xml") >= 0 ? kModuleZip : kModuleNone;
     else
         kind = songFileKind(path);
+    return loadSong(kind, path, archive, module);
+}
+
+int TesselEngine::loadModuleFromMemory(const void* data, size_t size)
+{
+    ZipArchive archive;
+    const int kind = archive.openMemory(data, size) && archive.indexOf("Module.xml") >= 0 ? kModuleZip : kModuleNone;
+    return loadSong(kind, std::string(), archive, nullptr);
+}
+
+int TesselEngine::loadSong(int kind, const std::string& path, ZipArchive& archive, TesselModule* module)
+{
+    TesselModule& target = module ? *module : song;
+    const bool own = &target == &song;
+    // The file is read into a song apart while the audio thread plays on; the
+    // lock is held only to put it in place, and only when it loaded whole.
+    // The readers leave the document version and the pattern defaults
+    // process-wide; a refused load must leave them as they were.
+    const SharedReadState shared;
+    auto loaded = std::make_unique<TesselModule>();
     int result;
     switch (kind) {
     case 1: result = readModuleArchive(archive, *loaded); break;

@@ -1,7 +1,8 @@
 // Saving the song as a module file. The song is copied as it was at one
 // instant (engine/song_files/song_snapshot.h) and written from the copy. The new file is built
 // complete beside the target and only then renamed over it, so a failure at
-// any step leaves the old file as it was.
+// any step leaves the old file as it was. Where no folder can be written, the
+// plug-in's chunk is built in memory the same way.
 #include "engine/engine.h"
 #include "engine/song_files/module_file.h"
 #include "engine/song_files/song_snapshot.h"
@@ -9,10 +10,13 @@
 #include "model/song/temporaries_note.h"
 #include "model/zip/zip_archive.h"
 #include "model/zip/zip_helpers.h"
+#include "model/zip/zip_writer.h"
+#include "model/sample/sample_audio_entry.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <new>
 #include <strings.h>
@@ -36,84 +40,101 @@ struct SaveTemporaries {
     std::string archive, earlier, entry;
 };
 
-// The document, written in memory, goes into the new zip after the samples'
-// audio, which writing it stores there.
-bool writeDocument(TesselModule& song, const SaveTemporaries& temp)
+// The samples' audio (or the entries they keep unread), then the document,
+// written in memory and deflated from there.
+bool writeModuleEntries(TesselModule& song, ZipWriter& archive)
 {
     char* text = nullptr;
     size_t size = 0;
     FILE* file = open_memstream(&text, &size);
     if (!file)
         return false;
-    song.writeXml(file, temp.archive, true);
+    song.writeXml(file, std::string(), false);
     const bool written = std::ferror(file) == 0;
     const bool closed = std::fclose(file) == 0;
-    const bool stored = written && closed && zipAddBuffer(text, size, temp.archive.c_str(), "Module.xml");
+    for (int slot = 0; slot < kSamples; ++slot)
+        if (!song.samples[static_cast<size_t>(slot)].isEmpty())
+            storeSampleAudio(song.samples[static_cast<size_t>(slot)], archive, slot);
+    const bool stored =
+        written && closed && archive.addBuffer(text, size, "Module.xml", dosTimeOf(std::time(nullptr)));
     std::free(text);
     return stored;
 }
 
 // Every sample with audio, and every entry kept unread in place of audio,
 // must have reached the new zip.
-bool samplesStored(const TesselModule& song, const std::string& archive)
+bool samplesStored(const TesselModule& song, const ZipWriter& archive)
 {
-    ZipEntryList entries;
-    const bool listed = zipListEntries(archive.c_str(), entries);
     for (int slot = 0; slot < kSamples; ++slot) {
         const TesselSample& sample = song.samples[static_cast<size_t>(slot)];
         const bool hasAudio = sample.length > 0 && sample.audio.channel(0);
         const bool keepsEntry = sample.unreadAudio && sample.unreadAudio->kept;
         if (sample.isEmpty() || (!hasAudio && !keepsEntry))
             continue;
-        char name[32];
-        std::snprintf(name, sizeof name, "Sample %.3d.wav", slot);
-        if (!listed || entries.indexOf(name) < 0)
+        if (!archive.holds(sampleEntryName(slot).c_str()))
             return false;
     }
     return true;
 }
 
-bool isReferencedSample(const ZipEntryList& referenced, const char* name)
+// The song's copy, made at one instant, or null when the lock was refused or
+// the song is too large to copy now.
+std::unique_ptr<TesselModule> songCopy(TesselEngine& engine)
 {
-    return referenced.indexOf(name) >= 0;
+    std::unique_ptr<TesselModule> copy;
+    try {
+        copy = std::make_unique<TesselModule>(&engine);
+        if (snapshotSong(engine.song, *copy, editLockWaitMs) != TesselSnapshotResult::kWhole)
+            copy.reset();
+    } catch (const std::bad_alloc&) {
+        copy.reset();
+    }
+    return copy;
 }
 
-// Moves what the replaced file holds into the new zip and the archive.
-bool carryOver(const std::string& path, const SaveTemporaries& temp)
+// Moves what the replaced file holds into the new zip and the archive of
+// earlier documents, each entry copied as it is stored: the replaced file is
+// opened and its directory walked once, the new zip and the archive opened
+// once each, so that a file of many entries costs once what each costs.
+bool carryOver(const std::string& path, const SaveTemporaries& temp, ZipWriter& archive)
 {
-    ZipEntryList entries;
-    if (!zipListEntries(path.c_str(), entries))
+    ZipArchive replaced;
+    if (!replaced.open(path))
         return true;   // not a module file: nothing of it to keep
     ZipEntryList referenced;
-    zipListModuleSamples(path.c_str(), referenced);
+    zipModuleSampleNames(replaced, referenced);
 
-    if (entries.indexOf("Archive.zip") >= 0 &&
-        !zipExtractFile(path.c_str(), temp.earlier.c_str(), "Archive.zip"))
+    const int32_t earlierIndex = replaced.indexOf("Archive.zip");
+    if (earlierIndex >= 0 && !zipExtractFile(path.c_str(), temp.earlier.c_str(), "Archive.zip"))
         return false;
-
-    for (const ZipEntry& entry : entries.entries) {
-        if (isReferencedSample(referenced, entry.name) || strcasecmp(entry.name, "Archive.zip") == 0)
+    ZipWriter earlier;
+    bool earlierOpen = false;
+    for (int32_t i = 0; i < replaced.count(); ++i) {
+        const char* name = replaced.name(i);
+        if (referenced.indexOf(name) >= 0 || strcasecmp(name, "Archive.zip") == 0)
             continue;
-        if (!zipExtractFile(path.c_str(), temp.entry.c_str(), entry.name))
+        ZipStoredEntry entry;
+        if (!replaced.readStored(i, entry))
             return false;
-        bool added;
-        if (strcasecmp(entry.name, "Module.xml") == 0) {
-            // Named by the replaced document's own date, as stored in the zip.
-            const tm_unz& d = entry.info->tmu_date;
-            const std::string name = archivedDocumentName(static_cast<int>(d.tm_year), static_cast<int>(d.tm_mon) + 1,
-                                                          static_cast<int>(d.tm_mday), static_cast<int>(d.tm_hour),
-                                                          static_cast<int>(d.tm_min), static_cast<int>(d.tm_sec));
-            added = zipAddFile(temp.entry.c_str(), temp.earlier.c_str(), name.c_str());
-        } else if (isArchivedDocumentName(entry.name)) {
-            added = zipAddFile(temp.entry.c_str(), temp.earlier.c_str(), entry.name);
-        } else {
-            added = zipAddFile(temp.entry.c_str(), temp.archive.c_str(), entry.name);
+        const bool document = strcasecmp(name, "Module.xml") == 0;
+        if (!document && !isArchivedDocumentName(name)) {
+            if (!archive.addStored(entry, name))
+                return false;
+            continue;
         }
-        std::remove(temp.entry.c_str());
-        if (!added)
+        if (!earlierOpen && !(earlierOpen = earlier.append(temp.earlier)))
+            return false;
+        // The replaced document is named by its own date, as stored in the zip.
+        const tm_unz& d = replaced.info(i).tmu_date;
+        const std::string archivedName =
+            document ? archivedDocumentName(static_cast<int>(d.tm_year), static_cast<int>(d.tm_mon) + 1,
+                                            static_cast<int>(d.tm_mday), static_cast<int>(d.tm_hour),
+                                            static_cast<int>(d.tm_min), static_cast<int>(d.tm_sec))
+                     : std::string(name);
+        if (!earlier.addStored(entry, archivedName.c_str()))
             return false;
     }
-    return true;
+    return !earlierOpen || earlier.close();
 }
 
 } // namespace
@@ -121,22 +142,27 @@ bool carryOver(const std::string& path, const SaveTemporaries& temp)
 bool TesselEngine::saveModule(std::string& path)
 {
     path = moduleSavePath(path);
-    std::unique_ptr<TesselModule> copy;
-    try {
-        copy = std::make_unique<TesselModule>(this);
-        if (snapshotSong(song, *copy, editLockWaitMs) != TesselSnapshotResult::kWhole)
-            return false;
-    } catch (const std::bad_alloc&) {
-        return false;   // a song too large to copy now: the file stays as it was
-    }
+    const std::unique_ptr<TesselModule> copy = songCopy(*this);
+    if (!copy)
+        return false;   // the file stays as it was
     const SaveTemporaries temp(path);
-    if (!writeDocument(*copy, temp) || !samplesStored(*copy, temp.archive))
+    ZipWriter archive;
+    if (!archive.create(temp.archive) || !writeModuleEntries(*copy, archive) || !samplesStored(*copy, archive))
         return false;
+    if (fileExists(path.c_str()) && !carryOver(path, temp, archive))
+        return false;
+    if (fileExists(temp.earlier.c_str()) && !archive.addFile(temp.earlier.c_str(), "Archive.zip"))
+        return false;
+    return archive.close() && std::rename(temp.archive.c_str(), path.c_str()) == 0;
+}
 
-    if (fileExists(path.c_str()) && !carryOver(path, temp))
+bool TesselEngine::saveModuleInMemory(std::vector<uint8_t>& bytes)
+{
+    const std::unique_ptr<TesselModule> copy = songCopy(*this);
+    ZipWriter archive;
+    if (!copy || !archive.createInMemory() || !writeModuleEntries(*copy, archive) ||
+        !samplesStored(*copy, archive) || !archive.close())
         return false;
-    if (fileExists(temp.earlier.c_str()) &&
-        !zipAddFile(temp.earlier.c_str(), temp.archive.c_str(), "Archive.zip"))
-        return false;
-    return std::rename(temp.archive.c_str(), path.c_str()) == 0;
+    bytes.swap(archive.bytes());
+    return true;
 }

@@ -21,6 +21,12 @@ bool TesselSample::writeWav(const std::string& path) const
     std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
     if (!file)
         return false;
+    const bool written = writeWav(file.get());
+    return std::fclose(file.release()) == 0 && written;
+}
+
+bool TesselSample::writeWav(FILE* file) const
+{
     // Audio read from a WAV image carries one trailing silent frame.
     int64_t frames = int64_t(length) - (header[0] != 0 ? 1 : 0);
     frames = std::max<int64_t>(0, std::min<int64_t>(frames, audio.frames));
@@ -28,7 +34,7 @@ bool TesselSample::writeWav(const std::string& path) const
     const uint32_t blockAlign = uint32_t(bytesPerSample * channels);
     const WavHeader head = makeWavHeader({kWavFormatPcm, uint16_t(channels), uint32_t(fileRate),
                                           uint16_t(bits), uint32_t(frames * blockAlign)});
-    bool ok = std::fwrite(head.data(), 1, head.size(), file.get()) == head.size();
+    bool ok = std::fwrite(head.data(), 1, head.size(), file) == head.size();
 
     std::vector<uint8_t> block;
     block.reserve(kWriteBlock + blockAlign);
@@ -41,9 +47,9 @@ bool TesselSample::writeWav(const std::string& path) const
                 block.push_back(uint8_t(stored >> (8 * b)));
         }
         if (block.size() >= kWriteBlock || i + 1 == frames) {
-            ok = std::fwrite(block.data(), 1, block.size(), file.get()) == block.size();
+            ok = std::fwrite(block.data(), 1, block.size(), file) == block.size();
             block.clear();
         }
     }
-    return std::fclose(file.release()) == 0 && ok;
+    return ok;
 }

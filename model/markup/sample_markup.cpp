@@ -74,7 +74,9 @@ void TesselVibrato::readXml(const TesselElement& element)
 bool TesselSample::writeDataXml(FILE* file, const std::string& zipPath, int slot, bool storeAudio) const
 {
     TesselElement element("samplefile", kElementSelf);
-    element.addInt("speed", speed, speed != 0);
+    // A sample read without a speed keeps its file's rate: a speed of 0 set
+    // over audio must be written to be read back.
+    element.addInt("speed", speed, speed != 0 || fileRate != 0);
     element.addInt("pitch", pitch, pitch != 60);
     element.add("filename", filename.c_str(), !filename.empty());
     writeElement(file, element, false, false);

@@ -93,6 +93,7 @@ public:
     // PCM at the slot's bit depth (float data as 32-bit PCM); false when the
     // file cannot be created or written.
     bool writeWav(const std::string& path) const;
+    bool writeWav(FILE* file) const;
 
     // Sample files (sample_file*.cpp). Kind 0 goes by the file name; a load
     // gives an unset loop or sustain end the length.

@@ -4,22 +4,23 @@
 
 #include "model/audio_files/memory_file.h"
 #include "model/sample/sample.h"
-#include "model/song/temporaries_note.h"
 #include "model/zip/zip_archive.h"
 #include "model/zip/zip_helpers.h"
+#include "model/zip/zip_writer.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <memory>
 
 namespace {
 
-constexpr char kTemporaryName[] = "~qrblsmp.tmp";
-
-std::string besideArchive(const std::string& archive)
+// "RIFF", a size, "WAVE": a sample entry that does not begin so is no WAV
+// file, whatever it would inflate to.
+bool beginsAsWav(const uint8_t* bytes, size_t size)
 {
-    const size_t slash = archive.find_last_of('/');
-    return slash == std::string::npos ? std::string(kTemporaryName)
-                                      : archive.substr(0, slash + 1) + kTemporaryName;
+    return size >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0;
 }
 
 } // namespace
@@ -31,33 +32,51 @@ std::string sampleEntryName(int slot)
     return name;
 }
 
-bool storeSampleAudio(const TesselSample& sample, const std::string& zipPath, int slot)
+bool storeSampleAudio(const TesselSample& sample, ZipWriter& archive, int slot)
 {
-    if (zipPath.empty())
-        return false;
     const bool hasAudio = sample.length > 0 && sample.audio.channel(0);
     if (!hasAudio)
-        return sample.unreadAudio && zipAddStoredEntry(*sample.unreadAudio, zipPath.c_str(), sampleEntryName(slot).c_str());
-    const TemporariesNote note(zipPath);
-    const std::string temporary = besideArchive(zipPath);
-    const bool stored = sample.writeWav(temporary) &&
-                        zipAddFile(temporary.c_str(), zipPath.c_str(), sampleEntryName(slot).c_str());
-    std::remove(temporary.c_str());
+        return sample.unreadAudio && sample.unreadAudio->kept &&
+               archive.addStored(*sample.unreadAudio, sampleEntryName(slot).c_str());
+    // Written in memory and deflated from there, on several threads.
+    char* wav = nullptr;
+    size_t size = 0;
+    FILE* file = open_memstream(&wav, &size);
+    if (!file)
+        return false;
+    const bool written = sample.writeWav(file);
+    const bool closed = std::fclose(file) == 0;
+    const bool stored = written && closed &&
+                        archive.addBuffer(wav, size, sampleEntryName(slot).c_str(), dosTimeOf(std::time(nullptr)));
+    std::free(wav);
     return stored;
+}
+
+bool storeSampleAudio(const TesselSample& sample, const std::string& zipPath, int slot)
+{
+    ZipWriter archive;
+    if (zipPath.empty() || !archive.append(zipPath))
+        return false;
+    const bool stored = storeSampleAudio(sample, archive, slot);
+    return archive.close() && stored;
 }
 
 bool loadSampleAudio(TesselSample& sample, ZipArchive& archive, int slot)
 {
-    const int32_t entry = archive.indexOf(sampleEntryName(slot).c_str());
-    if (entry < 0)
+    const std::string name = sampleEntryName(slot);
+    const int32_t first = archive.indexOf(name.c_str());
+    if (first < 0)
         return false;
-    TesselMemoryFile image;
-    if (archive.read(entry, image) && sample.readWav(image, nullptr))
-        return true;
-    // Damaged: the slot stays without audio but keeps the entry as stored.
-    // One that cannot even be read as stored is still named as unread.
+    // Of several entries of the name, the first that reads is the audio.
+    for (int32_t entry = first; entry >= 0; entry = archive.indexOf(name.c_str(), entry + 1)) {
+        TesselMemoryFile image;
+        if (archive.read(entry, image, kZipMaxSampleEntrySize, beginsAsWav) && sample.readWav(image, nullptr))
+            return true;
+    }
+    // None reads: the slot stays without audio but keeps the first entry as
+    // stored. One that cannot even be read as stored is still named as unread.
     auto stored = std::make_shared<ZipStoredEntry>();
-    stored->kept = archive.readStored(entry, *stored);
+    archive.readStored(first, *stored);
     sample.unreadAudio = std::move(stored);
     return false;
 }

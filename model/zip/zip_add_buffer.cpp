@@ -5,13 +5,13 @@
 // entry is written raw with the whole input's CRC and size.
 
 #include "model/zip/zip_helpers.h"
+#include "model/zip/zip_writer.h"
 
 #include <minizip/zip.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <ctime>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -105,40 +105,41 @@ std::vector<Piece> deflatedPieces(const Bytef* data, size_t size)
 
 } // namespace
 
-bool zipAddBuffer(const void* data, size_t size, const char* archivePath, const char* entryName)
+bool ZipWriter::addBuffer(const void* data, size_t size, const char* entryName, uint32_t dosDate)
 {
-    if (size > UINT32_MAX)
-        return false;   // beyond what an entry without zip64 records can hold
+    // Beyond what an entry without zip64 records can hold.
+    failed_ = failed_ || size > UINT32_MAX || !archive_;
+    if (failed_)
+        return false;
     std::vector<Piece> pieces;
     try {
         pieces = deflatedPieces(static_cast<const Bytef*>(data), size);
     } catch (const std::bad_alloc&) {
+        failed_ = true;
         return false;
     }
     uLong crc = 0;
     for (const Piece& piece : pieces) {
-        if (!piece.ok)
+        if (!piece.ok) {
+            failed_ = true;
             return false;
+        }
         crc = crc32_combine(crc, piece.crc, static_cast<z_off_t>(piece.size));
     }
 
     zip_fileinfo entryInfo;
     std::memset(&entryInfo, 0, sizeof entryInfo);
-    entryInfo.dosDate = dosTimeOf(std::time(nullptr));
-    // An archive without entries is made anew: minizip cannot append to one.
-    const bool append = fileExists(archivePath) && !zipIsEmptyArchive(archivePath);
-    zipFile archive = zipOpen(archivePath, append ? APPEND_STATUS_ADDINZIP : APPEND_STATUS_CREATE);
-    if (!archive)
-        return false;
-    bool ok = zipOpenNewFileInZip2(archive, entryName, &entryInfo, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9,
+    entryInfo.dosDate = dosDate;
+    bool ok = zipOpenNewFileInZip2(archive_, entryName, &entryInfo, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 9,
                                    1) == ZIP_OK;
     const bool opened = ok;
     for (const Piece& piece : pieces)
-        ok = ok && zipWriteInFileInZip(archive, piece.deflated.data(), static_cast<unsigned>(piece.deflated.size())) ==
+        ok = ok && zipWriteInFileInZip(archive_, piece.deflated.data(), static_cast<unsigned>(piece.deflated.size())) ==
                        ZIP_OK;
-    if (opened && zipCloseFileInZipRaw(archive, static_cast<uLong>(size), crc) != ZIP_OK)
+    if (opened && zipCloseFileInZipRaw(archive_, static_cast<uLong>(size), crc) != ZIP_OK)
         ok = false;
-    if (zipClose(archive, nullptr) != ZIP_OK)
-        ok = false;
+    if (ok)
+        remember(entryName);
+    failed_ = failed_ || !ok;
     return ok;
 }

@@ -4,29 +4,71 @@
 
 #include "model/audio_files/memory_file.h"
 #include "model/zip/zip_file_reader.h"
+#include "model/zip/zip_memory_io.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <fcntl.h>
+#include <new>
+#include <unistd.h>
+#include <zlib.h>
+
+namespace {
+
+uint64_t readLittleEndian(const uint8_t* bytes, int n)
+{
+    uint64_t value = 0;
+    for (int i = n - 1; i >= 0; --i)
+        value = value << 8 | bytes[i];
+    return value;
+}
+
+} // namespace
+
+ZipArchive::ZipArchive() = default;
+
+ZipArchive::~ZipArchive()
+{
+    close();
+}
 
 bool ZipArchive::open(const std::string& path)
 {
     close();
     archive_ = zipOpenForReading(path.c_str(), archiveSize_);
-    if (!archive_)
+    path_ = path;
+    return walkDirectory();
+}
+
+bool ZipArchive::openMemory(const void* data, size_t size)
+{
+    close();
+    memory_ = std::make_unique<ZipMemoryArchive>();
+    memory_->data = static_cast<const uint8_t*>(data);
+    memory_->size = size;
+    archiveSize_ = size;
+    zlib_filefunc64_def functions = zipMemoryFunctions();
+    archive_ = unzOpen2_64(memory_.get(), &functions);
+    return walkDirectory();
+}
+
+bool ZipArchive::walkDirectory()
+{
+    if (!archive_) {
+        close();
         return false;
-    uint64_t total = 0;
+    }
+    findBytesBefore();
     int step = unzGoToFirstFile(archive_);
     for (; step == UNZ_OK; step = unzGoToNextFile(archive_)) {
         Entry entry;
         char full[kZipEntryNameSize + 1] = {};
         if (unzGetCurrentFileInfo(archive_, &entry.info, full, kZipEntryNameSize, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            unzGetFilePos(archive_, &entry.place) != UNZ_OK || !zipEntryWithinBounds(entry.info))
+            unzGetFilePos(archive_, &entry.place) != UNZ_OK)
             break;
         std::snprintf(entry.name, sizeof entry.name, "%.*s", kZipEntryNameSize - 1, full);
-        total += entry.info.uncompressed_size;
-        if (!zipTotalWithinBounds(total, archiveSize_))
-            break;
         entries_.push_back(entry);
     }
     if (step != UNZ_END_OF_LIST_OF_FILE) {
@@ -42,13 +84,20 @@ void ZipArchive::close()
         unzClose(archive_);
     archive_ = nullptr;
     entries_.clear();
+    memory_.reset();
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+    descriptor_ = -1;
+    path_.clear();
+    bytesBefore_ = 0;
     archiveSize_ = 0;
     storedBytes_ = 0;
+    inflatedBytes_ = 0;
 }
 
-int32_t ZipArchive::indexOf(const char* name) const
+int32_t ZipArchive::indexOf(const char* name, int32_t from) const
 {
-    for (size_t i = 0; i < entries_.size(); ++i)
+    for (size_t i = static_cast<size_t>(from < 0 ? 0 : from); i < entries_.size(); ++i)
         if (strncasecmp(entries_[i].name, name, kZipEntryNameSize) == 0)
             return static_cast<int32_t>(i);
     return -1;
@@ -60,14 +109,21 @@ bool ZipArchive::goTo(int32_t index)
            unzGoToFilePos(archive_, &entries_[static_cast<size_t>(index)].place) == UNZ_OK;
 }
 
-bool ZipArchive::read(int32_t index, TesselMemoryFile& into, uint64_t limit)
+bool ZipArchive::read(int32_t index, TesselMemoryFile& into, uint64_t limit, LeadingCheck leadingCheck)
 {
     into.free();
     if (!goTo(index))
         return false;
-    const uint64_t declared = info(index).uncompressed_size;
-    if (declared > limit || declared > TesselMemoryFile::kMaxLoadSize)
+    const unz_file_info& record = info(index);
+    const uint64_t declared = record.uncompressed_size;
+    // Only the methods zlib inflates: minizip would hand any other's bytes
+    // over as they are stored.
+    if (record.compression_method != 0 && record.compression_method != Z_DEFLATED)
         return false;
+    if (declared > limit || declared > TesselMemoryFile::kMaxLoadSize ||
+        declared > kZipMaxLoadInflated - inflatedBytes_)
+        return false;
+    inflatedBytes_ += declared;
     // One byte more than declared, so that a stream that inflates past its
     // declared size is seen without reading it to its end.
     if (!into.allocate(static_cast<uint32_t>(declared) + 1) || unzOpenCurrentFile(archive_) != UNZ_OK) {
@@ -76,16 +132,27 @@ bool ZipArchive::read(int32_t index, TesselMemoryFile& into, uint64_t limit)
     }
     uint64_t total = 0;
     int got = 0;
+    bool checked = !leadingCheck;
     do {
-        const uint64_t room = declared + 1 - total;
-        got = unzReadCurrentFile(archive_, into.data + total, static_cast<unsigned>(room < (1u << 30) ? room : 1u << 30));
+        // The leading bytes first, alone, so that an entry that is not what
+        // its name says costs no more than they do.
+        const uint64_t room = std::min<uint64_t>(declared + 1 - total, checked ? 1u << 30 : kLeadingBytes);
+        got = unzReadCurrentFile(archive_, into.data + total, static_cast<unsigned>(room));
         if (got > 0)
             total += static_cast<uint64_t>(got);
+        if (!checked && (got <= 0 || total >= std::min<uint64_t>(declared, kLeadingBytes))) {
+            checked = true;
+            if (!leadingCheck(into.data, static_cast<size_t>(std::min(total, declared)))) {
+                unzCloseCurrentFile(archive_);
+                into.free();
+                return false;
+            }
+        }
     } while (got > 0 && total <= declared);
     // Closing tests the checksum once the entry was read to its end.
     const bool whole = got == 0 && total == declared;
-    const bool checked = unzCloseCurrentFile(archive_) == UNZ_OK;
-    if (!whole || !checked) {
+    const bool intact = unzCloseCurrentFile(archive_) == UNZ_OK;
+    if (!whole || !intact) {
         into.free();
         return false;
     }
@@ -95,36 +162,107 @@ bool ZipArchive::read(int32_t index, TesselMemoryFile& into, uint64_t limit)
     return true;
 }
 
+bool ZipArchive::readAt(uint64_t offset, void* into, size_t size)
+{
+    if (offset > archiveSize_ || size > archiveSize_ - offset)
+        return false;
+    if (memory_) {
+        std::memcpy(into, memory_->data + offset, size);
+        return true;
+    }
+    if (descriptor_ < 0)
+        descriptor_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    auto* out = static_cast<uint8_t*>(into);
+    while (size > 0) {
+        const ssize_t got = pread(descriptor_, out, size, static_cast<off_t>(offset));
+        if (got <= 0)
+            return false;
+        out += got;
+        offset += static_cast<uint64_t>(got);
+        size -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+void ZipArchive::findBytesBefore()
+{
+    // As minizip finds them: the directory ends where the end record
+    // begins, and its offset counts from the archive's own start.
+    bytesBefore_ = 0;
+    unz_global_info global;
+    uint8_t end[22];
+    if (unzGetGlobalInfo(archive_, &global) != UNZ_OK || archiveSize_ < sizeof end + global.size_comment)
+        return;
+    const uint64_t at = archiveSize_ - sizeof end - global.size_comment;
+    if (!readAt(at, end, sizeof end) || readLittleEndian(end, 4) != 0x06054b50)
+        return;
+    const uint64_t directory = readLittleEndian(end + 12, 4) + readLittleEndian(end + 16, 4);
+    bytesBefore_ = at >= directory ? at - directory : 0;
+}
+
+bool ZipArchive::storedPlace(int32_t index, uint64_t& central, uint64_t& localHeader, uint64_t& data)
+{
+    // The directory record, where minizip stands when on the entry, names
+    // its local header; the stored bytes follow that header's name and
+    // extra field. An archive whose offsets only zip64 records hold is not
+    // followed.
+    uint8_t record[46];
+    central = entries_[static_cast<size_t>(index)].place.pos_in_zip_directory + bytesBefore_;
+    if (!readAt(central, record, sizeof record) || readLittleEndian(record, 4) != 0x02014b50)
+        return false;
+    const uint64_t offset = readLittleEndian(record + 42, 4);
+    localHeader = offset + bytesBefore_;
+    uint8_t local[30];
+    if (offset == 0xFFFFFFFF || !readAt(localHeader, local, sizeof local) ||
+        readLittleEndian(local, 4) != 0x04034b50)
+        return false;
+    // The local header must agree with the record, as minizip asks of an
+    // entry it reads: a copy would otherwise mend it, and the song saved
+    // from the copy differ from the song loaded.
+    const unz_file_info& entry = info(index);
+    const auto agrees = [&local](int at, uint64_t value) {
+        const uint64_t there = readLittleEndian(local + at, 4);
+        return there == value || there == 0xFFFFFFFF;
+    };
+    if (readLittleEndian(local + 8, 2) != entry.compression_method ||
+        (!(entry.flag & 8) && (!agrees(14, entry.crc) || !agrees(18, entry.compressed_size) ||
+                               !agrees(22, entry.uncompressed_size))))
+        return false;
+    data = localHeader + sizeof local + readLittleEndian(local + 26, 2) + readLittleEndian(local + 28, 2);
+    return true;
+}
+
 bool ZipArchive::readStored(int32_t index, ZipStoredEntry& entry)
 {
-    if (!goTo(index))
+    entry.bytes.clear();
+    entry.kept = false;
+    if (!archive_ || index < 0 || index >= count())
         return false;
     const unz_file_info& record = info(index);
-    // Only what minizip can write back unchanged.
-    if (record.compression_method != 0 && record.compression_method != Z_DEFLATED)
+    // The stored bytes lie inside the archive: what is kept of one archive
+    // never passes its size, however many entries point at the same bytes.
+    uint64_t central = 0;
+    uint64_t localHeader = 0;
+    uint64_t data = 0;
+    if (record.compressed_size > archiveSize_ - storedBytes_ || !storedPlace(index, central, localHeader, data))
         return false;
-    if (record.compressed_size > archiveSize_ - storedBytes_)
+    try {
+        entry.bytes.resize(record.compressed_size);
+    } catch (const std::bad_alloc&) {
         return false;
-    int method = 0;
-    int level = 0;
-    if (unzOpenCurrentFile2(archive_, &method, &level, 1) != UNZ_OK)
-        return false;
-    entry.name = entries_[static_cast<size_t>(index)].name;
-    entry.method = static_cast<uint32_t>(method);
-    entry.crc = static_cast<uint32_t>(record.crc);
-    entry.inflatedSize = record.uncompressed_size;
-    entry.dosDate = static_cast<uint32_t>(record.dosDate);
-    entry.bytes.clear();
-    unsigned char buffer[kZipCopyChunk];
-    int got;
-    // The stored bytes lie inside the archive: never more than its size.
-    while ((got = unzReadCurrentFile(archive_, buffer, sizeof buffer)) > 0)
-        entry.bytes.insert(entry.bytes.end(), buffer, buffer + got);
-    unzCloseCurrentFile(archive_);
-    if (got != 0 || entry.bytes.size() > archiveSize_ - storedBytes_) {
+    }
+    if (!readAt(data, entry.bytes.data(), entry.bytes.size())) {
         entry.bytes.clear();
         return false;
     }
+    entry.name = entries_[static_cast<size_t>(index)].name;
+    entry.method = static_cast<uint32_t>(record.compression_method);
+    entry.versionNeeded = static_cast<uint16_t>(record.version_needed);
+    entry.flags = static_cast<uint16_t>(record.flag);
+    entry.crc = static_cast<uint32_t>(record.crc);
+    entry.inflatedSize = record.uncompressed_size;
+    entry.dosDate = static_cast<uint32_t>(record.dosDate);
     storedBytes_ += entry.bytes.size();
+    entry.kept = true;
     return true;
 }

@@ -44,37 +44,11 @@ bool currentEntry(unzFile archive, unz_file_info& info, char (&name)[kZipEntryNa
     return true;
 }
 
-// Every entry within its bounds and the declared sizes together within the
-// total; false as soon as one is passed, or when the directory cannot be walked.
-bool archiveWithinBounds(unzFile archive, uint64_t archiveSize)
-{
-    uint64_t total = 0;
-    int step = unzGoToFirstFile(archive);
-    for (; step == UNZ_OK; step = unzGoToNextFile(archive)) {
-        unz_file_info info;
-        if (unzGetCurrentFileInfo(archive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            !zipEntryWithinBounds(info))
-            return false;
-        total += info.uncompressed_size;
-        if (!zipTotalWithinBounds(total, archiveSize))
-            return false;
-    }
-    return step == UNZ_END_OF_LIST_OF_FILE;
-}
-
 } // namespace
 
 bool zipEntryWithinBounds(const unz_file_info& info)
 {
-    const uint64_t declared = info.uncompressed_size;
-    return declared <= kZipMaxInflatedTotal &&
-           (declared <= kZipFreelyInflatedSize || declared / kZipMaxInflateRatio <= info.compressed_size);
-}
-
-bool zipTotalWithinBounds(uint64_t total, uint64_t archiveSize)
-{
-    return total <= kZipMaxInflatedTotal &&
-           (total <= kZipFreelyInflatedTotal || total / kZipMaxArchiveRatio <= archiveSize);
+    return info.uncompressed_size <= kZipMaxEntrySize;
 }
 
 // minizip refuses an archive whose end record is its very first byte, which
@@ -161,10 +135,6 @@ bool zipExtractFile(const char* archivePath, const char* destination, const char
     bool existed = access(destination, F_OK) == 0;
     unz_file_info info;
     char name[kZipEntryNameSize];
-    if (!archiveWithinBounds(archive, archiveSize)) {
-        unzClose(archive);
-        return false;
-    }
     bool found = unzLocateFile(archive, entryName, 2) == UNZ_OK; // 2: without regard to case
     bool done = found && zipExtractCurrent(archive, destination) == UNZ_OK
                 && currentEntry(archive, info, name);

@@ -1,7 +1,11 @@
 #pragma once
-// File and zip helpers over path names. Archives are streamed through a
-// 16 KiB buffer, never held in memory (only an entry given from memory, the
-// song document, is deflated from there); the zip format is minizip's.
+// File and zip helpers over path names. Archive files are streamed through a
+// 16 KiB buffer, never held in memory whole (entries given from memory, the
+// song document and the samples' audio, are deflated from there; only the
+// plug-in's chunk, where no folder can be written, is an archive in memory,
+// zip_memory_io.h); the zip format is minizip's.
+
+#include "model/audio_files/memory_file.h"
 
 #include <minizip/unzip.h>
 
@@ -14,27 +18,26 @@ constexpr size_t kZipCopyChunk = 16384;
 constexpr int kZipEntryNameSize = 256;   // 255 characters and the terminator
 constexpr int kModuleSampleListLimit = 99; // one name per sample slot of a module
 
-// What reading an archive may inflate to, so that a small damaged or hostile
-// file cannot take the memory and time of a huge one. An entry never gives
-// more than its declared size; beyond kZipFreelyInflatedSize it may declare
-// at most kZipMaxInflateRatio times its compressed size (real songs and
-// samples stay far below). The declared sizes of all entries of one archive
-// together stay within kZipMaxInflatedTotal, and beyond
-// kZipFreelyInflatedTotal within kZipMaxArchiveRatio times the archive's own
-// size: sample audio deflates two or three times, a song document some
-// twenty, and a song whose document is large has audio beside it. The
-// readers refuse every entry of an archive that passes any of them, before
-// inflating any.
-constexpr uint64_t kZipFreelyInflatedSize = 4u << 20;
-constexpr uint64_t kZipMaxInflateRatio = 256;
-constexpr uint64_t kZipMaxInflatedTotal = 1u << 30;
-constexpr uint64_t kZipFreelyInflatedTotal = 16u << 20;
-constexpr uint64_t kZipMaxArchiveRatio = 32;
-// A song document beyond this is no song: 200 patterns of 256 rows with a
-// note, an instrument and an effect on every row of all 64 channels write
-// about 200 MiB.
-constexpr uint64_t kZipMaxDocumentSize = 256u << 20;
+// What reading an archive may inflate, as absolute sizes taken from what the
+// song model holds, never as a ratio to the archive's size: silence, a wave
+// repeated exactly or patterns alike deflate a thousandfold and more, in our
+// own writer's output as much as in anyone's. An entry never gives more than
+// it declares, and declares at most:
+// - a song document, kZipMaxDocumentSize: every cell of 200 patterns of 64
+//   channels by 256 rows filled writes about 330 MB;
+// - a sample's audio, kZipMaxSampleEntrySize: the largest WAV file that the
+//   sample page loads (TesselMemoryFile::kMaxLoadSize), so that an entry the
+//   song refuses is one the page would refuse as a file too;
+// - any other entry read whole, the larger of the two.
+// All the entries that one load reads together inflate at most what the
+// largest song holds, a document and every sample slot's audio
+// (kZipMaxLoadInflated), however often the document names them.
+constexpr uint64_t kZipMaxDocumentSize = 512u << 20;
+constexpr uint64_t kZipMaxSampleEntrySize = TesselMemoryFile::kMaxLoadSize;
+constexpr uint64_t kZipMaxEntrySize = kZipMaxSampleEntrySize;
+constexpr uint64_t kZipMaxLoadInflated = kZipMaxDocumentSize + kModuleSampleListLimit * kZipMaxSampleEntrySize;
 
+class ZipArchive;
 struct ZipStoredEntry;
 
 struct ZipEntry {
@@ -78,14 +81,14 @@ uint32_t dosTimeOf(time_t moment);
 // Writes the entry the open archive stands on to `destination`: 0 when done,
 // a negative minizip code (or UNZ_ERRNO for a file that cannot be written).
 int zipExtractCurrent(unzFile archive, const char* destination);
-// True when the entry's declared and compressed sizes keep to the bounds above.
+// True when the entry declares no more than kZipMaxEntrySize.
 bool zipEntryWithinBounds(const unz_file_info& info);
-// True when entries declaring `total` bytes together fit an archive of `archiveSize` bytes.
-bool zipTotalWithinBounds(uint64_t total, uint64_t archiveSize);
 // Extracts the named entry (names compare without regard to case) and gives
 // the written file the entry's date. False, and nothing left behind, when the
 // archive, the entry or the destination fails.
 bool zipExtractFile(const char* archive, const char* destination, const char* entryName);
+// Each of the three adds below opens the archive, adds one entry and closes
+// it again; a save of many entries keeps one ZipWriter (zip_writer.h) open.
 // Adds `source` under `entryName`, deflated at level 9 and dated by the
 // source's last-write time, appending to an existing archive or creating one.
 // False when anything failed; a source that cannot be read leaves the archive
@@ -108,3 +111,5 @@ bool zipListEntries(const char* archive, ZipEntryList& list);
 // The "Sample %.3d.wav" names that the module's "Module.xml" announces, in
 // file order, at most 99; false when that entry cannot be read.
 bool zipListModuleSamples(const char* modulePath, ZipEntryList& list);
+// The same from a module's archive already open.
+bool zipModuleSampleNames(ZipArchive& archive, ZipEntryList& list);

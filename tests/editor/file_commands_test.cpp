@@ -70,7 +70,7 @@ protected:
         std::string bytes = readWholeFile(path);
         const size_t data = bytes.find("PK\x03\x04", 10);
         EXPECT_NE(data, std::string::npos);
-        bytes[data + 50] ^= 0x55;
+        bytes[data + 2] ^= 0x55;   // its local header: not even its stored bytes can be reached
         folder.write(namePart(path), bytes);
         return bytes;
     }

@@ -45,12 +45,16 @@ struct FakeSongFiles {
         TesselSongFiles::save = save;
         TesselSongFiles::load = load;
         TesselSongFiles::apply = apply;
+        TesselSongFiles::saveInMemory = nullptr;
+        TesselSongFiles::loadFromMemory = nullptr;
     }
     static void remove()
     {
         TesselSongFiles::save = nullptr;
         TesselSongFiles::load = nullptr;
         TesselSongFiles::apply = nullptr;
+        TesselSongFiles::saveInMemory = nullptr;
+        TesselSongFiles::loadFromMemory = nullptr;
     }
 };
 

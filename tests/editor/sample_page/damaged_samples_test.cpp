@@ -54,6 +54,8 @@ protected:
         platform::setMessageBoxRecorder(nullptr);
         TesselSongFiles::save = nullptr;
         TesselSongFiles::load = nullptr;
+        TesselSongFiles::saveInMemory = nullptr;
+        TesselSongFiles::loadFromMemory = nullptr;
         EditorTest::TearDown();
     }
     void ctrl(char letter)

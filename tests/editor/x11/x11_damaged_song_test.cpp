@@ -35,6 +35,8 @@ TEST_F(EditorOnX, TheStatusLineNamesTheSamplesAChunkCouldNotRead)
     TesselSongFiles::save = nullptr;
     TesselSongFiles::load = nullptr;
     TesselSongFiles::apply = nullptr;
+    TesselSongFiles::saveInMemory = nullptr;
+    TesselSongFiles::loadFromMemory = nullptr;
     dispatch(effEditClose);
 }
 

@@ -52,7 +52,7 @@ protected:
     ScratchFolder folder;
 };
 
-} // namespace
+
 
 TEST_F(ModuleFileTest, ZipIsAppendedOnlyWhenMissing)
 {
@@ -121,13 +121,15 @@ TEST_F(ModuleFileTest, FailedSaveLeavesTheOldFileByteIdentical)
 {
     std::string path = folder.file("keep.zip");
     ASSERT_TRUE(engine->saveModule(path));
-    // An entry whose data is damaged cannot be carried over.
+    // An entry whose local header is damaged cannot be carried over: not
+    // even its stored bytes can be reached. (One whose data alone is damaged
+    // is carried over as it is stored.)
     const std::string text = folder.write("big.txt", std::string(4000, 'q'));
     ASSERT_TRUE(zipAddFile(text.c_str(), path.c_str(), "big.txt"));
     std::string bytes = readWholeFile(path);
     const size_t data = bytes.find("PK\x03\x04", 10);
     ASSERT_NE(data, std::string::npos);
-    bytes[data + 50] ^= 0x55;
+    bytes[data + 2] ^= 0x55;
     folder.write("keep.zip", bytes);
 
     engine->song.tempo = 99.0;
@@ -259,3 +261,43 @@ TEST_F(ModuleFileTest, ModuleZippedByAnotherToolLoads)
     EXPECT_EQ(engine->loadModule(theirs), 2);
     EXPECT_DOUBLE_EQ(engine->song.tempo, 111.0);
 }
+
+// The largest song the editor can make, every cell of all 200 patterns of 64
+// channels by 256 rows filled with the widest values, writes a document that
+// the loader still takes (it refuses larger ones as no song).
+TEST(ModuleDocumentBound, TheLargestSongsDocumentFitsTheBound)
+{
+    auto song = std::make_unique<TesselModule>();
+    for (int p = 0; p < kPatterns; ++p) {
+        TesselPattern& pattern = song->patterns[static_cast<size_t>(p)];
+        pattern.setLength(kMaxRows);
+        for (int c = 0; c < kChannels; ++c) {
+            TesselTrack& track = pattern.tracks.getTrack(c);
+            for (int r = 0; r < kMaxRows; ++r) {
+                TesselRow& row = track.getRow(r);
+                row.pitch = 119;
+                row.instrument = 99;
+                row.volume = 64;
+                row.panning = 64;
+                row.effect.command = 'Z';
+                row.effect.parameter = 255;
+            }
+        }
+    }
+    // Only counted: the document itself would take a third of a gigabyte.
+    cookie_io_functions_t counter{};
+    counter.write = [](void* cookie, const char*, size_t size) -> ssize_t {
+        *static_cast<uint64_t*>(cookie) += size;
+        return static_cast<ssize_t>(size);
+    };
+    uint64_t bytes = 0;
+    FILE* sink = fopencookie(&bytes, "w", counter);
+    ASSERT_NE(sink, nullptr);
+    song->writeXml(sink, "", false);
+    std::fclose(sink);
+    EXPECT_GT(bytes, uint64_t{300} << 20);
+    EXPECT_LT(bytes, kZipMaxDocumentSize);
+    std::printf("the largest song's document: %.1f MB\n", static_cast<double>(bytes) / 1e6);
+}
+
+} // namespace

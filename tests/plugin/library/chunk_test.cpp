@@ -127,20 +127,22 @@ TEST_F(LibraryChunkTest, RefusedChunksLeaveTheSongAndItsPlayback)
 
 // A chunk of about a megabyte whose sample entry inflates to a gigabyte is
 // refused before it is inflated: quickly and without the memory.
+// A sample entry of a gibibyte of zeros, which is no WAV file: seen as such
+// from its first bytes, never inflated whole; the song loads without that
+// sample's audio and keeps the entry as it came.
 TEST_F(LibraryChunkTest, ZipBombIsRefusedQuicklyAndSmall)
 {
-    const std::string document = zipEntryOf(chunk(), "Module.xml");
-    const std::string bomb =
-        zipWithZeroEntry({{"Module.xml", document}}, "Sample 000.wav", uint64_t{1} << 30);
+    const std::string bomb = zipWithZeroEntry({{"Module.xml", moduleWithSamples(1)}}, "Sample 000.wav",
+                                              uint64_t{1} << 30);
     ASSERT_LT(bomb.size(), 2u << 20);
     ASSERT_GT(bomb.size(), 512u << 10);
     const long before = residentPeakKiB(true);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(setChunk(bomb), 0);
+    EXPECT_EQ(setChunk(bomb), 2);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 2.0);
     EXPECT_LT(residentPeakKiB(false) - before, 300L << 10);
-    EXPECT_EQ(zipEntryOf(chunk(), "Module.xml"), document);
+    EXPECT_TRUE(zipStoredEntryOf(chunk(), "Sample 000.wav") == zipStoredEntryOf(bomb, "Sample 000.wav"));
 }
 
 // Timing values that no editor or importer gives are brought into range on

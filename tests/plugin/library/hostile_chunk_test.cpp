@@ -1,5 +1,5 @@
 // Damaged and hostile songs handed to the library as its chunk: what a song
-// may cost is bounded by what the archive really holds, extra fields cost no
+// may cost is bounded by what a song can hold, extra fields cost no
 // more than their bytes, and damaged samples are named and kept, not lost.
 #include "library/song_bytes.h"
 #include "library/test_host.h"
@@ -13,27 +13,27 @@ namespace {
 
 using HostileChunkTest = StartedPluginTest;
 
-// Archives whose entries inflate far beyond any real song of their size, and a
-// document larger than any song needs, are refused before they are inflated;
-// the song stays. Real songs of those sizes load.
-TEST_F(HostileChunkTest, ArchivesInflatingFarBeyondTheirSizeAreRefused)
+// A document larger than any song writes is refused before it is inflated;
+// the song stays. Real songs whose samples are silence load, although they
+// deflate a thousandfold: what an entry may inflate to is bounded by what
+// the song can hold, not by how well it deflates.
+TEST_F(HostileChunkTest, DocumentsLargerThanAnySongAreRefused)
 {
     const std::string before = zipEntryOf(host().chunk(), "Module.xml");
-    // Twenty samples of 4 MiB of 8-bit silence each: 80 MiB in under 100 KB,
-    // every entry small enough to be inflated freely on its own.
-    const std::string silence = zipOfEntries(samplesAndDocument(20, silentWav8((4u << 20) - 44)));
-    ASSERT_LT(silence.size(), 100u << 10);
-    // A document of 300 MiB in an archive of more than 300 MiB / 32, so that
+    // A document of 600 MiB in an archive of more than 600 MiB / 32, so that
     // only its size gives it away.
-    const std::string document = zipWithRepeatedEntry({}, "Module.xml", "<module>" + sparseText(300), 300);
-    ASSERT_GT(document.size(), (300u << 20) / 32);
+    const std::string document = zipWithRepeatedEntry({}, "Module.xml", "<module>" + sparseText(300), 600);
+    ASSERT_GT(document.size(), (600u << 20) / 32);
 
     const long start = residentPeakKiB(true);
-    EXPECT_EQ(host().setChunk(silence), 0);
     EXPECT_EQ(host().setChunk(document), 0);
     EXPECT_LT(residentPeakKiB(false) - start, 64L << 10);
     EXPECT_EQ(zipEntryOf(host().chunk(), "Module.xml"), before);
 
+    // Twenty samples of 4 MiB of 8-bit silence each: 80 MiB in under 100 KB.
+    const std::string silence = zipOfEntries(samplesAndDocument(20, silentWav8((4u << 20) - 44)));
+    ASSERT_LT(silence.size(), 100u << 10);
+    EXPECT_EQ(host().setChunk(silence), 2);
     // Real songs of those sizes: samples of noise, which does not deflate.
     const std::string small = zipOfEntries(samplesAndDocument(20, noiseWav(1000)));
     ASSERT_EQ(host().setChunk(small), 2);
@@ -82,6 +82,38 @@ TEST_F(HostileChunkTest, DamagedSamplesAreKeptAsTheyCame)
         EXPECT_NE(document.find("name=\"s1"), std::string::npos);
         EXPECT_NE(document.find("name=\"s2"), std::string::npos);
         // The chunk that carried them loads the same way again.
+        ASSERT_EQ(host().setChunk(saved), 2);
+        saved = host().chunk();
+    }
+}
+
+// Sample entries stored by methods this program does not inflate (bzip2,
+// LZMA and one of nobody's) travel on byte for byte, with the method, flags,
+// sizes and checksum they came with, through every later chunk. Of two
+// entries of one name, a damaged first and a readable second, the readable
+// one is the sample's audio.
+TEST_F(HostileChunkTest, EntriesOfOtherMethodsTravelOnAndTheReadableOfTwoWins)
+{
+    auto entries = samplesAndDocument(4, noiseWav(2000));
+    const std::string second = noiseWav(3000);
+    entries.insert(entries.begin() + 4, {sampleEntry(3), second});
+    std::string song = zipWithDamagedEntry(zipOfEntries(entries), sampleEntry(3).c_str());
+    const uint16_t methods[] = {12, 14, 99};
+    for (int slot = 0; slot < 3; ++slot)
+        song = zipWithMethod(song, sampleEntry(slot).c_str(), methods[slot]);
+    std::string came[3];
+    for (int slot = 0; slot < 3; ++slot) {
+        came[slot] = zipRawEntryOf(song, sampleEntry(slot).c_str());
+        ASSERT_EQ(came[slot][4], static_cast<char>(methods[slot]));
+    }
+
+    ASSERT_EQ(host().setChunk(song), 2);
+    std::string saved = host().chunk();
+    for (int round = 0; round < 2; ++round) {
+        for (int slot = 0; slot < 3; ++slot)
+            EXPECT_TRUE(zipRawEntryOf(saved, sampleEntry(slot).c_str()) == came[slot]) << round << " " << slot;
+        const std::string audio = zipEntryOf(saved, sampleEntry(3).c_str());
+        EXPECT_TRUE(audio.size() > 44 && audio.substr(44) == second.substr(44)) << round;
         ASSERT_EQ(host().setChunk(saved), 2);
         saved = host().chunk();
     }

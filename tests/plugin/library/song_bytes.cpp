@@ -47,6 +47,52 @@ std::string silentWav8(uint32_t frames)
     return wavHeader(1, 8, frames) + std::string(frames, '\x80');
 }
 
+std::string wav16(const std::vector<int16_t>& frames)
+{
+    std::string wav = wavHeader(1, 16, static_cast<uint32_t>(frames.size() * 2));
+    for (int16_t value : frames)
+        put(wav, static_cast<uint16_t>(value), 2);
+    return wav;
+}
+
+std::string periodicWav(uint32_t frames, uint32_t period)
+{
+    std::vector<int16_t> values(frames);
+    for (uint32_t i = 0; i < frames; ++i)
+        values[i] = static_cast<int16_t>(static_cast<int>(i % period * 60000 / period) - 30000);
+    return wav16(values);
+}
+
+std::string moduleWithPatterns(int patterns, int channels, int rows, bool alike)
+{
+    std::string document = "<module version=\"1.000000\" tempo=\"120.000000\" speed=\"6\" midiIn=\"1\" "
+                           "rowsPerQuarter=\"4\">\n";
+    char line[256];
+    for (int p = 0; p < patterns; ++p) {
+        // Alike, every row of a track is the same note.
+        const int v = alike ? 0 : p;
+        const int step = alike ? 0 : 1;
+        std::snprintf(line, sizeof line, "<pattern index=\"%d\" majorStep=\"16\" minorStep=\"4\" length=\"%d\">\n",
+                      p, rows);
+        document += line;
+        for (int c = 0; c < channels; ++c) {
+            std::snprintf(line, sizeof line, "<track index=\"%d\">\n", c);
+            document += line;
+            for (int r = 0; r < rows; ++r) {
+                std::snprintf(line, sizeof line,
+                              "<row index=\"%d\" pitch=\"%d\" volume=\"%d\" panning=\"%d\" instrument=\"%d\">"
+                              "<effect command=\"%d\" parameter=\"%d\"/></row>\n",
+                              r, 24 + (v + c + r * step) % 72, (r * step * 7 + c) % 65, (r * step * 3 + v) % 65,
+                              1 + (c + r * step) % 9, 'A' + (r * step + c) % 20, (r * step * 11 + c * 5) % 256);
+                document += line;
+            }
+            document += "</track>\n";
+        }
+        document += "</pattern>\n";
+    }
+    return document + "</module>\n";
+}
+
 std::string moduleWithSamples(int count)
 {
     std::string document = "<module version=\"1.000000\" tempo=\"120.000000\" speed=\"6\" midiIn=\"1\" "

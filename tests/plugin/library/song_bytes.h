@@ -12,6 +12,16 @@ std::string noiseWav(uint32_t frames);
 // An 8-bit mono WAV file at 44.1 kHz of `frames` frames of silence: it
 // deflates about a thousand times.
 std::string silentWav8(uint32_t frames);
+// A 16-bit mono WAV file at 44.1 kHz of the given frames.
+std::string wav16(const std::vector<int16_t>& frames);
+// `frames` frames of a wave that repeats exactly every `period` frames: it
+// deflates about as far as silence does.
+std::string periodicWav(uint32_t frames, uint32_t period);
+// A "Module.xml" of `patterns` patterns of `rows` rows, every cell of the
+// first `channels` channels filled (note, instrument, volume, panning and an
+// effect); all patterns alike and every row of a track the same note, or
+// each row and pattern of its own.
+std::string moduleWithPatterns(int patterns, int channels, int rows, bool alike);
 // A "Module.xml" with the sample slots 0 .. count - 1 named "s<slot>".
 std::string moduleWithSamples(int count);
 // A mebibyte of blanks with a letter about every 10000 / `lettersPerTenThousand`

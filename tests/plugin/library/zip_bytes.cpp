@@ -35,6 +35,29 @@ std::string zipEntryOf(const std::string& zipBytes, const char* entryName)
     return content;
 }
 
+std::vector<std::pair<std::string, std::string>> zipEntriesOf(const std::string& zipBytes)
+{
+    const ScratchFolder folder;
+    const std::string path = folder.write("chunk.zip", zipBytes);
+    std::vector<std::pair<std::string, std::string>> entries;
+    unzFile zip = unzOpen(path.c_str());
+    if (!zip)
+        return entries;
+    int step = unzGoToFirstFile(zip);
+    for (; step == UNZ_OK; step = unzGoToNextFile(zip)) {
+        char name[256] = {};
+        unz_file_info info;
+        if (unzGetCurrentFileInfo(zip, &info, name, sizeof name - 1, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            unzOpenCurrentFile(zip) != UNZ_OK)
+            break;
+        entries.emplace_back(name, readOpenEntry(zip));
+    }
+    unzClose(zip);
+    if (step != UNZ_END_OF_LIST_OF_FILE)
+        entries.clear();
+    return entries;
+}
+
 std::string zipOfEntries(const std::vector<std::pair<std::string, std::string>>& entries)
 {
     const ScratchFolder folder;
@@ -183,4 +206,58 @@ std::string zipStoredEntryOf(const std::string& zipBytes, const char* entryName)
         unzClose(zip);
     }
     return stored;
+}
+
+namespace {
+
+uint32_t fieldOf(const std::string& bytes, size_t at, int n)
+{
+    uint32_t value = 0;
+    for (int i = n - 1; i >= 0; --i)
+        value = (value << 8) | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+    return value;
+}
+
+// Where the first local header and the first directory record of that name begin.
+bool headersOf(const std::string& bytes, const std::string& name, size_t& local, size_t& central)
+{
+    local = central = std::string::npos;
+    for (size_t at = bytes.find("PK\x03\x04"); at != std::string::npos; at = bytes.find("PK\x03\x04", at + 4))
+        if (at + 30 <= bytes.size() && bytes.compare(at + 30, fieldOf(bytes, at + 26, 2), name) == 0) {
+            local = at;
+            break;
+        }
+    for (size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4))
+        if (at + 46 <= bytes.size() && bytes.compare(at + 46, fieldOf(bytes, at + 28, 2), name) == 0) {
+            central = at;
+            break;
+        }
+    return local != std::string::npos && central != std::string::npos;
+}
+
+} // namespace
+
+std::string zipWithMethod(const std::string& zipBytes, const char* entryName, uint16_t method)
+{
+    std::string changed = zipBytes;
+    size_t local;
+    size_t central;
+    if (!headersOf(changed, entryName, local, central))
+        return changed;
+    for (size_t at : {local + 8, central + 10}) {
+        changed[at] = static_cast<char>(method & 0xFF);
+        changed[at + 1] = static_cast<char>(method >> 8);
+    }
+    return changed;
+}
+
+std::string zipRawEntryOf(const std::string& zipBytes, const char* entryName)
+{
+    size_t local;
+    size_t central;
+    if (!headersOf(zipBytes, entryName, local, central))
+        return {};
+    const size_t data = local + 30 + fieldOf(zipBytes, local + 26, 2) + fieldOf(zipBytes, local + 28, 2);
+    return zipBytes.substr(local + 4, 6) + zipBytes.substr(local + 14, 12) + zipBytes.substr(central + 6, 6) +
+           zipBytes.substr(central + 16, 12) + zipBytes.substr(data, fieldOf(zipBytes, central + 20, 4));
 }

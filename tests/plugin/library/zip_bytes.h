@@ -9,6 +9,9 @@
 
 // The named entry of a zip given as bytes; empty when missing.
 std::string zipEntryOf(const std::string& zipBytes, const char* entryName);
+// Every entry of a zip given as bytes, inflated, in the zip's order; empty
+// when the zip cannot be read whole.
+std::vector<std::pair<std::string, std::string>> zipEntriesOf(const std::string& zipBytes);
 // A zip of the entries (name, content) in order, as bytes.
 std::string zipOfEntries(const std::vector<std::pair<std::string, std::string>>& entries);
 // The entries, then one more of `zeros` zero bytes whose deflated stream is
@@ -28,5 +31,14 @@ std::string zipWithDamagedEntry(const std::string& zipBytes, const char* entryNa
 // The named entry as the zip stores it: method, checksum, inflated size and
 // compressed bytes in one string; empty when missing.
 std::string zipStoredEntryOf(const std::string& zipBytes, const char* entryName);
+// The zip with the method of the first entry of that name changed in both
+// its headers, its bytes left as they are: an entry as a writer using that
+// method would store it, for a reader that does not inflate it.
+std::string zipWithMethod(const std::string& zipBytes, const char* entryName, uint16_t method);
+// What a raw copy of the first entry of that name must keep, read from the
+// zip's bytes without minizip (which opens no method but its own): version
+// needed, flags, method, checksum and sizes of its local header and its
+// directory record, then its stored bytes; empty when missing.
+std::string zipRawEntryOf(const std::string& zipBytes, const char* entryName);
 // A zip of one entry, as bytes.
 std::string zipOfOneEntry(const char* entryName, const std::string& content);
