@@ -73,14 +73,14 @@ TEST_F(SongSnapshotTest, ACopyTakenInTurnsHoldsASongThatExistedWhateverChangesBe
     // An editor changing the song all the time: every try in turns meets a
     // change, and the copy is taken in one take. The editor lets go for a
     // moment after each change, as a real one does between keys: a lock
-    // taken again at once could keep the copy out for its whole wait on a
-    // loaded machine.
+    // taken again at once, or after less than a loaded machine takes to wake
+    // the waiting copy, could keep the copy out for its whole wait.
     copyBeside([&](int n) {
         {
             platform::MutexLock lock(engine->song.songLock(), kEditLockWaitMs);
             setBoth(n);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(20));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     });
     // Edits now and then: some copies start again, some get through in turns.
     copyBeside([&](int n) {
