@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +37,10 @@ bool launchDetached(const std::vector<std::string>& arguments)
         setsid();
         const pid_t program = fork();
         if (program == 0) {
+            // The program starts with no signal blocked, whatever its opener blocks.
+            sigset_t none;
+            sigemptyset(&none);
+            sigprocmask(SIG_SETMASK, &none, nullptr);
             const int quiet = open("/dev/null", O_RDWR);
             if (quiet >= 0) {
                 dup2(quiet, 0);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 using namespace platform;
 
 namespace {
@@ -250,6 +252,16 @@ TEST(HelperProcess, ReportsWhatCouldNotRun)
     EXPECT_TRUE(ran.overflowed);
     EXPECT_FALSE(programOnPath("surely-no-such-program-here"));
     EXPECT_TRUE(programOnPath("sh"));
+
+    // The Host blocks its stop signals; a dialog it starts must still end on them.
+    sigset_t stops, before;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stops, &before);
+    const HelperResult mask = runHelper({"grep", "SigBlk", "/proc/self/status"}, 100, nullptr);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    EXPECT_EQ(mask.output, "SigBlk:\t0000000000000000\n");
 }
 
 } // namespace
