@@ -29,6 +29,8 @@ public:
         count_ = 0;
     }
     int count() const { return count_; }
+    // Later notes would be dropped: a planner can stop looking.
+    bool full() const { return count_ >= kMost; }
     const void* line(int i) const { return lines_[i]; }
 
 private:

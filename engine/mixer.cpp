@@ -159,6 +159,7 @@ void noteRampSteps(TesselLinePlan& plan, const TesselVoice& voice, const TesselV
 void planVoiceLines(const std::array<TesselChannelVoiceList, kVoiceLists>& lists, const TesselBusyLists& busy,
                     int frames, TesselLinePlan& plan)
 {
+    // Each level stops where the plan is full: what it would note is dropped.
     busy.forEach([&](int l) { plan.note(lists[static_cast<size_t>(l)].head); });
     auto headVoice = [&](int l) -> const TesselVoice* {
         const TesselVoiceListNode* node = lists[static_cast<size_t>(l)].head;
@@ -167,12 +168,14 @@ void planVoiceLines(const std::array<TesselChannelVoiceList, kVoiceLists>& lists
     // Of a voice, the fields from the filter to the event chain; of a sample,
     // the audio, depth, length and loops: all a block reads of either.
     busy.forEach([&](int l) {
+        if (plan.full())
+            return;
         if (const TesselVoice* voice = headVoice(l))
             noteRange(plan, voice->filter, &voice->events + 1);
     });
     busy.forEach([&](int l) {
         const TesselVoice* voice = headVoice(l);
-        if (!voice || !voice->events)
+        if (plan.full() || !voice || !voice->events)
             return;
         plan.note(voice->events);
         if (const TesselSample* sample = voice->sample)
@@ -180,7 +183,7 @@ void planVoiceLines(const std::array<TesselChannelVoiceList, kVoiceLists>& lists
     });
     busy.forEach([&](int l) {
         const TesselVoice* voice = headVoice(l);
-        if (!voice || !voice->events)
+        if (plan.full() || !voice || !voice->events)
             return;
         noteSampleFrames(plan, *voice, frames);
         noteRampSteps(plan, *voice, *voice->events, frames);
