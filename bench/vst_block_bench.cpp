@@ -144,8 +144,9 @@ struct BlockTimes {
     }
     void print(const char* who, int block) const
     {
-        std::printf("%-10s block %4d: %6zu blocks, mean %8.2f us, 99.9%% %8.2f us, worst %8.2f us\n", who, block,
-                    seconds.size(), mean() * 1e6, quantile(0.999) * 1e6, quantile(1.0) * 1e6);
+        std::printf("%-10s block %4d: %6zu blocks, mean %8.2f us, median %8.2f us, 99.9%% %8.2f us, worst %8.2f us\n",
+                    who, block, seconds.size(), mean() * 1e6, quantile(0.5) * 1e6, quantile(0.999) * 1e6,
+                    quantile(1.0) * 1e6);
     }
 };
 
@@ -349,9 +350,10 @@ int main(int argc, char** argv)
 
         ours.print("Quorbel", block);
         reference.print("libopenmpt", block);
-        std::printf("block %4d: ours / libopenmpt: mean %.3f, 99.9%% %.3f, worst %.3f (peak of ours %.3f)\n", block,
-                    ours.mean() / reference.mean(), ours.quantile(0.999) / reference.quantile(0.999),
-                    ours.quantile(1.0) / reference.quantile(1.0), peak);
+        std::printf("block %4d: ours / libopenmpt: mean %.3f, median %.3f, 99.9%% %.3f, worst %.3f (peak of ours %.3f)\n",
+                    block, ours.mean() / reference.mean(), ours.quantile(0.5) / reference.quantile(0.5),
+                    ours.quantile(0.999) / reference.quantile(0.999), ours.quantile(1.0) / reference.quantile(1.0),
+                    peak);
     }
     dispatch(effClose);
     dlclose(library);

@@ -15,6 +15,11 @@ public:
     // longer one spends long enough rendering that its cold start matters
     // little, and noting its longer stretches costs more than it saves.
     static constexpr int kMostFrames = 256;
+    // Nor are blocks of more voices than this: their lines fill the plan
+    // before it reaches their events and samples, and fetching that many
+    // at once as the block starts stalls it longer than the misses it saves
+    // (measured with 32 voices at 32 frames).
+    static constexpr int kMostVoices = 8;
 
     void note(const void* line)
     {

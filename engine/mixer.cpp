@@ -247,7 +247,7 @@ int TesselEngine::renderVoices(std::array<TesselChannelVoiceList, kVoiceLists>& 
         }
     // The next block most likely plays on from where this one ends, with the
     // same voices.
-    if (busy && nextLines && frames <= TesselLinePlan::kMostFrames)
+    if (busy && nextLines && frames <= TesselLinePlan::kMostFrames && active <= TesselLinePlan::kMostVoices)
         planVoiceLines(lists, *busy, frames, *nextLines);
     return active;
 }
