@@ -6,13 +6,20 @@
 // and the worst block, beside libopenmpt (linear interpolation) reading the
 // same song in blocks of the same size in the same run, in alternating turns.
 //
-//   vst_block_bench MODULE [--seconds S] [--plugin LIBRARY] [--block FRAMES] [--profile CPU_SECONDS]
+//   vst_block_bench MODULE [--seconds S] [--plugin LIBRARY] [--block FRAMES[,FRAMES...]]
+//                   [--profile CPU_SECONDS | --profile-blocks BLOCKS]
 //
+// MODULE "made:N" is a song made here: a ProTracker module of N channels (at
+// most 99), every one of them sounding a looped wave all the time, a new note
+// in each channel every eighth row, so that the cost per sounding voice shows.
 // --plugin loads another build of the library, e.g. an older one to compare;
-// --block measures that one block size only, e.g. under a profiler.
+// --block measures those block sizes only (e.g. 32,64,128,256,1024), or one
+// under a profiler.
 // --profile runs the plug-in's blocks alone, unpaced, for that much processor
 // time, the host going back to the song's start every minute of song: a
-// steady run for perf (scripts/audio-path-order.sh).
+// steady run for perf (scripts/audio-path-order.sh). --profile-blocks runs
+// that many blocks instead, the same ones every run: instruction counts of
+// two builds (callgrind) compare block for block.
 //
 // The song is taken in through the engine's import and handed to the
 // plug-in as its chunk, as a host restores a saved project.
@@ -69,6 +76,52 @@ std::string songChunk(const std::string& module)
     return chunk;
 }
 
+// The "made:N" song: one looped 64-frame wave, four patterns of 64 rows, each
+// channel striking a note every eighth row (channels in turn, so that the
+// notes of a row spread over the pattern), its pitch walking the octave.
+std::string madeSong(int channels)
+{
+    constexpr int kPatterns = 4;
+    constexpr int kRows = 64;
+    constexpr int kSampleWords = 32;
+    std::string file(20, '\0');
+    file.replace(0, 9, "made song");
+    for (int s = 0; s < 31; ++s) {
+        char header[30] = {};
+        if (s == 0) {
+            std::memcpy(header, "wave", 4);
+            header[23] = kSampleWords;   // length in words
+            header[25] = 48;             // volume
+            header[29] = kSampleWords;   // loop length in words
+        } else {
+            header[29] = 1;
+        }
+        file.append(header, sizeof header);
+    }
+    file.push_back(static_cast<char>(kPatterns));   // song length
+    file.push_back(127);
+    for (int i = 0; i < 128; ++i)
+        file.push_back(static_cast<char>(i < kPatterns ? i : 0));
+    file.push_back(static_cast<char>('0' + channels / 10));
+    file.push_back(static_cast<char>('0' + channels % 10));
+    file.append("CH");
+    static const uint16_t kPeriods[] = {428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226};
+    for (int p = 0; p < kPatterns; ++p)
+        for (int r = 0; r < kRows; ++r)
+            for (int c = 0; c < channels; ++c) {
+                const bool strike = (r + c) % 8 == 0;
+                const uint16_t period = strike ? kPeriods[(r / 8 + c + p) % 12] : 0;
+                file.push_back(static_cast<char>(period >> 8));
+                file.push_back(static_cast<char>(period & 0xFF));
+                file.push_back(static_cast<char>(strike ? 0x10 : 0x00));
+                file.push_back(0);
+            }
+    for (int i = 0; i < kSampleWords * 2; ++i)   // a soft triangle
+        file.push_back(static_cast<char>(i < kSampleWords ? -40 + 80 * i / kSampleWords
+                                                          : 40 - 80 * (i - kSampleWords) / kSampleWords));
+    return file;
+}
+
 struct BlockTimes {
     std::vector<double> seconds;   // processor time of each block
 
@@ -91,8 +144,9 @@ struct BlockTimes {
     }
     void print(const char* who, int block) const
     {
-        std::printf("%-10s block %4d: %6zu blocks, mean %8.2f us, 99.9%% %8.2f us, worst %8.2f us\n", who, block,
-                    seconds.size(), mean() * 1e6, quantile(0.999) * 1e6, quantile(1.0) * 1e6);
+        std::printf("%-10s block %4d: %6zu blocks, mean %8.2f us, median %8.2f us, 99.9%% %8.2f us, worst %8.2f us\n",
+                    who, block, seconds.size(), mean() * 1e6, quantile(0.5) * 1e6, quantile(0.999) * 1e6,
+                    quantile(1.0) * 1e6);
     }
 };
 
@@ -142,14 +196,17 @@ void inTurns(int block, int blocks, BlockTimes& ours, BlockTimes& reference, Our
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: vst_block_bench MODULE [--seconds S] [--plugin LIBRARY] [--block FRAMES]\n");
+        std::fprintf(stderr,
+                     "usage: vst_block_bench MODULE|made:CHANNELS [--seconds S] [--plugin LIBRARY] "
+                     "[--block FRAMES[,FRAMES...]] [--profile CPU_SECONDS | --profile-blocks BLOCKS]\n");
         return 2;
     }
-    const std::string module = argv[1];
+    std::string module = argv[1];
     double seconds = 10.0;
     const char* plugin = QB_PLUGIN_LIBRARY;
     std::vector<int> blockSizes = {64, 256};
     double profileSeconds = 0.0;
+    long profileBlocks = 0;
     for (int i = 2; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--seconds") == 0)
             seconds = std::atof(argv[i + 1]);
@@ -157,8 +214,17 @@ int main(int argc, char** argv)
             plugin = argv[i + 1];
         else if (std::strcmp(argv[i], "--profile") == 0)
             profileSeconds = std::atof(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--block") == 0)
-            blockSizes = {std::clamp(std::atoi(argv[i + 1]), 1, 16384)};
+        else if (std::strcmp(argv[i], "--profile-blocks") == 0)
+            profileBlocks = std::atol(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--block") == 0) {
+            blockSizes.clear();
+            for (const char* size = argv[i + 1]; *size; ++size) {
+                blockSizes.push_back(std::clamp(std::atoi(size), 1, 16384));
+                size = std::strchr(size, ',');
+                if (!size)
+                    break;
+            }
+        }
     }
 
     // Start-up first, before anything else in the process warms up.
@@ -195,15 +261,29 @@ int main(int argc, char** argv)
     if (editor)
         dispatch(effEditClose);
 
+    std::string madeFile;
+    if (module.rfind("made:", 0) == 0) {
+        const int channels = std::clamp(std::atoi(module.c_str() + 5), 1, 99);
+        char path[] = "/tmp/vst_block_bench.XXXXXX.mod";   // the import goes by the name's extension
+        const int fd = mkstemps(path, 4);
+        const std::string song = madeSong(channels);
+        if (fd < 0 || write(fd, song.data(), song.size()) != static_cast<ssize_t>(song.size()))
+            return 1;
+        close(fd);
+        module = madeFile = path;
+        std::printf("song: made, %d channels\n", channels);
+    }
     const std::string chunk = songChunk(module);
     const std::string bytes = readFile(module);
+    if (!madeFile.empty())
+        std::remove(madeFile.c_str());
     if (chunk.empty() || bytes.empty()) {
         std::fprintf(stderr, "vst_block_bench: %s did not load\n", module.c_str());
         return 1;
     }
     std::vector<float> left(16384);
     std::vector<float> right(16384);
-    if (profileSeconds > 0.0) {
+    if (profileSeconds > 0.0 || profileBlocks > 0) {
         const int block = blockSizes.front();
         dispatch(effSetBlockSize, 0, block);
         std::string copy = chunk;
@@ -211,7 +291,7 @@ int main(int argc, char** argv)
         const auto songMinute = static_cast<long>(60 * kRate / block);
         const double end = threadSeconds() + profileSeconds;
         long blocks = 0;
-        for (; threadSeconds() < end; ++blocks) {
+        for (; profileBlocks > 0 ? blocks < profileBlocks : threadSeconds() < end; ++blocks) {
             if (blocks % songMinute == 0) {
                 hostTime.samplePos = 0.0;
                 hostTime.flags = kVstTransportChanged | kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid;
@@ -270,8 +350,10 @@ int main(int argc, char** argv)
 
         ours.print("Quorbel", block);
         reference.print("libopenmpt", block);
-        std::printf("block %4d: ours / libopenmpt: mean %.3f, 99.9%% %.3f (peak of ours %.3f)\n", block,
-                    ours.mean() / reference.mean(), ours.quantile(0.999) / reference.quantile(0.999), peak);
+        std::printf("block %4d: ours / libopenmpt: mean %.3f, median %.3f, 99.9%% %.3f, worst %.3f (peak of ours %.3f)\n",
+                    block, ours.mean() / reference.mean(), ours.quantile(0.5) / reference.quantile(0.5),
+                    ours.quantile(0.999) / reference.quantile(0.999), ours.quantile(1.0) / reference.quantile(1.0),
+                    peak);
     }
     dispatch(effClose);
     dlclose(library);

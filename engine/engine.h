@@ -196,10 +196,11 @@ public:
     // or locks. Renders every voice of the lists into the output block and
     // returns past-note nodes of idle voices to the pool; the number of voices
     // that were active or had events. With `busy`, only the lists it marks,
-    // and those found quiet are unmarked; with `nextLines` too, the lines the
-    // next block's voices will read are noted there.
+    // and those found quiet are unmarked, each list's voice chain asked for
+    // a few lists ahead of its render; with `asked` too (tests), the lines
+    // asked for are noted there.
     static int renderVoices(std::array<TesselChannelVoiceList, kVoiceLists>& lists, TesselBusBuffer& out,
-                            int frames, TesselBusyLists* busy = nullptr, TesselLinePlan* nextLines = nullptr);
+                            int frames, TesselBusyLists* busy = nullptr, TesselLinePlan* asked = nullptr);
     // No waiting note delay, past note, events or voice that is not idle.
     static bool quietList(const TesselChannelVoiceList& list);
     // Whatever changes a list's voices marks it busy. Builds with
@@ -264,8 +265,6 @@ public:
     // list or gives it an event outside row processing and the tick update
     // (which mark it themselves) marks it.
     TesselBusyLists busyLists;
-    // Noted by each block's mixing pass, fetched as the next block starts.
-    TesselLinePlan voiceLines;
     TesselBusBuffer output;
     TesselInstrument auditionInstrument;
     // [instrument][note]: 0 = not held, else 1 + the voice list that holds it.

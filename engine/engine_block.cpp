@@ -48,7 +48,6 @@ bool TesselEngine::process(int frames)
     platform::MutexLock lock(*songLock_, kBlockLockWaitMs, platform::LockUse::kShared);
     if (!lock)
         return false;
-    voiceLines.fetchAndClear();
     resizeBlock(n);
     const TesselHostLoop loop = followHost(time);
 
@@ -72,7 +71,7 @@ bool TesselEngine::process(int frames)
             if (!loop.active)
                 f += skipQuietFrames(blockFrames - f - 2, rowsPerSample);
         }
-        const int sounding = renderVoices(voiceLists, output, blockFrames, &busyLists, &voiceLines);
+        const int sounding = renderVoices(voiceLists, output, blockFrames, &busyLists);
         if (sounding == 0 && transport == kStoppedReleased)
             settleAfterStop(time);
     }

@@ -3,13 +3,11 @@
 #include "engine/engine.h"
 #include "engine/line_plan.h"
 #include "engine/pool.h"
-#include "engine/tables.h"
 #include "engine/vector/interpolate.h"
 #include "engine/vector/vector.h"
 #include "engine/voice/voice_direct.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -86,111 +84,59 @@ void retireIdlePastNotes(TesselChannelVoiceList& list)
     }
 }
 
-// Every cache line of the bytes from `first` up to `end`.
-void noteRange(TesselLinePlan& plan, const void* first, const void* end)
+// The voice chains of the lists a pass renders next, asked for a level a
+// turn ahead: list i + 4's node, i + 3's voice, i + 2's event and sample,
+// i + 1's sample frames. Each level reads only pointers whose lines the turn
+// before asked for, so that while one voice renders the next ones' lines
+// arrive, instead of each voice waiting on its node, voice, event, sample and
+// frames in turn (a block paced at real time finds them cold); spread over
+// the pass, never a burst as it starts. Only a hint: nothing it reads is
+// written. `asked`, when given, notes each line (tests).
+void fetchAhead(const std::array<TesselChannelVoiceList, kVoiceLists>& lists, const int* order, int count, int i,
+                TesselLinePlan* asked)
 {
-    const auto line = [](const void* p) { return reinterpret_cast<uintptr_t>(p) & ~uintptr_t{63}; };
-    for (uintptr_t at = line(first); at < reinterpret_cast<uintptr_t>(end); at += 64)
-        plan.note(reinterpret_cast<const void*>(at));
-}
-
-// The sample frames a voice reads in a block of `frames`, from its position
-// on in the direction it plays: a few lines of each channel. Beyond a few
-// lines the hardware's own stream prefetch takes over.
-void noteSampleFrames(TesselLinePlan& plan, const TesselVoice& voice, int frames)
-{
-    constexpr int64_t kFloatsPerLine = 16;
-    constexpr int64_t kMostLines = 8;
-    const TesselSample* sample = voice.sample;
-    const TesselVoiceEvent* event = voice.events;
-    if (!sample || !event)
-        return;
-    const int64_t length = sample->audio.frames;
-    if (!sample->audio.buffers[0])
-        return;
-    const float reach = std::fabs(event->pitch) * static_cast<float>(frames);
-    if (length <= 0 || voice.position < 0 || voice.position >= length || !(reach >= 0.0f))
-        return;
-    const int64_t span = std::min<int64_t>(static_cast<int64_t>(std::min(reach, 1e6f)) + 2, kMostLines * kFloatsPerLine);
-    const int64_t from = std::max<int64_t>(voice.backwards ? voice.position - span : voice.position, 0);
-    const int64_t to = std::min<int64_t>(from + span, length);
-    for (int j = 0; j < sampleRenderChannels(*sample); ++j)
-        for (int64_t f = from; f < to + kFloatsPerLine; f += kFloatsPerLine)
-            plan.note(sample->audio.buffers[j] + std::min(f, to));
-}
-
-// The stretch of the gain tables a voice's moving ramps read in a block of
-// `frames`: a ramp checks the step before its age, then goes on from its age
-// or, given a new target, starts afresh from step 0. A held ramp (start and
-// target the same) reads no table.
-void noteRampSteps(TesselLinePlan& plan, const TesselVoice& voice, const TesselVoiceEvent& event, int frames)
-{
-    constexpr int32_t kFloatsPerLine = 16;
-    const TesselTables& t = tesselTables();
-    auto noteSteps = [&](int32_t from, int32_t count) {
-        const int32_t end = std::min(from + count, TesselTables::kRampSteps);
-        for (int32_t i = std::max(from, 0); i < end + kFloatsPerLine - 1; i += kFloatsPerLine) {
-            plan.note(&t.rampKeep[std::min(i, end - 1)]);
-            plan.note(&t.rampTake[std::min(i, end - 1)]);
-        }
+    auto ask = [asked](const void* line) {
+        __builtin_prefetch(line);
+        if (asked)
+            asked->note(line);
     };
-    const float targets[2] = {event.gain0, event.gain1};
-    // Both channels' ramps usually run together: the same steps once.
-    int32_t notedAge = -1;
-    bool notedStart = false;
-    for (int j = 0; j < 2; ++j) {
-        const bool retargeted = targets[j] != voice.ramp[2 * j + 1];
-        const int32_t age = voice.rampAge[j];
-        if (voice.rampFrom[j] != targets[j] && age > 0 && age != notedAge) {
-            noteSteps(age - 1, retargeted ? 1 : frames + 1);
-            notedAge = age;
-        }
-        if (retargeted && !notedStart) {
-            noteSteps(0, frames);
-            notedStart = true;
-        }
-    }
-}
-
-// What the next block of `frames` reads of the busy lists: their nodes, their
-// voices, the voices' events and samples, the sample frames they play and
-// the gain tables their ramps read, a level at a time for all lists, so that
-// a full plan keeps the upper levels of every list.
-void planVoiceLines(const std::array<TesselChannelVoiceList, kVoiceLists>& lists, const TesselBusyLists& busy,
-                    int frames, TesselLinePlan& plan)
-{
-    busy.forEach([&](int l) { plan.note(lists[static_cast<size_t>(l)].head); });
-    auto headVoice = [&](int l) -> const TesselVoice* {
-        const TesselVoiceListNode* node = lists[static_cast<size_t>(l)].head;
+    auto voiceAt = [&](int at) -> const TesselVoice* {
+        if (at >= count)
+            return nullptr;
+        const TesselVoiceListNode* node = lists[static_cast<size_t>(order[at])].head;
         return node ? node->voice : nullptr;
     };
-    // Of a voice, the fields from the filter to the event chain; of a sample,
-    // the audio, depth, length and loops: all a block reads of either.
-    busy.forEach([&](int l) {
-        if (const TesselVoice* voice = headVoice(l))
-            noteRange(plan, voice->filter, &voice->events + 1);
-    });
-    busy.forEach([&](int l) {
-        const TesselVoice* voice = headVoice(l);
-        if (!voice || !voice->events)
-            return;
-        plan.note(voice->events);
-        if (const TesselSample* sample = voice->sample)
-            noteRange(plan, sample, &sample->sustain + 1);
-    });
-    busy.forEach([&](int l) {
-        const TesselVoice* voice = headVoice(l);
-        if (!voice || !voice->events)
-            return;
-        noteSampleFrames(plan, *voice, frames);
-        noteRampSteps(plan, *voice, *voice->events, frames);
-    });
+    if (i + 4 < count)
+        ask(lists[static_cast<size_t>(order[i + 4])].head);
+    // Of a voice, the lines from the filter to the event chain: all a block reads of it.
+    if (const TesselVoice* voice = voiceAt(i + 3)) {
+        const char* first = reinterpret_cast<const char*>(voice->filter);
+        ask(first);
+        ask(first + 64);
+        ask(&voice->events);
+    }
+    // Of a sample, the audio, depth, length and loops.
+    if (const TesselVoice* voice = voiceAt(i + 2)) {
+        if (voice->events)
+            ask(voice->events);
+        if (voice->sample) {
+            ask(voice->sample);
+            ask(&voice->sample->sustain);
+        }
+    }
+    if (const TesselVoice* voice = voiceAt(i + 1)) {
+        const TesselSample* sample = voice->sample;
+        if (sample && voice->events && sample->audio.buffers[0] && voice->position >= 0 &&
+            static_cast<uint32_t>(voice->position) < sample->audio.frames)
+            for (int j = 0; j < sampleRenderChannels(*sample); ++j)
+                ask(sample->audio.buffers[j] + voice->position);
+    }
 }
 
 } // namespace
 
 int TesselEngine::renderVoices(std::array<TesselChannelVoiceList, kVoiceLists>& lists, TesselBusBuffer& out,
-                               int frames, TesselBusyLists* busy, TesselLinePlan* nextLines)
+                               int frames, TesselBusyLists* busy, TesselLinePlan* asked)
 {
     frames = std::clamp(frames, 0, TesselBusBuffer::kFrames);
     float* const scratch[2] = {mixScratch.channel[0], mixScratch.channel[1]};
@@ -229,7 +175,13 @@ int TesselEngine::renderVoices(std::array<TesselChannelVoiceList, kVoiceLists>& 
 #ifdef QB_AUDIO_CHECKS
         assertQuietUnmarked(lists, *busy);
 #endif
-        busy->forEach(renderList);
+        int order[kVoiceLists];
+        int count = 0;
+        busy->forEach([&](int l) { order[count++] = l; });
+        for (int i = 0; i < count; ++i) {
+            fetchAhead(lists, order, count, i, asked);
+            renderList(order[i]);
+        }
     } else {
         for (int l = 0; l < kVoiceLists; ++l)
             renderList(l);
@@ -242,10 +194,6 @@ int TesselEngine::renderVoices(std::array<TesselChannelVoiceList, kVoiceLists>& 
             if (!list.head || !list.head->next)
                 busy->unmark(quietLists[i]);
         }
-    // The next block most likely plays on from where this one ends, with the
-    // same voices.
-    if (busy && nextLines && frames <= TesselLinePlan::kMostFrames)
-        planVoiceLines(lists, *busy, frames, *nextLines);
     return active;
 }
 

@@ -91,7 +91,8 @@ int renderVoiceDirect(TesselVoice& voice, TesselBusBuffer& out, float* const scr
     // One pass: the ramps are planned for the whole event, the frames
     // rendered up to where they keep the voice, and the walk goes on to the
     // event's end or the sample's, as the plain render's does.
-    TesselDirectSpan span{};
+    // Every field set below, none zeroed first: a block renders every voice.
+    TesselDirectSpan span;
     const TesselRampState ramps{voice.ramp, voice.rampFrom, voice.rampAge};
     const int keptAtMost = silent ? 0 : planRamps(ramps, c, frames, released, span.ramp);
     const bool filtered = voice.filtered();
@@ -103,8 +104,8 @@ int renderVoiceDirect(TesselVoice& voice, TesselBusBuffer& out, float* const scr
     span.channels = c;
     span.store = filtered;
     span.compact = out.frames <= kCompactBlockFrames;
-    for (int j = 0; j < c; ++j) {
-        span.dst[j] = filtered ? scratch[j] : (j < lanes ? out.channel[j] : nullptr);
+    for (int j = 0; j < 2; ++j) {
+        span.dst[j] = j >= c ? nullptr : filtered ? scratch[j] : (j < lanes ? out.channel[j] : nullptr);
         span.peaks[j] = -INFINITY;
     }
     const auto kernel = vecCpuLevel() >= 6 ? renderDirectAvx2 : renderDirectScalar;

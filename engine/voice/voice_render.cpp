@@ -61,7 +61,12 @@ int planRamps(const TesselRampState& state, int channels, int frames, bool relea
             r.from = state.ramp[2 * j];
             r.age = 0;
         }
-        r.silentAt = firstSilent(r, frames);
+        // A held ramp (most of a voice's blocks) reads no table: audible
+        // throughout, or silent from its first frame.
+        if (r.from == r.target)
+            r.silentAt = r.target > kSilent || frames <= 0 ? INT32_MAX : 0;
+        else
+            r.silentAt = firstSilent(r, frames);
         if (r.silentAt == INT32_MAX)
             allSilent = false;
         else

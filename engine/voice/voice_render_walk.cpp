@@ -28,6 +28,8 @@ bool loopHolds(const TesselLoop& loop)
 
 TesselFixedPos boundary(const TesselSamplePos& p)
 {
+    if (p.fraction == 0.0f)   // a loop's working bounds: whole frames
+        return wholeFrame(p.frame);
     TesselSamplePos q = p;
     if (!(q.fraction >= 0.0f && q.fraction < 1.0f))
         q.carryFraction();

@@ -91,42 +91,63 @@ TEST_F(TransportVoiceTest, AListLeftQuietIsHeardAgainWhenAnAuditionStartsOnIt)
     EXPECT_GT(engine->output.channel[0][kBlock - 1], 0.0f);
 }
 
-// Each block notes what the next one will read of the voices that play on
-// (the engine fetches it all as that block starts); once the voice ends and
-// its list goes quiet, nothing is noted for it.
-TEST_F(TransportVoiceTest, ABlockNotesTheLinesTheNextOneReads)
+// The mixing pass asks for each voice's lines a few lists ahead of its
+// render: the node, the voice, its event and sample and the frames it plays
+// next, of every voice but the first few (which nothing renders before);
+// once the voices end and their lists go quiet, nothing is asked for.
+TEST_F(TransportVoiceTest, APassAsksAheadForTheLinesItsNextVoicesRead)
 {
-    TesselLinePlan plan;
-    constexpr int kShortBlock = TesselLinePlan::kMostFrames;   // what hosts run at low latency
+    constexpr int kVoices = 8;
+    constexpr int kLookAhead = 4;   // lists ahead of the one rendering
+    TesselLinePlan asked;
+    constexpr int kShortBlock = 32;   // what hosts run at low latency
     auto block = [&] {
-        plan.fetchAndClear();
+        asked.clear();
         engine->output.frames = kShortBlock;
         engine->output.silence();
-        return TesselEngine::renderVoices(engine->voiceLists, engine->output, kShortBlock, &engine->busyLists, &plan);
+        return TesselEngine::renderVoices(engine->voiceLists, engine->output, kShortBlock, &engine->busyLists,
+                                          &asked);
     };
-    auto noted = [&](const void* p) {
+    auto wasAsked = [&](const void* p) {
         const auto line = [](const void* q) { return reinterpret_cast<uintptr_t>(q) >> 6; };
-        for (int i = 0; i < plan.count(); ++i)
-            if (line(plan.line(i)) == line(p))
+        for (int i = 0; i < asked.count(); ++i)
+            if (line(asked.line(i)) == line(p))
                 return true;
         return false;
     };
-    ASSERT_TRUE(engine->playSample(60, 0));
+    TesselSubrow note;
+    note.instrument = 1;
+    for (int channel = 0; channel < kVoices; ++channel) {
+        note.pitch = static_cast<int16_t>(60 + channel);
+        ASSERT_TRUE(engine->playNote(note, channel));
+    }
     for (int n = 0; n < 3; ++n) {
-        ASSERT_GT(block(), 0);
-        const TesselVoice& voice = auditionVoice();
-        EXPECT_TRUE(noted(voice.events));
-        EXPECT_TRUE(noted(&voice.exactPosition));
-        EXPECT_TRUE(noted(&voice.sample->loop));
-        EXPECT_TRUE(noted(voice.sample->audio.buffers[0] + voice.position)) << "block " << n;
+        // What each voice reads, where the block before left it.
+        const void* lines[kVoices][6] = {};
+        for (int channel = 0; channel < kVoices; ++channel) {
+            const TesselVoiceListNode* node = engine->voiceLists[static_cast<size_t>(channel)].head;
+            const TesselVoice& voice = *node->voice;
+            const void* read[6] = {node,          &voice.exactPosition, &voice.events, voice.events,
+                                   &voice.sample->loop, voice.sample->audio.buffers[0] + voice.position};
+            std::copy(read, read + 6, lines[channel]);
+        }
+        ASSERT_EQ(block(), kVoices);
+        for (int channel = kLookAhead; channel < kVoices; ++channel)
+            for (int i = 0; i < 6; ++i)
+                EXPECT_TRUE(wasAsked(lines[channel][i])) << "channel " << channel << ", line " << i << ", block " << n;
+        // The first list renders before anything is asked (its sample is the others').
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FALSE(wasAsked(lines[0][i])) << "line " << i << ", block " << n;
     }
 
-    engine->stopNote(0, 60);
+    for (int channel = 0; channel < kVoices; ++channel)
+        engine->stopNote(1, 60 + channel);
     int blocks = 0;
-    while (block() > 0 && blocks < 200)
+    while (block() > 0 && blocks < 2000)
         ++blocks;
-    ASSERT_LT(blocks, 200);
-    EXPECT_EQ(plan.count(), 0);
+    ASSERT_LT(blocks, 2000);
+    block();
+    EXPECT_EQ(asked.count(), 0);
 }
 
 TEST_F(TransportVoiceTest, KeyReleaseEndsTheAudition)
