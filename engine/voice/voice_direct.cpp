@@ -94,7 +94,10 @@ int renderVoiceDirect(TesselVoice& voice, TesselBusBuffer& out, float* const scr
     // Every field set below, none zeroed first: a block renders every voice.
     TesselDirectSpan span;
     const TesselRampState ramps{voice.ramp, voice.rampFrom, voice.rampAge};
-    const int keptAtMost = silent ? 0 : planRamps(ramps, c, frames, released, span.ramp);
+    const bool held = !silent && rampsHeld(ramps, c);
+    if (held)
+        heldRamps(ramps, c, span.ramp);
+    const int keptAtMost = silent ? 0 : held ? frames : planRamps(ramps, c, frames, released, span.ramp);
     const bool filtered = voice.filtered();
     const int lanes = std::min<int>(c, out.channels);
     span.source[0] = sample->audio.buffers[0];
@@ -132,7 +135,10 @@ int renderVoiceDirect(TesselVoice& voice, TesselBusBuffer& out, float* const scr
         return start + n;
     }
     const int kept = std::min(keptAtMost, n);
-    keepRamps(ramps, c, kept < n ? kept + 1 : n, span.ramp);
+    if (held)
+        ageHeldRamps(ramps, c, n);
+    else
+        keepRamps(ramps, c, kept < n ? kept + 1 : n, span.ramp);
     if (kept < n)
         current.state = 0;
     if (kept == 0)

@@ -14,8 +14,7 @@
 
 namespace {
 
-constexpr float kSilent = 1e-8f;
-constexpr int32_t kOldest = 1 << 24;   // far beyond the tables: the age stops there
+constexpr float kSilent = kRampSilentGain;
 
 // The first frame below n whose gain is at or below the floor. The ramp runs
 // from its start toward the target, so a falling ramp is searched by halves
@@ -89,7 +88,7 @@ void keepRamps(const TesselRampState& state, int channels, int played, const Tes
             // A settled ramp plays its target exactly (from x 0 + target x 1):
             // held from here on, its later frames read no table.
             state.from[j] = r.age + played - 1 >= kRampSettledStep ? r.target : r.from;
-            state.age[j] = std::min(r.age + played, kOldest);
+            state.age[j] = std::min(r.age + played, kRampOldest);
         }
     }
 }

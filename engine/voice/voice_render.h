@@ -133,6 +133,45 @@ struct TesselRampState {
     int32_t* age;     // 2
 };
 int planRamps(const TesselRampState& state, int channels, int frames, bool released, TesselRampChannel out[2]);
+
+// The gain at or below which a ramp counts as silent.
+constexpr float kRampSilentGain = 1e-8f;
+// The age a ramp stops counting at, far beyond the tables.
+constexpr int32_t kRampOldest = 1 << 24;
+
+// True when every one of the first `channels` ramps is held at an audible
+// gain that is also its target (most of a sounding voice's blocks): planRamps
+// would plan each as held, silent nowhere, keep every frame, and keepRamps
+// would only age it. The voice's blocks then skip both (heldRamps,
+// ageHeldRamps), with the same plan and the same state after.
+inline bool rampsHeld(const TesselRampState& state, int channels)
+{
+    for (int j = 0; j < channels; ++j) {
+        const float target = state.ramp[2 * j + 1];
+        if (!(state.age[j] > 0 && state.from[j] == target && state.ramp[2 * j] == target && target > kRampSilentGain))
+            return false;
+    }
+    return channels > 0;
+}
+
+// planRamps' plan of ramps that rampsHeld finds held.
+inline void heldRamps(const TesselRampState& state, int channels, TesselRampChannel out[2])
+{
+    for (int j = 0; j < 2; ++j) {
+        out[j] = TesselRampChannel{};
+        if (j < channels) {
+            out[j].from = out[j].target = state.ramp[2 * j + 1];
+            out[j].age = state.age[j];
+        }
+    }
+}
+
+// keepRamps on held ramps after `played` frames: gains and starts stay.
+inline void ageHeldRamps(const TesselRampState& state, int channels, int played)
+{
+    for (int j = 0; j < channels && played > 0; ++j)
+        state.age[j] = std::min(state.age[j] + played, kRampOldest);
+}
 // The state after `played` frames of the planned ramps.
 void keepRamps(const TesselRampState& state, int channels, int played, const TesselRampChannel plan[2]);
 
