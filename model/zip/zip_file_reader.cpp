@@ -2,6 +2,8 @@
 
 #include "model/zip/zip_file_reader.h"
 
+#include "model/zip/zip_seek.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
@@ -84,17 +86,10 @@ ZPOS64_T tellFile(voidpf, voidpf stream)
 long seekFile(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 {
     auto& file = *static_cast<WindowedFile*>(stream);
-    uint64_t base = 0;
-    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
-        base = file.position;
-    else if (origin == ZLIB_FILEFUNC_SEEK_END)
-        base = file.size;
-    else if (origin != ZLIB_FILEFUNC_SEEK_SET)
+    uint64_t target = 0;
+    if (!zipSeekTarget(file.position, file.size, offset, origin, target))
         return -1;
-    // Past the end is no place to read from.
-    if (offset > file.size || base > file.size - offset)
-        return -1;
-    file.position = base + offset;
+    file.position = target;
     return 0;
 }
 

@@ -2,6 +2,8 @@
 
 #include "model/zip/zip_memory_io.h"
 
+#include "model/zip/zip_seek.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -69,16 +71,10 @@ ZPOS64_T tellMemory(voidpf, voidpf opened)
 long seekMemory(voidpf, voidpf opened, ZPOS64_T offset, int origin)
 {
     auto& stream = *static_cast<MemoryStream*>(opened);
-    uint64_t base = 0;
-    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
-        base = stream.position;
-    else if (origin == ZLIB_FILEFUNC_SEEK_END)
-        base = stream.size();
-    else if (origin != ZLIB_FILEFUNC_SEEK_SET)
+    uint64_t target = 0;
+    if (!zipSeekTarget(stream.position, stream.size(), offset, origin, target))
         return -1;
-    if (offset > stream.size() || base > stream.size() - offset)
-        return -1;
-    stream.position = base + offset;
+    stream.position = target;
     return 0;
 }
 

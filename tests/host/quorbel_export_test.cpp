@@ -129,12 +129,7 @@ std::string jumpBackModule(const ScratchFolder& folder)
             data = join({data, packed(8 | 16, {0xB, 0x01}), empty()});
         m.patterns.push_back({64, data});
     }
-    std::vector<int> square;
-    for (int i = 0; i < 64; ++i)
-        square.push_back(i % 16 < 8 ? 100 : -100);
-    Sample tone{deltas8(square)};
-    tone.type = 1;
-    tone.loopLength = 64;
+    const Sample tone = squareTone();
     Instrument instrument;
     instrument.keymap.fill(0);
     instrument.samples = {tone};

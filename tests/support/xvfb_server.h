@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <poll.h>
 #include <sys/wait.h>
@@ -57,4 +58,27 @@ public:
 private:
     pid_t pid_ = -1;
     std::string name_;
+};
+
+// An X server of the test's own that DISPLAY names while it lives; the
+// DISPLAY from before (or none) comes back with the object.
+class XvfbDisplay {
+public:
+    XvfbDisplay()
+    {
+        if (const char* before = std::getenv("DISPLAY"))
+            before_ = before;
+        if (started())
+            setenv("DISPLAY", server_.name().c_str(), 1);
+    }
+    ~XvfbDisplay() { before_.empty() ? unsetenv("DISPLAY") : setenv("DISPLAY", before_.c_str(), 1); }
+    XvfbDisplay(const XvfbDisplay&) = delete;
+    XvfbDisplay& operator=(const XvfbDisplay&) = delete;
+
+    bool started() const { return !server_.name().empty(); }
+    const std::string& name() const { return server_.name(); }
+
+private:
+    XvfbServer server_;
+    std::string before_;
 };

@@ -41,12 +41,7 @@ Module loopingSong(const std::vector<Bytes>& firstRowEffects)
 
     Sample fourBit{Bytes(16, 3)};
     fourBit.packedMark = 0xAD;
-    std::vector<int> square;
-    for (int i = 0; i < 64; ++i)
-        square.push_back(i % 16 < 8 ? 100 : -100);
-    Sample tone{deltas8(square)};
-    tone.type = 1;
-    tone.loopLength = 64;
+    const Sample tone = squareTone();
     Instrument instrument;
     instrument.keymap.fill(1);
     instrument.samples = {fourBit, tone};

@@ -94,6 +94,18 @@ struct Sample {
     std::string name;
 };
 
+// A tone that sounds at any note: one period of a square wave, looped.
+inline Sample squareTone()
+{
+    std::vector<int> square;
+    for (int i = 0; i < 64; ++i)
+        square.push_back(i % 16 < 8 ? 100 : -100);
+    Sample tone{deltas8(square)};
+    tone.type = 1;
+    tone.loopLength = 64;
+    return tone;
+}
+
 struct Envelope {
     std::vector<std::pair<uint16_t, uint16_t>> nodes;
     int count = -1;   // -1: the nodes' number

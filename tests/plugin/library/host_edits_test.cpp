@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -22,11 +21,8 @@ protected:
     {
         StartedPluginTest::SetUp();
         ASSERT_TRUE(outside_tools::have({"Xvfb"}));
-        server_ = std::make_unique<XvfbServer>();
-        ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
-        const char* before = std::getenv("DISPLAY");
-        savedDisplay_ = before ? before : "";
-        setenv("DISPLAY", server_->name().c_str(), 1);
+        display_ = std::make_unique<XvfbDisplay>();
+        ASSERT_TRUE(display_->started()) << "Xvfb did not start";
         const std::string tune = readWholeFile(testData("plugin/tune.zip"));
         ASSERT_EQ(host().setChunk(tune), 2);
         host().requests.clear();
@@ -35,10 +31,7 @@ protected:
     {
         host().dispatch(effEditClose);
         StartedPluginTest::TearDown();
-        if (savedDisplay_.empty())
-            unsetenv("DISPLAY");
-        else
-            setenv("DISPLAY", savedDisplay_.c_str(), 1);
+        display_.reset();
     }
 
     void openEditor()
@@ -65,8 +58,7 @@ protected:
         return std::count(asked.begin(), asked.end(), audioMasterUpdateDisplay);
     }
 
-    std::unique_ptr<XvfbServer> server_;
-    std::string savedDisplay_;
+    std::unique_ptr<XvfbDisplay> display_;
 };
 
 // A note the host's MIDI enters into the shown pattern is an edit made on

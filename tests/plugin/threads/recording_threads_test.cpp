@@ -41,13 +41,9 @@ protected:
         StartedPluginTest::TearDown();
         if (keyboard_)
             XCloseDisplay(keyboard_);
-        server_.reset();
+        display_.reset();
         if (!savedPath_.empty())
             setenv("PATH", savedPath_.c_str(), 1);
-        if (savedDisplay_.empty())
-            unsetenv("DISPLAY");
-        else
-            setenv("DISPLAY", savedDisplay_.c_str(), 1);
     }
 
     // The editor on an X server of the test's own: without its pattern
@@ -55,11 +51,8 @@ protected:
     void openEditor()
     {
         ASSERT_TRUE(outside_tools::have({"Xvfb"}));
-        server_ = std::make_unique<XvfbServer>();
-        ASSERT_FALSE(server_->name().empty()) << "Xvfb did not start";
-        const char* before = std::getenv("DISPLAY");
-        savedDisplay_ = before ? before : "";
-        setenv("DISPLAY", server_->name().c_str(), 1);
+        display_ = std::make_unique<XvfbDisplay>();
+        ASSERT_TRUE(display_->started()) << "Xvfb did not start";
         editorOpen_ = host().dispatch(effEditOpen, 0, 0, nullptr) == 1;
         ASSERT_TRUE(editorOpen_);
         for (int i = 0; i < 5; ++i)
@@ -70,7 +63,7 @@ protected:
     // editor's window the focus and types into it through XTest.
     bool takeKeyboard()
     {
-        keyboard_ = XOpenDisplay(server_->name().c_str());
+        keyboard_ = XOpenDisplay(display_->name().c_str());
         if (!keyboard_)
             return false;
         ::Window root = 0, parent = 0, *children = nullptr;
@@ -120,8 +113,7 @@ private:
     std::unique_ptr<RecordingZenity> zenity_;
     std::string savedPath_;
     Display* keyboard_ = nullptr;
-    std::unique_ptr<XvfbServer> server_;
-    std::string savedDisplay_;
+    std::unique_ptr<XvfbDisplay> display_;
     bool editorOpen_ = false;
 };
 
