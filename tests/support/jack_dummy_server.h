@@ -6,6 +6,8 @@
 // one output channel per playback port. Its clients have long to answer
 // (a loaded machine runs many tests at once). Stopped with the object.
 
+#include "support/ends_with_the_test.h"
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -24,8 +26,10 @@ public:
         name_ = "qbtest" + std::to_string(getpid()) + "x" + std::to_string(counter++);
         const std::string playback = std::to_string(channels);
         const std::string frequency = std::to_string(rate);
+        const pid_t test = getpid();
         pid_ = fork();
         if (pid_ == 0) {
+            endWithTheTest(test);
             if (FILE* quiet = freopen("/dev/null", "w", stdout))
                 (void)quiet;
             if (FILE* quiet = freopen("/dev/null", "w", stderr))

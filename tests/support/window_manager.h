@@ -3,6 +3,8 @@
 // object, ready once it has claimed the screen, stopped with the object.
 // Its frames, WM_STATE, placement and _NET_* answers are the real ones.
 
+#include "support/ends_with_the_test.h"
+
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -18,8 +20,10 @@ class WindowManager {
 public:
     explicit WindowManager(const std::string& displayName)
     {
+        const pid_t test = getpid();
         pid_ = fork();
         if (pid_ == 0) {
+            endWithTheTest(test);
             setenv("DISPLAY", displayName.c_str(), 1);
             // Its notes about menus it does not find are no test's business.
             if (FILE* quiet = freopen("/dev/null", "w", stderr))

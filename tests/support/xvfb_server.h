@@ -3,6 +3,8 @@
 // (-displayfd), so tests running side by side never meet. Stopped with the
 // object.
 
+#include "support/ends_with_the_test.h"
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -19,8 +21,10 @@ public:
         int channel[2];
         if (pipe(channel) != 0)
             return;
+        const pid_t test = getpid();
         pid_ = fork();
         if (pid_ == 0) {
+            endWithTheTest(test);
             close(channel[0]);
             if (FILE* quiet = freopen("/dev/null", "w", stderr))
                 (void)quiet;
