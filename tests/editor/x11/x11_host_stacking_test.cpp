@@ -126,8 +126,12 @@ TEST_F(EditorStackedWithItsHost, ItIsAboveItsHostsWindowOnlyAndTheHostsLaterDial
 
     // A dialog the host opens from its main window, not modal, where the
     // editor is: above the editor, which stays shown.
+    // The host presents it, as a toolkit does the dialog a click opened:
+    // without that the manager stacks a window mapped without the user's
+    // time by how long ago the last click was, which a loaded machine moves.
     const ::Window dialog = hostTopLevel(200, 250, 360, 160, "Host Import", mainWindow);
     ASSERT_TRUE(waitUntilManaged(dialog));
+    activate(host, dialog);
     ASSERT_TRUE(idleUntil([&] { return above(dialog, editorXid()); }))
         << "editor at " << stackedAt(editorXid()) << ", dialog at " << stackedAt(dialog);
     idlePasses(5);
