@@ -8,6 +8,7 @@
 // A redraw must fit one 25 ms idle pass.
 
 #include "bench/window_copy_reference.h"
+#include "editing/song_editing.h"
 #include "engine/engine.h"
 #include "pagekit/editor_services.h"
 #include "gui/offscreen_context.h"
@@ -41,6 +42,7 @@ public:
     void endPopup() override {}
     TesselPlugin* plugin() override { return nullptr; }
     TesselEngine* engine() override { return &engine_; }
+    TesselSongEditing* editing() override { return &editing_; }
     TesselUI* basePage() const override { return page; }
     std::array<TesselUI*, kSidePages> sidePages() const override { return {}; }
     TesselUI* bottomPanel() const override { return nullptr; }
@@ -77,6 +79,7 @@ public:
 
 private:
     TesselEngine& engine_;
+    TesselSongEditing editing_{engine_.song, &engine_};
 };
 
 struct Rig {

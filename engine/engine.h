@@ -14,6 +14,7 @@
 #include "engine/timing/play_position.h"
 #include "engine/timing/playlist.h"
 #include "engine/timing/timing_lists.h"
+#include "engine/transport.h"
 #include "engine/voice/voice_list.h"
 #include "model/instrument/instrument.h"
 #include "model/song/module.h"
@@ -37,14 +38,6 @@ static_assert(TesselBusyLists::kLists == kVoiceLists);
 constexpr int kHeldInstruments = 100;
 constexpr int kHeldNotes = 120;
 constexpr uint32_t kEngineLockWaitMs = 5000;
-
-// Transport states; 2 or more counts as playing.
-enum TesselTransport : int32_t {
-    kStoppedReleased = 0,
-    kStoppedCut = 1,
-    kPlayingSong = 4,
-    kPlayingPattern = 5,
-};
 
 struct TesselMidiInSlot {
     int32_t count = 0;       // keys held on the channel

@@ -15,6 +15,7 @@
 class CFrame2;
 struct TesselKeyEvent;
 class TesselEngine;
+class TesselSongEditing;
 class TesselPlugin;
 class TesselUI;
 struct TesselFontRecord;
@@ -31,6 +32,8 @@ class TesselEditorServices : public TesselFrameLink {
 public:
     virtual TesselPlugin* plugin() = 0;
     virtual TesselEngine* engine() = 0;
+    // Where the pages change the song; null without a song.
+    virtual TesselSongEditing* editing() = 0;
 
     // The pages by their place in the window, null where there is none
     // (yet): the page under all the others, which fills the editor window

@@ -17,6 +17,7 @@ TesselUI::TesselUI(const CRect& size, int32_t tag, CBitmap* background, TesselEd
         plugin = editor->plugin();
         engine = editor->engine();
         song = engine ? &engine->song : nullptr;
+        editing = editor->editing();
     }
     // A page hears clicks anywhere in the frame; the handler sorts them out.
     setMouseableArea(CRect(0, 0, 3200, 1600));

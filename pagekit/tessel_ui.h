@@ -20,6 +20,7 @@ class TesselEditorServices;
 class TesselEngine;
 class TesselModule;
 class TesselPlugin;
+class TesselSongEditing;
 struct TesselKeyEvent;
 struct TesselPreferences;
 
@@ -108,6 +109,8 @@ protected:
     TesselEngine* engine = nullptr;
     TesselEditorServices* editor;
     TesselModule* song = nullptr;
+    // Every change the page makes to the song goes through it.
+    TesselSongEditing* editing = nullptr;
     std::vector<TesselDropList*> dropLists;
     // Popup pages: shown over the pattern editor.
     bool shown = false;

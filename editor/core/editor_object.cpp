@@ -70,7 +70,7 @@ void forgetPage(TesselUI*& page)
 } // namespace
 
 TesselEditor::TesselEditor(TesselPlugin& plugin)
-    : AEffGUIEditor(&plugin), plugin_(&plugin), engine_(&plugin.getEngine()),
+    : AEffGUIEditor(&plugin), plugin_(&plugin), engine_(&plugin.getEngine()), editing_(engine_->song, engine_),
       pendingReport_(services::claimPendingReport()), fileCommands_(*this),
       follower_(*engine_, log_)
 {

@@ -19,6 +19,7 @@
 #include "editor/file_commands/file_commands.h"
 #include "editor/help_windows/help_windows.h"
 #include "editor/playback_follower/playback_follower.h"
+#include "editing/song_editing.h"
 #include "gui/controls/control.h"
 #include "gui_vst2/editor_base.h"
 #include "model/song/subrow.h"
@@ -208,6 +209,7 @@ public:
     // TesselEditorServices.
     TesselPlugin* plugin() override { return plugin_; }
     TesselEngine* engine() override { return engine_; }
+    TesselSongEditing* editing() override { return &editing_; }
     TesselUI* basePage() const override { return pages_.patternEditor; }
     std::array<TesselUI*, kSidePages> sidePages() const override
     {
@@ -303,6 +305,7 @@ private:
 
     TesselPlugin* plugin_;
     TesselEngine* engine_;
+    TesselSongEditing editing_;
     // The crash this editor offers to report, claimed as it is made.
     services::PendingReport pendingReport_;
     TesselUsageLog log_;

@@ -5,7 +5,7 @@
 #include "gui/controls/control_skin.h"
 #include "pagekit/tessel_ui.h"
 #include "platform/key_event.h"
-#include "patterneditor/undo/undo_history.h"
+#include "editing/undo/undo_history.h"
 #include "resources/resource_ids.h"
 
 #include <cstdint>

@@ -74,6 +74,7 @@ public:
 
     TesselPlugin* plugin() override { return nullptr; }
     TesselEngine* engine() override { return nullptr; }
+    TesselSongEditing* editing() override { return nullptr; }
     TesselUI* basePage() const override { return pageSet.base; }
     std::array<TesselUI*, kSidePages> sidePages() const override { return pageSet.sides; }
     TesselUI* bottomPanel() const override { return pageSet.bottom; }

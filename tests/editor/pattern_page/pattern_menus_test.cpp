@@ -8,7 +8,7 @@
 #include "gui/controls/button.h"
 #include "gui/dialogs/base_dialog.h"
 #include "patterneditor/menus/pattern_menu_table.h"
-#include "patterneditor/undo/undo_history.h"
+#include "editing/undo/undo_history.h"
 #include "platform/headless/headless_dialogs.h"
 #include "shell/command_scheme.h"
 

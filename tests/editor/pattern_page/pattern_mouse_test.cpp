@@ -6,7 +6,7 @@
 #include "pattern_page_fixture.h"
 
 #include "patterneditor/menus/pattern_menus.h"
-#include "patterneditor/undo/undo_history.h"
+#include "editing/undo/undo_history.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "pattern_page_fixture.h"
 
 #include "patterneditor/menus/pattern_options_ui.h"
-#include "patterneditor/undo/undo_history.h"
+#include "editing/undo/undo_history.h"
 #include "support/short_edit_lock_wait.h"
 
 #include <atomic>

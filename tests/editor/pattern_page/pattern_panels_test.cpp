@@ -4,7 +4,7 @@
 #include "pattern_page_fixture.h"
 
 #include "gui/lists/drop_list.h"
-#include "patterneditor/undo/undo_history.h"
+#include "editing/undo/undo_history.h"
 #include "platform/headless/headless_dialogs.h"
 #include "shell/command_ids.h"
 

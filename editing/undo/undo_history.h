@@ -6,7 +6,7 @@
 // Editor thread. Pushes and restores wait 1000 ms for the song lock and do
 // nothing, silently, when it stays busy.
 
-#include "patterneditor/undo/undo_labels.h"
+#include "editing/undo/undo_labels.h"
 
 #include <array>
 #include <cstdint>

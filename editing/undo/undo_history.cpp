@@ -1,4 +1,4 @@
-#include "patterneditor/undo/undo_history.h"
+#include "editing/undo/undo_history.h"
 
 #include "engine/engine_actions.h"
 #include "model/song/module.h"

@@ -1,4 +1,4 @@
-#include "patterneditor/undo/undo_labels.h"
+#include "editing/undo/undo_labels.h"
 
 #include "engine/engine_actions.h"
 

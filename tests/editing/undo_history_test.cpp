@@ -4,7 +4,7 @@
 #include "model/module_test_support.h"
 #include "model/scratch_folder.h"
 #include "model/selection/selection.h"
-#include "patterneditor/undo/undo_history.h"
+#include "editing/undo/undo_history.h"
 #include "support/lock_held_elsewhere.h"
 #include "support/short_edit_lock_wait.h"
 

@@ -1,0 +1,40 @@
+#include "editing/playback.h"
+
+#include "engine/engine.h"
+
+TesselTransport TesselPlayback::state() const
+{
+    return engine_ ? static_cast<TesselTransport>(engine_->transport.load()) : kStoppedCut;
+}
+
+bool TesselPlayback::isPlaying() const
+{
+    return engine_ && engine_->isPlaying();
+}
+
+bool TesselPlayback::playSong(int32_t order, int32_t row)
+{
+    return engine_ && engine_->playSong(order, row);
+}
+
+void TesselPlayback::playPattern(int32_t pattern, int32_t row)
+{
+    if (engine_)
+        engine_->playPattern(pattern, row);
+}
+
+bool TesselPlayback::playRow(int32_t pattern, int32_t row)
+{
+    return engine_ && engine_->playRow(pattern, row);
+}
+
+void TesselPlayback::stop()
+{
+    if (engine_)
+        engine_->stop();
+}
+
+int32_t TesselPlayback::playingOrder() const
+{
+    return engine_ ? engine_->getPlayingOrder() : -1;
+}
