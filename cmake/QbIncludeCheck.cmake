@@ -2,7 +2,7 @@
 # (check_layer_includes.cmake): it reads what qb_check_includes() wrote,
 # QB_INCLUDE_ROOT, QB_LAYER_FOLDERS/QB_LAYER_OWNERS (each library's folder),
 # QB_CHECKED_SOURCES ("file|target") and QB_MAY_INCLUDE_<target> (the
-# target and every library it reaches).
+# target and every library it reaches); and the qb_keep_out() rules.
 
 # The library whose folder holds `path` (relative to the root), or empty: the
 # deepest such folder wins (resources/help/ before resources/).
@@ -61,5 +61,44 @@ function(qb_run_include_check out)
       endif()
     endforeach()
   endforeach()
+  set(${out} ${_violations} PARENT_SCOPE)
+endfunction()
+
+# The qb_keep_out() rules: QB_KEEP_OUT_COUNT, and for each rule i
+# QB_KEEP_OUT_<i>_REGEX, _IN and _EXCEPT (folders relative to the root) and
+# _BECAUSE. Appends "file: text (because)" for each matching line (its
+# text up to the first semicolon).
+function(qb_run_keep_out_check out)
+  set(_violations)
+  set(_rule 0)
+  while(_rule LESS QB_KEEP_OUT_COUNT)
+    set(_regex "${QB_KEEP_OUT_${_rule}_REGEX}")
+    foreach(_folder ${QB_KEEP_OUT_${_rule}_IN})
+      file(GLOB_RECURSE _files RELATIVE ${QB_INCLUDE_ROOT}
+        ${QB_INCLUDE_ROOT}/${_folder}/*.h ${QB_INCLUDE_ROOT}/${_folder}/*.cpp)
+      foreach(_file ${_files})
+        set(_excepted FALSE)
+        foreach(_except ${QB_KEEP_OUT_${_rule}_EXCEPT})
+          string(FIND "${_file}" "${_except}/" _at)
+          if(_at EQUAL 0)
+            set(_excepted TRUE)
+          endif()
+        endforeach()
+        if(_excepted)
+          continue()
+        endif()
+        file(STRINGS ${QB_INCLUDE_ROOT}/${_file} _lines REGEX "${_regex}")
+        foreach(_line IN LISTS _lines)
+          # A semicolon would split the message list: the line is named up
+          # to its first one.
+          string(FIND "${_line}" ";" _semicolon)
+          string(SUBSTRING "${_line}" 0 ${_semicolon} _line)
+          string(STRIP "${_line}" _line)
+          list(APPEND _violations "${_file}: ${_line} (${QB_KEEP_OUT_${_rule}_BECAUSE})")
+        endforeach()
+      endforeach()
+    endforeach()
+    math(EXPR _rule "${_rule} + 1")
+  endwhile()
   set(${out} ${_violations} PARENT_SCOPE)
 endfunction()

@@ -125,6 +125,28 @@ function(_qb_layer_folders targets out_folders out_owners)
   set(${out_owners} ${_owners} PARENT_SCOPE)
 endfunction()
 
+# qb_keep_out(REGEX regex IN folder... [EXCEPT folder...] BECAUSE text): no
+# line of a source or header under those folders (relative to the root;
+# those under the EXCEPT folders left out) may match the regex. It names
+# what a layer must leave to another: the pages do not take the song lock
+# themselves, the editing layer does. Call it before qb_check_includes(),
+# which checks these rules with the includes, when configuring and again
+# in the build whenever a file changes.
+function(qb_keep_out)
+  cmake_parse_arguments(_rule "" "REGEX;BECAUSE" "IN;EXCEPT" ${ARGN})
+  get_property(_count GLOBAL PROPERTY _QB_KEEP_OUT_COUNT)
+  if(NOT _count)
+    set(_count 0)
+  endif()
+  set_property(GLOBAL PROPERTY _QB_KEEP_OUT_${_count}
+    "set(QB_KEEP_OUT_${_count}_REGEX [==[${_rule_REGEX}]==])\n"
+    "set(QB_KEEP_OUT_${_count}_IN \"${_rule_IN}\")\n"
+    "set(QB_KEEP_OUT_${_count}_EXCEPT \"${_rule_EXCEPT}\")\n"
+    "set(QB_KEEP_OUT_${_count}_BECAUSE [==[${_rule_BECAUSE}]==])\n")
+  math(EXPR _count "${_count} + 1")
+  set_property(GLOBAL PROPERTY _QB_KEEP_OUT_COUNT ${_count})
+endfunction()
+
 # qb_check_includes(PROGRAMS program...): a file of one library, or of the
 # programs named, must include no header of a library that it does not
 # reach through its link lines. Sources are checked against the target that
@@ -174,6 +196,18 @@ function(qb_check_includes)
     string(APPEND _data "set(QB_MAY_INCLUDE_${_target} \"${_target};${_allowed}\")\n")
   endforeach()
   string(APPEND _data "set(QB_CHECKED_SOURCES \"${_sources_checked}\")\n")
+  get_property(_rules GLOBAL PROPERTY _QB_KEEP_OUT_COUNT)
+  if(NOT _rules)
+    set(_rules 0)
+  endif()
+  string(APPEND _data "set(QB_KEEP_OUT_COUNT ${_rules})\n")
+  set(_rule 0)
+  while(_rule LESS _rules)
+    get_property(_lines GLOBAL PROPERTY _QB_KEEP_OUT_${_rule})
+    string(REPLACE ";" "" _lines "${_lines}")
+    string(APPEND _data "${_lines}")
+    math(EXPR _rule "${_rule} + 1")
+  endwhile()
   set(_data_file ${CMAKE_BINARY_DIR}/layer_includes.cmake)
   file(WRITE ${_data_file} "${_data}")
 
@@ -183,6 +217,11 @@ function(qb_check_includes)
   if(_violations)
     list(JOIN _violations "\n  " _listed)
     message(FATAL_ERROR "Includes that go up a layer:\n  ${_listed}")
+  endif()
+  qb_run_keep_out_check(_violations)
+  if(_violations)
+    list(JOIN _violations "\n  " _listed)
+    message(FATAL_ERROR "Lines that a layer must leave to another:\n  ${_listed}")
   endif()
 
   foreach(_folder ${_folders})
