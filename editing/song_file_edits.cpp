@@ -54,11 +54,11 @@ bool saveSong(TesselSongEditing& editing, std::string& path)
     if (!engine || !engine->saveModule(path))
         return false;
     TesselModule& song = editing.song();
-    {
-        platform::MutexLock lock(song.songLock(), editLockWaitMs);
-        if (lock)
-            song.songPath = path;
-    }
+    // The file holds the song as it is: no edit to offer to save, even
+    // when the path could not be taken.
+    TesselEditSteps steps;
+    steps.marksSong = false;
+    editing.edit(steps, [&] { song.songPath = path; });
     song.markUnedited();
     return true;
 }
