@@ -38,3 +38,15 @@ int32_t TesselPlayback::playingOrder() const
 {
     return engine_ ? engine_->getPlayingOrder() : -1;
 }
+
+// The order list, info and file pages.
+int32_t TesselPlayback::currentOrder() const
+{
+    return engine_ ? engine_->currentOrder.load(std::memory_order_relaxed) : 0;
+}
+
+void TesselPlayback::setCurrentOrder(int32_t order)
+{
+    if (engine_)
+        engine_->currentOrder.store(order, std::memory_order_relaxed);
+}

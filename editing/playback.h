@@ -27,6 +27,12 @@ public:
     // The order being played, -1 in pitch mode.
     int32_t playingOrder() const;
 
+    // The order list, info and file pages: the order entry shown as current,
+    // which the song moves on as it plays and the pages set where the user
+    // goes; 0 without an engine.
+    int32_t currentOrder() const;
+    void setCurrentOrder(int32_t order);
+
 private:
     TesselEngine* engine_;
 };

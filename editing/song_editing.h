@@ -52,6 +52,10 @@ public:
     // without the lock.
     TesselModule& song() const { return song_; }
     TesselPlayback& playback() { return playback_; }
+    // For the layer's own operations that reach past the song (a file
+    // loaded in its place, the MIDI output, the voices the info page
+    // shows); null without an engine. Pages use playback().
+    TesselEngine* engine() const { return engine_; }
 
     // The pattern editor's history, which checkpoints go to (none: edits take
     // no checkpoint).

@@ -3,7 +3,8 @@
 
 #include "editor/core/tessel_editor.h"
 #include "editor/file_commands/file_commands.h"
-#include "engine/engine.h"
+#include "editing/song_editing.h"
+#include "editing/song_file_edits.h"
 #include "engine/song_files/module_file.h"
 #include "patterneditor/pattern_editor_page.h"
 #include "model/sample/unread_samples.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int kLoadFailed = 0;
-constexpr int kLoadedNothing = 1;
 constexpr const char* kSaveChangesQuestion = "Save changes to the current module?";
 
 void report(const char* text)
@@ -50,11 +49,8 @@ void TesselFileCommands::newModule()
     if (editor_.patternEditorPage())
         editor_.patternEditorPage()->resetView();
     // Without the song lock nothing was erased, and nothing says it was.
-    if (!engine_.newSong()) {
-        engine_.followHostAgain();   // stopped, but the song stays: a playing host plays it on
+    if (!eraseSong(*editor_.editing()))
         return;
-    }
-    engine_.song.markUnedited();
     editor_.tellHostSongChanged();
     if (editor_.patternEditorPage())
         editor_.patternEditorPage()->rebuild();
@@ -69,37 +65,33 @@ void TesselFileCommands::openModule()
     // Asked before anything stops, so that Cancel leaves the song playing.
     if (!offerToSaveChanges("Open Module..."))
         return;
-    engine_.stopNow();
-    if (engine_.transport != kStoppedCut) {
+    TesselSongEditing& editing = *editor_.editing();
+    if (!stopForLoad(editing)) {
         platform::setStatusText("Error: You cannot load a module while Quorbel is playing.");
-        engine_.followHostAgain();
         return;
     }
     std::string path;
     if (!chooseModuleFile(false, path)) {
         report("Loading... cancelled.");
-        // The song stopped only for the dialog: a playing host plays it on.
-        engine_.followHostAgain();
+        // The song stopped only for the dialog.
+        playOnWithHost(editing);
         return;
     }
     platform::setFileMessage("Loading...");
     editor_.drawToolbarNow();
     if (editor_.patternEditorPage())
         editor_.patternEditorPage()->resetView();
-    const int result = engine_.loadModule(path);
-    if (result == kLoadFailed || result == kLoadedNothing)
-        engine_.followHostAgain();   // the old song stays: a playing host plays it on, as after a cancel
-    if (result == kLoadFailed) {
+    const int result = loadSong(editing, path);
+    if (result == kSongLoadFailed) {
         report("Loading... failed.");
-    } else if (result == kLoadedNothing) {
+    } else if (result == kSongLoadedNothing) {
         platform::setFileMessage("Loading... error.");
     } else {
-        engine_.song.markUnedited();
         editor_.tellHostSongChanged();
         platform::setFileMessage("Loading... complete.");
         tellUnreadSamples();
         if (editor_.patternEditorPage())
-            editor_.patternEditorPage()->goToPattern(firstPatternShown(engine_.song, engine_.currentOrder.load()), true);
+            editor_.patternEditorPage()->goToPattern(firstPatternShown(editing.song(), editing.playback().currentOrder()), true);
         editor_.switchPage(kPatternEditorPage, true);
     }
     editor_.usageLog().logCommand(kCmdLoadModule, result);
@@ -111,12 +103,7 @@ void TesselFileCommands::openModule()
 // read, which a box then tells of as well.
 void TesselFileCommands::tellUnreadSamples()
 {
-    std::string numbers;
-    {
-        platform::MutexLock lock(engine_.song.songLock(), editLockWaitMs);
-        if (lock)
-            numbers = unreadSampleNumbers(engine_.song);
-    }
+    const std::string numbers = unreadSampleNumbersOf(*editor_.editing());
     // The line has never had a full stop; one comes before the samples' names.
     const std::string status = "Loading... complete" + (numbers.empty() ? "" : "." + unreadSamplesStatus(numbers));
     platform::setStatusText(status.c_str());
@@ -127,7 +114,7 @@ void TesselFileCommands::tellUnreadSamples()
 void TesselFileCommands::saveModule(int32_t saveAs)
 {
     // Update the song's own file; a failure asks for another one.
-    std::string path = engine_.song.songPath;
+    std::string path = editor_.editing()->song().songPath;
     if (!saveAs && !path.empty() && saveSongTo(path)) {
         report("Saving... complete (updated).");
         editor_.drawNow(editor_.currentPage());
@@ -154,19 +141,14 @@ void TesselFileCommands::saveModule(int32_t saveAs)
 
 bool TesselFileCommands::saveSongTo(std::string& path)
 {
-    // The engine leaves the old file as it was when it fails.
-    if (!engine_.saveModule(path))
-        return false;
-    platform::MutexLock lock(engine_.song.songLock(), editLockWaitMs);
-    if (lock)
-        engine_.song.songPath = path;
-    engine_.song.markUnedited();
-    return true;
+    // A failure leaves the old file as it was.
+    return saveSong(*editor_.editing(), path);
 }
 
 bool TesselFileCommands::offerToSaveChanges(const char* caption)
 {
-    if (!engine_.song.edited())
+    const TesselModule& song = editor_.editing()->song();
+    if (!song.edited())
         return true;
     const int32_t answer = askYesNoCancel(kSaveChangesQuestion, caption);
     if (answer == platform::kAnswerNo)
@@ -175,12 +157,12 @@ bool TesselFileCommands::offerToSaveChanges(const char* caption)
         return false;
     // As Ctrl+S: the song's own file, else a name asked for.
     saveModule(0);
-    return !engine_.song.edited();
+    return !song.edited();
 }
 
 VstIntPtr TesselFileCommands::answerQuitQuestion()
 {
-    if (!engine_.song.edited())
+    if (!editor_.editing()->song().edited())
         return kQuitNothingLost;
     return offerToSaveChanges("Quorbel") ? kQuitGo : kQuitStay;
 }

@@ -8,7 +8,7 @@
 #include "editor/core/tessel_editor.h"
 #include "editor/file_commands/file_commands.h"
 #include "editor/file_commands/module_paths.h"
-#include "engine/engine.h"
+#include "editing/song_file_edits.h"
 #include "gui_vst2/file_selector.h"
 #include "platform/dialogs/dialogs.h"
 #include "plugin/plugin_globals.h"
@@ -108,7 +108,7 @@ bool TesselFileCommands::chooseModuleFile(bool save, std::string& path)
     VstFileType saveType = zipType("Compressed Quorbel Module");
 
     std::string initial = folderWithSlash(moduleFolder_);
-    if (save && engine_.hostVendorIs("steinberg"))
+    if (save && hostVendorIs(*editor_.editing(), "steinberg"))
         initial += "*.zip";
     VstFileSelect select;
     std::memset(&select, 0, sizeof select);

@@ -1,6 +1,6 @@
 #include "editor/info/info_display.h"
 
-#include "engine/engine.h"
+#include "editing/playing_voices.h"
 #include "engine/voice/voice.h"
 #include "gui/bitmap.h"
 #include "gui/bitmap_text.h"
@@ -51,6 +51,35 @@ int32_t levelWidth(float level)
     if (!(scaled < 1000.0))
         return 1000;
     return static_cast<int32_t>(std::lround(scaled));
+}
+
+// What channel c's row shows: its mute, and what its first voice plays.
+TesselInfoVoice rowOf(const TesselModule& song, int32_t c, const TesselVoice* voice)
+{
+    TesselInfoVoice shown;
+    shown.muted = song.channels[static_cast<size_t>(c)].mute != 0;
+    if (!voice || !(voice->state() & voice_state::kActive))
+        return shown;
+    shown.active = true;
+    const int32_t number = voice->instrumentNumber;
+    if (number >= 1 && number <= kInstruments) {
+        const TesselInstrument& instrument = song.instruments[static_cast<size_t>(number - 1)];
+        shown.instrument = number;
+        std::memcpy(shown.name, instrument.name, kInstrumentNameLength);
+        if (voice->note >= 0 && voice->note < kKeys) {
+            shown.hasNote = true;
+            shown.sample = instrument.keymap.keyRow(voice->note).instrument;
+        }
+    }
+    std::memcpy(shown.stateText, voice->noteText, sizeof shown.stateText - 1);
+    uint32_t code = voice->state();
+    for (int i = 0; i < 3; ++i)
+        code = code << 8 | static_cast<uint8_t>(shown.stateText[i]);
+    shown.stateCode = code;
+    shown.volume = std::clamp<int32_t>(voice->volume, 0, kSliderRange);
+    shown.panning = std::clamp<int32_t>(voice->panning, 0, kSliderRange);
+    shown.level = voice->peaks[0] + voice->peaks[1];
+    return shown;
 }
 
 } // namespace
@@ -104,41 +133,12 @@ void TesselInfoDisplay::reset(int32_t channel)
     shown_[clampChannel(channel)].muted = muted;
 }
 
-bool TesselInfoDisplay::capture(TesselEngine& engine, uint32_t waitMs)
+bool TesselInfoDisplay::capture(TesselSongEditing& editing, uint32_t waitMs)
 {
-    TesselModule& song = engine.song;
-    platform::MutexLock lock(song.songLock(), waitMs);
-    if (!lock)
-        return false;
-    for (int32_t c = 0; c < kChannels; ++c) {
-        TesselInfoVoice shown;
-        shown.muted = song.channels[static_cast<size_t>(c)].mute != 0;
-        const TesselVoiceListNode* head = engine.voiceLists[static_cast<size_t>(c)].head;
-        const TesselVoice* voice = head ? head->voice : nullptr;
-        if (voice && (voice->state() & voice_state::kActive)) {
-            shown.active = true;
-            const int32_t number = voice->instrumentNumber;
-            if (number >= 1 && number <= kInstruments) {
-                const TesselInstrument& instrument = song.instruments[static_cast<size_t>(number - 1)];
-                shown.instrument = number;
-                std::memcpy(shown.name, instrument.name, kInstrumentNameLength);
-                if (voice->note >= 0 && voice->note < kKeys) {
-                    shown.hasNote = true;
-                    shown.sample = instrument.keymap.keyRow(voice->note).instrument;
-                }
-            }
-            std::memcpy(shown.stateText, voice->noteText, sizeof shown.stateText - 1);
-            uint32_t code = voice->state();
-            for (int i = 0; i < 3; ++i)
-                code = code << 8 | static_cast<uint8_t>(shown.stateText[i]);
-            shown.stateCode = code;
-            shown.volume = std::clamp<int32_t>(voice->volume, 0, kSliderRange);
-            shown.panning = std::clamp<int32_t>(voice->panning, 0, kSliderRange);
-            shown.level = voice->peaks[0] + voice->peaks[1];
-        }
-        voices_[static_cast<size_t>(c)] = shown;
-    }
-    return true;
+    return readFirstVoices(editing, waitMs, [this](const TesselModule& song, const TesselFirstVoices& voices) {
+        for (int32_t c = 0; c < kChannels; ++c)
+            voices_[static_cast<size_t>(c)] = rowOf(song, c, voices[static_cast<size_t>(c)]);
+    });
 }
 
 void TesselInfoDisplay::drawRows(VSTGUI::CDrawContext* into, VSTGUI::CBitmap* background, int32_t firstChannel,

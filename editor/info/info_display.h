@@ -2,9 +2,10 @@
 // The info page's rows: per channel what its first voice plays (instrument,
 // sample, name, note, volume, panning, level) drawn incrementally into the
 // page's picture, only what changed since the last pass. What a row shows
-// is copied from the engine under the song lock, so the audio thread may
-// render meanwhile; when the lock stays busy the rows keep their picture.
-// GUI thread only (the capture's reads are the only shared ones).
+// is copied through the editing layer's read of the playing voices, under
+// the song lock, so the audio thread may render meanwhile; when the lock
+// stays busy the rows keep their picture. GUI thread only (the capture's
+// reads are the only shared ones).
 
 #include "gui/controls/slider.h"
 
@@ -12,7 +13,7 @@
 #include <cstdint>
 #include <memory>
 
-class TesselEngine;
+class TesselSongEditing;
 namespace VSTGUI {
 class CBitmap;
 class CDrawContext;
@@ -59,9 +60,9 @@ public:
     TesselInfoDisplay(const TesselInfoDisplay&) = delete;
     TesselInfoDisplay& operator=(const TesselInfoDisplay&) = delete;
 
-    // Copies the 64 rows from the engine's voice lists and song under the
+    // Copies the 64 rows from the playing voices and the song under the
     // song lock; false, the last copy kept, when the lock stays busy.
-    bool capture(TesselEngine& engine, uint32_t waitMs = kCaptureWaitMs);
+    bool capture(TesselSongEditing& editing, uint32_t waitMs = kCaptureWaitMs);
     const TesselInfoVoice& captured(int32_t channel) const { return voices_[clampChannel(channel)]; }
 
     // Draws what changed of the visible rows into the page's picture (page

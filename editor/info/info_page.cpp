@@ -6,7 +6,7 @@
 #include "common/help_pages.h"
 #include "editor/core/channel_edits.h"
 #include "editor/core/page_factory.h"
-#include "engine/engine.h"
+#include "editing/song_editing.h"
 #include "gui/bitmap.h"
 #include "gui/controls/control_skin.h"
 #include "gui/offscreen_context.h"
@@ -121,14 +121,17 @@ void TesselInfoPageUI::goToPlayingPattern()
 {
     TesselEditorPageServices* owner = this->owner();
     TesselPatternEditorPage* page = patternEditorPage();
-    if (!engine || !owner || !page || engine->transport < kPlayingSong)
+    if (!editing || !owner || !page)
+        return;
+    TesselPlayback& playback = editing->playback();
+    if (!playback.playingSong() && !playback.playingPattern())
         return;
     const int32_t pattern = owner->playingPattern();
     if (pattern < 0 || pattern >= kPatterns || owner->playingRow() < 0)
         return;
     // The page keeps the editor's current order when it holds the pattern.
-    if (engine->transport == kPlayingSong)
-        engine->currentOrder = engine->getPlayingOrder();
+    if (playback.playingSong())
+        playback.setCurrentOrder(playback.playingOrder());
     page->goToPattern(pattern, true);
     owner->switchPage(kPatternEditorPage, true);
 }
@@ -136,9 +139,9 @@ void TesselInfoPageUI::goToPlayingPattern()
 void TesselInfoPageUI::skip(bool forwards)
 {
     TesselEditorPageServices* owner = this->owner();
-    if (!engine || !owner || !song || engine->transport != kPlayingSong || song->orderList.inPitchMode())
+    if (!editing || !owner || !song || !editing->playback().playingSong() || song->orderList.inPitchMode())
         return;
-    const int32_t current = engine->getPlayingOrder();
+    const int32_t current = editing->playback().playingOrder();
     if (current < 0 || current >= kOrderEntries)
         return;
     const TesselOrderList& orders = song->orderList;
@@ -206,7 +209,7 @@ void TesselInfoPageUI::draw(CDrawContext* context)
     offscreen->setFillColor(kBlackCColor);
     offscreen->setFrameColor(kWhiteCColor);
     // On a busy song lock the rows keep what they show.
-    if (engine && display_.capture(*engine)) {
+    if (editing && display_.capture(*editing)) {
         if (displayMode_ == 0)
             control_skin::fill(offscreen.get(), kMeterArea, kBlackCColor);
         display_.drawRows(offscreen.get(), skin, first_, cursor_, redrawAll_, width);

@@ -3,7 +3,7 @@
 
 #include "editor/keyboard/keyboard_page.h"
 
-#include "engine/engine.h"
+#include "editing/song_file_edits.h"
 #include "pagekit/editor_services.h"
 #include "gui_vst2/file_selector.h"
 #include "pagekit/frame2.h"
@@ -26,7 +26,7 @@ bool TesselKeyboardUI::chooseSchemeFile(bool save, std::string& path)
     const char* title = save ? "Save Keyboard Scheme..." : "Load Keyboard Scheme...";
     std::strncpy(selection.title, title, sizeof selection.title - 1);
     char anyScheme[] = "*.xml";
-    if (engine && engine->hostVendorIs("steinberg"))
+    if (editing && hostVendorIs(*editing, "steinberg"))
         selection.initialPath = anyScheme;
 
     CFrame2* frame = editor->frame2();

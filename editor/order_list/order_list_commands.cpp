@@ -3,7 +3,7 @@
 // jump to the pattern editor.
 
 #include "editor/order_list/order_list_page.h"
-#include "engine/engine.h"
+#include "editing/song_editing.h"
 #include "model/song/module.h"
 #include "patterneditor/pattern_editor_page.h"
 #include "platform/dialogs/dialogs.h"
@@ -31,7 +31,7 @@ void TesselOrderListUI::insertNextPattern(bool samePattern)
     if (!isPattern(source) || (!samePattern && source >= kPatterns - 1))
         return;
     const int32_t value = samePattern ? source : source + 1;
-    if (editOrders([at, value](TesselOrderList& orders) { insertOrderEntry(orders, at, value); }))
+    if (orderListChanged(insertOrderEntryAt(*editing, at, value)))
         ++orderCursor_;
 }
 
@@ -47,54 +47,22 @@ void TesselOrderListUI::askToRenumber()
     editor->endPopup();
     if (answer != platform::kAnswerYes)
         return;
-    {
-        platform::MutexLock lock(song->songLock(), editLockWaitMs);
-        if (!lock)
-            return;
-        song->renumberPatterns();
-        song->orderList.updateLength();
-        song->markEdited();
-    }
-    // The timing lists name patterns by number; so do the undo snapshots.
-    if (engine) {
-        engine->rebuildSongPlaylist(nullptr, false);
-        engine->rebuildPatternPlaylists(false);
-    }
+    if (!renumberPatterns(*editing))
+        return;
+    // The undo panel shows the emptied history from its first line.
     if (TesselPatternEditorPage* page = patternEditorPage())
         page->clearUndoHistory();
-    orderListChanged();
+    orderListChanged(true);
 }
 
 void TesselOrderListUI::copyToEmptyPattern()
 {
-    const int32_t at = orderCursor_;
-    if (at == 0)
+    const TesselPatternCopy copy = ::copyToEmptyPattern(*editing, orderCursor_);
+    if (!copy.made())
         return;
-    int32_t source = -1;
-    int32_t target = -1;
-    {
-        platform::MutexLock lock(song->songLock(), editLockWaitMs);
-        if (!lock)
-            return;
-        source = entryAt(at - 1).pattern;
-        if (!isPattern(source))
-            return;
-        // An empty source is itself an empty pattern; the copy goes elsewhere.
-        target = song->findEmptyPattern(0);
-        if (target == source)
-            target = song->findEmptyPattern(source + 1);
-        if (target < 0)
-            return;
-        song->patterns[static_cast<size_t>(target)].assign(song->patterns[static_cast<size_t>(source)]);
-        insertOrderEntry(song->orderList, at, target);
-        song->orderList.updateLength();
-        song->markEdited();
-    }
-    if (engine)
-        engine->rebuildPatternPlaylist(target, false);
     ++orderCursor_;
-    platform::formatStatusText("Pattern %.3d copied to next empty pattern (%.3d).", source, target);
-    orderListChanged();
+    platform::formatStatusText("Pattern %.3d copied to next empty pattern (%.3d).", copy.source, copy.target);
+    orderListChanged(true);
 }
 
 void TesselOrderListUI::editPattern()
@@ -104,8 +72,8 @@ void TesselOrderListUI::editPattern()
     if (!isPattern(pattern) || !page)
         return;
     // The page keeps the editor's current order when it holds the pattern.
-    if (!pitchMode() && engine)
-        engine->currentOrder = orderCursor_;
+    if (!pitchMode())
+        editing->playback().setCurrentOrder(orderCursor_);
     page->goToPattern(pattern, true);
     if (TesselEditorPageServices* owner = this->owner())
         owner->switchPage(kPatternEditorPage, true);

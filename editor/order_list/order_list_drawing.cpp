@@ -2,7 +2,7 @@
 // the page is dirty, copied to the window context on every draw.
 
 #include "editor/order_list/order_list_page.h"
-#include "engine/engine.h"
+#include "editing/song_editing.h"
 #include "gui/bitmap.h"
 #include "gui/bitmap_text.h"
 #include "gui/controls/control_skin.h"
@@ -80,8 +80,9 @@ void TesselOrderListUI::drawOrderColumn(CDrawContext* into)
     const bool normalMode = !pitchMode();
     const int32_t rows = rowCount();
     firstOrder_ = std::clamp(firstOrder_, 0, rows - kVisibleRows);
-    const int32_t playing = engine ? engine->getPlayingOrder() : -1;
-    const bool songPlays = engine && engine->transport != kPlayingPattern;
+    const TesselPlayback* playback = editing ? &editing->playback() : nullptr;
+    const int32_t playing = playback ? playback->playingOrder() : -1;
+    const bool songPlays = playback && playback->state() != kPlayingPattern;
     const int32_t length = song->orderList.length;
     for (int32_t r = 0; r < kVisibleRows; ++r) {
         const int32_t i = firstOrder_ + r;

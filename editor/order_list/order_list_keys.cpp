@@ -30,7 +30,7 @@ bool typedCharacter(const TesselKeyEvent& key, uint8_t lowest)
 
 int32_t TesselOrderListUI::onKeyEvent(const TesselKeyEvent& key)
 {
-    if (!song || key.keyUp)
+    if (!song || !editing || key.keyUp)
         return 0;
     firstChannel_ = std::clamp(firstChannel_, 0, kLastFirstChannel);
     if (defaultScheme().findIdInContext(cmd::order_list::kContext, key, false) == cmd::root::kHelpContext) {
@@ -165,19 +165,13 @@ void TesselOrderListUI::orderKey(const TesselKeyEvent& key)
     case kVkDown: ++orderCursor_; break;
     case kVkPageUp: orderCursor_ -= kPageStep; break;
     case kVkPageDown: orderCursor_ += kPageStep; break;
-    case kVkInsert: {
-        const int32_t at = orderCursor_;
-        editOrders([at](TesselOrderList& orders) { insertOrderEntry(orders, at); });
-        break;
-    }
-    case kVkDelete: {
-        const int32_t at = orderCursor_;
-        if (!(mods & kModCtrl) && !entryAt(at).isEmpty())
+    case kVkInsert: orderListChanged(insertOrderEntryAt(*editing, orderCursor_)); break;
+    case kVkDelete:
+        if (!(mods & kModCtrl) && !entryAt(orderCursor_).isEmpty())
             setValueAtCursor(kOrderEmpty);
         else
-            editOrders([at](TesselOrderList& orders) { orders.removeAt(at); });
+            orderListChanged(removeOrderEntry(*editing, orderCursor_));
         break;
-    }
     default:
         if (key.character == 'g' && mods == kModCtrl)
             editPattern();

@@ -1,4 +1,4 @@
-// The order list page: its making, the active table, the song-locked edits,
+// The order list page: its making, the active table, the value at the cursor,
 // the cursor's bounds, the typed pattern match and the colour chooser.
 
 #include "editor/order_list/order_list_page.h"
@@ -24,13 +24,6 @@ constexpr int32_t kDefaultPanning = 32;
 constexpr int32_t kCellLength = 3;
 
 } // namespace
-
-TesselOrderEntry& activeOrderEntry(TesselOrderList& orders, int32_t position)
-{
-    if (orders.inPitchMode())
-        return orders.pitches[static_cast<size_t>(std::clamp(position, 0, kOrderPitches - 1))];
-    return orders.entries[static_cast<size_t>(std::clamp(position, 0, kOrderEntries - 1))];
-}
 
 TesselOrderListUI::TesselOrderListUI(TesselEditorPageServices* editor, const CRect& size)
     : TesselOrderListPage(size, 0, nullptr, editor, kClassId), TesselEditorPageOwner(editor), orderBar_(kOrderBar), channelBar_(kChannelBar)
@@ -68,32 +61,17 @@ const TesselOrderEntry& TesselOrderListUI::entryAt(int32_t position) const
     return activeOrderEntry(song->orderList, position);
 }
 
-bool TesselOrderListUI::editOrders(const std::function<void(TesselOrderList&)>& edit)
+bool TesselOrderListUI::orderListChanged(bool edited)
 {
-    if (!song)
-        return false;
-    {
-        platform::MutexLock lock(song->songLock(), editLockWaitMs);
-        if (!lock)
-            return false;
-        edit(song->orderList);
-        song->orderList.updateLength();
-        song->markEdited();
-    }
-    orderListChanged();
-    return true;
-}
-
-void TesselOrderListUI::orderListChanged()
-{
-    if (TesselPatternEditorPage* page = patternEditorPage())
+    TesselPatternEditorPage* page = patternEditorPage();
+    if (edited && page)
         page->goToPattern(page->getCurrentPattern(), true);
+    return edited;
 }
 
 bool TesselOrderListUI::setValueAtCursor(int32_t value)
 {
-    const int32_t at = orderCursor_;
-    return editOrders([at, value](TesselOrderList& orders) { activeOrderEntry(orders, at).pattern = value; });
+    return editing && orderListChanged(setOrderValue(*editing, orderCursor_, value));
 }
 
 int32_t TesselOrderListUI::getCurrentPattern()

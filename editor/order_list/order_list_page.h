@@ -9,22 +9,17 @@
 
 #include "editor/core/editor_page_services.h"
 #include "editor/core/page_kinds.h"
+#include "editing/order_list_edits.h"
 #include "gui/controls/scrollbar.h"
 #include "gui/controls/slider.h"
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class TesselFont;
 class TesselModule;
 class TesselOrderEntry;
-class TesselOrderList;
-
-// Entry `position` of the table the order list works on: the 120 pitch
-// entries in pitch mode, else the 256 order entries; clamped into it.
-TesselOrderEntry& activeOrderEntry(TesselOrderList& orders, int32_t position);
 
 class TesselOrderListUI : public TesselOrderListPage, protected TesselEditorPageOwner {
 public:
@@ -91,11 +86,9 @@ private:
     bool pitchMode() const;
     int32_t rowCount() const;
     const TesselOrderEntry& entryAt(int32_t position) const;
-    // Runs the edit of the order list under the song lock, then updates
-    // the order length; the pattern editor then shows its pattern again.
-    // False (nothing changed) when the lock stayed busy.
-    bool editOrders(const std::function<void(TesselOrderList&)>& edit);
-    void orderListChanged();
+    // After an edit that was made, the pattern editor shows its pattern
+    // again; the edit's result passes through.
+    bool orderListChanged(bool edited);
 
     // The key road's two halves and the order column's commands.
     void orderKey(const TesselKeyEvent& key);

@@ -4,8 +4,9 @@
 
 #include "common/help_pages.h"
 #include "editor/core/page_factory.h"
-#include "engine/engine.h"
+#include "editing/song_settings_edits.h"
 #include "gui/bitmap.h"
+#include "model/song/module.h"
 #include "resources/resource_ids.h"
 #include "shell/command_ids.h"
 #include "shell/command_scheme.h"
@@ -122,19 +123,8 @@ void TesselSongVariablesUI::activate(int32_t control)
 void TesselSongVariablesUI::applyResolution()
 {
     const int32_t v = resolution_.value;
-    if (!song || !engine || v == static_cast<int32_t>(song->resolution + 0.1))
+    if (!editing || !setSongResolution(*editing, v))
         return;
-    {
-        // A song write: the lock or nothing. The rows' ticks come from the
-        // resolution, so the timing lists are rebuilt as a load does.
-        platform::MutexLock lock(song->songLock(), editLockWaitMs);
-        if (!lock)
-            return;
-        song->resolution = v;
-        song->markEdited();
-        engine->rebuildSongPlaylist(nullptr, true);
-        engine->rebuildPatternPlaylists(true);
-    }
     getPreferences().defaultResolution = static_cast<int32_t>(v + 0.0001);
     if (editor)
         editor->redrawPatternEditor();

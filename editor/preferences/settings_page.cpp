@@ -2,8 +2,7 @@
 
 #include "editor/preferences/settings_page.h"
 
-#include "engine/engine.h"
-#include "engine/midi/midi_out.h"
+#include "editing/song_settings_edits.h"
 #include "gui/bitmap.h"
 #include "gui/lists/drop_list.h"
 #include "platform/status_text.h"
@@ -157,8 +156,8 @@ void TesselSettingsUI::apply(int32_t control)
             break;
         preferences.midiDelay = delay_.value;
         // Without a MIDI output only the preference changes.
-        if (engine && engine->midiOut)
-            engine->midiOut->setDelay(delay_.value);
+        if (editing)
+            setMidiOutputDelay(*editing, delay_.value);
         break;
     default: applyFolder(control); break;
     }

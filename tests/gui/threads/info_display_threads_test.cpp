@@ -2,6 +2,7 @@
 // through the engine's audio block on a thread of its own while the rows
 // copy what they show and draw, and the channels' mute flags change, for two
 // seconds at least.
+#include "editing/song_editing.h"
 #include "editor/info/info_display.h"
 #include "engine/engine.h"
 #include "gui/offscreen_context.h"
@@ -65,6 +66,7 @@ TEST_F(InfoDisplayThreads, RowsCopyAndDrawWhileTheAudioBlockRendersOnAnotherThre
         }
     });
     TesselInfoDisplay display;
+    TesselSongEditing editing(engine->song, engine.get());
     COffscreenContext page{nullptr, 705, 432, kBlackCColor};
     int passes = 0;
     int captured = 0;
@@ -79,7 +81,7 @@ TEST_F(InfoDisplayThreads, RowsCopyAndDrawWhileTheAudioBlockRendersOnAnotherThre
         return ran > std::chrono::seconds(2) && captured > 10 && blocks.load() > 10 && widest > 1;
     };
     while (!enough()) {
-        if (display.capture(*engine)) {
+        if (display.capture(editing)) {
             display.drawRows(&page, nullptr, 0, passes % 64, passes % 10 == 0, 705);
             widest = std::max(widest, display.meterWidth(0));
             ++captured;

@@ -1,0 +1,95 @@
+#include "editing/order_list_edits.h"
+
+#include "editing/song_editing.h"
+#include "editing/undo/undo_history.h"
+#include "model/song/module.h"
+
+#include <algorithm>
+
+namespace {
+
+bool isPattern(int32_t value)
+{
+    return value >= 0 && value < kPatterns;
+}
+
+// An edit of the order alone: the song's list follows it.
+template <class Change>
+bool editOrder(TesselSongEditing& editing, Change&& change)
+{
+    TesselEditSteps steps;
+    steps.timing = TesselTimingChange::kSong;
+    TesselOrderList& orders = editing.song().orderList;
+    return editing.edit(steps, [&] {
+        change(orders);
+        orders.updateLength();
+    });
+}
+
+} // namespace
+
+TesselOrderEntry& activeOrderEntry(TesselOrderList& orders, int32_t position)
+{
+    if (orders.inPitchMode())
+        return orders.pitches[static_cast<size_t>(std::clamp(position, 0, kOrderPitches - 1))];
+    return orders.entries[static_cast<size_t>(std::clamp(position, 0, kOrderEntries - 1))];
+}
+
+bool setOrderValue(TesselSongEditing& editing, int32_t position, int32_t value)
+{
+    return editOrder(editing, [&](TesselOrderList& orders) { activeOrderEntry(orders, position).pattern = value; });
+}
+
+bool insertOrderEntryAt(TesselSongEditing& editing, int32_t position, std::optional<int32_t> value)
+{
+    return editOrder(editing, [&](TesselOrderList& orders) { insertOrderEntry(orders, position, value); });
+}
+
+bool removeOrderEntry(TesselSongEditing& editing, int32_t position)
+{
+    return editOrder(editing, [&](TesselOrderList& orders) { orders.removeAt(position); });
+}
+
+TesselPatternCopy copyToEmptyPattern(TesselSongEditing& editing, int32_t position)
+{
+    TesselPatternCopy copy;
+    if (position <= 0)
+        return copy;
+    TesselModule& song = editing.song();
+    // The copy's number is known only under the lock: its list, and the
+    // song's that now plays it, are rebuilt after.
+    const bool made = editing.edit({}, [&] {
+        const int32_t source = activeOrderEntry(song.orderList, position - 1).pattern;
+        if (!isPattern(source))
+            return false;
+        // An empty source is itself an empty pattern; the copy goes elsewhere.
+        int32_t target = song.findEmptyPattern(0);
+        if (target == source)
+            target = song.findEmptyPattern(source + 1);
+        if (target < 0)
+            return false;
+        song.patterns[static_cast<size_t>(target)].assign(song.patterns[static_cast<size_t>(source)]);
+        insertOrderEntry(song.orderList, position, target);
+        song.orderList.updateLength();
+        copy = {source, target};
+        return true;
+    });
+    if (!made)
+        return {};
+    editing.rebuildTiming(TesselTimingChange::kPattern, copy.target);
+    return copy;
+}
+
+bool renumberPatterns(TesselSongEditing& editing)
+{
+    TesselEditSteps steps;
+    // The timing lists name patterns by number.
+    steps.timing = TesselTimingChange::kEverything;
+    TesselModule& song = editing.song();
+    return editing.edit(steps, [&] {
+        song.renumberPatterns();
+        song.orderList.updateLength();
+        if (TesselUndoHistory* history = editing.undo())
+            history->clear();
+    });
+}

@@ -1,0 +1,77 @@
+#include "editing/song_file_edits.h"
+
+#include "editing/song_editing.h"
+#include "engine/engine.h"
+#include "model/sample/unread_samples.h"
+
+bool eraseSong(TesselSongEditing& editing)
+{
+    TesselEngine* engine = editing.engine();
+    if (!engine)
+        return false;
+    if (!engine->newSong()) {
+        engine->followHostAgain();
+        return false;
+    }
+    editing.song().markUnedited();
+    return true;
+}
+
+bool stopForLoad(TesselSongEditing& editing)
+{
+    TesselEngine* engine = editing.engine();
+    if (!engine)
+        return false;
+    engine->stopNow();
+    if (editing.playback().state() == kStoppedCut)
+        return true;
+    engine->followHostAgain();
+    return false;
+}
+
+void playOnWithHost(TesselSongEditing& editing)
+{
+    if (TesselEngine* engine = editing.engine())
+        engine->followHostAgain();
+}
+
+int loadSong(TesselSongEditing& editing, const std::string& path)
+{
+    TesselEngine* engine = editing.engine();
+    if (!engine)
+        return kSongLoadFailed;
+    const int result = engine->loadModule(path);
+    if (result == kSongLoadFailed || result == kSongLoadedNothing)
+        engine->followHostAgain();
+    else
+        editing.song().markUnedited();
+    return result;
+}
+
+bool saveSong(TesselSongEditing& editing, std::string& path)
+{
+    TesselEngine* engine = editing.engine();
+    if (!engine || !engine->saveModule(path))
+        return false;
+    TesselModule& song = editing.song();
+    // The file holds the song as it is: no edit to offer to save, even
+    // when the path could not be taken.
+    TesselEditSteps steps;
+    steps.marksSong = false;
+    editing.edit(steps, [&] { song.songPath = path; });
+    song.markUnedited();
+    return true;
+}
+
+std::string unreadSampleNumbersOf(TesselSongEditing& editing)
+{
+    TesselModule& song = editing.song();
+    platform::MutexLock lock(song.songLock(), editLockWaitMs);
+    return lock ? unreadSampleNumbers(song) : std::string();
+}
+
+bool hostVendorIs(const TesselSongEditing& editing, const char* vendor)
+{
+    const TesselEngine* engine = editing.engine();
+    return engine && engine->hostVendorIs(vendor);
+}
