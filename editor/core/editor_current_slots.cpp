@@ -62,8 +62,9 @@ void TesselEditor::setCurrentSample(int32_t n, bool follow)
     sample_ = n;
     if (!follow)
         return;
+    const TesselModule& song = editing_.song();
     const auto plays = [&](int32_t i) {
-        return i >= 1 && i <= kInstruments && editing_.song().instruments[static_cast<size_t>(i - 1)].keymap.usesSample(n);
+        return i >= 1 && i <= kInstruments && song.instruments[static_cast<size_t>(i - 1)].keymap.usesSample(n);
     };
     if (plays(instrument_))
         return;
