@@ -1,6 +1,7 @@
 #include "editing/playback.h"
 
 #include "engine/engine.h"
+#include "platform/system/mutex.h"
 
 TesselTransport TesselPlayback::state() const
 {
@@ -49,4 +50,47 @@ void TesselPlayback::setCurrentOrder(int32_t order)
 {
     if (engine_)
         engine_->currentOrder.store(order, std::memory_order_relaxed);
+}
+
+bool TesselPlayback::playSongOrNothing(int32_t order, int32_t row)
+{
+    if (!engine_)
+        return false;
+    platform::MutexLock lock(engine_->song.songLock(), editLockWaitMs);
+    return lock && engine_->playSong(order, row);
+}
+
+bool TesselPlayback::playPatternOrNothing(int32_t pattern, int32_t row)
+{
+    if (!engine_)
+        return false;
+    platform::MutexLock lock(engine_->song.songLock(), editLockWaitMs);
+    if (!lock)
+        return false;
+    engine_->playPattern(pattern, row);
+    return true;
+}
+
+void TesselPlayback::reset()
+{
+    if (engine_)
+        engine_->reset();
+}
+
+bool TesselPlayback::keyFree(int32_t instrument, int32_t note) const
+{
+    if (!engine_ || instrument < 0 || instrument >= kHeldInstruments || note < 0 || note >= kHeldNotes)
+        return false;
+    return engine_->heldNotes[instrument][note] == 0;
+}
+
+bool TesselPlayback::playSample(int32_t note, int32_t sample)
+{
+    return engine_ && engine_->playSample(note, sample);
+}
+
+void TesselPlayback::releaseKey(int32_t instrument, int32_t note)
+{
+    if (engine_)
+        engine_->stopNote(instrument, note);
 }

@@ -3,6 +3,8 @@
 #include "editing/undo/undo_history.h"
 #include "engine/engine.h"
 
+TesselSongEditing::TesselSongEditing(TesselEngine& engine) : TesselSongEditing(engine.song, &engine) {}
+
 void TesselSongEditing::beginEdit(const TesselEditSteps& steps)
 {
     // The history takes the lock again (it is re-entrant): it fails only

@@ -45,6 +45,8 @@ public:
     // Without an engine (pages made alone in tests) edits still change the
     // song; nothing plays and no timing list is kept.
     TesselSongEditing(TesselModule& song, TesselEngine* engine) : song_(song), engine_(engine), playback_(engine) {}
+    // The editor's: the song the engine plays.
+    explicit TesselSongEditing(TesselEngine& engine);
     TesselSongEditing(const TesselSongEditing&) = delete;
     TesselSongEditing& operator=(const TesselSongEditing&) = delete;
 

@@ -9,19 +9,14 @@
 
 namespace {
 
-// The edit runs under the song lock on a channel in 0..63. A mute is
-// listening, not an edit to offer to save.
+// The edit through the editor's editing layer, then the channel redrawn.
 template <class Edit>
-bool editChannel(TesselModule* song, int32_t channel, Edit edit, bool songEdit = true)
+bool storeAndRedraw(TesselEditorPageServices* editor, const TesselModule* song, int32_t channel, bool header, Edit edit)
 {
-    if (!song || channel < 0 || channel >= kChannels)
+    TesselSongEditing* editing = editor && song ? editor->editing() : nullptr;
+    if (!editing || !edit(*editing))
         return false;
-    platform::MutexLock lock(song->songLock(), editLockWaitMs);
-    if (!lock)
-        return false;
-    edit(song->channels[static_cast<size_t>(channel)]);
-    if (songEdit)
-        song->markEdited();
+    redrawPatternChannel(editor, channel, header);
     return true;
 }
 
@@ -29,44 +24,32 @@ bool editChannel(TesselModule* song, int32_t channel, Edit edit, bool songEdit =
 
 bool storeChannelVolume(TesselEditorPageServices* editor, TesselModule* song, int32_t channel, int32_t volume)
 {
-    if (!editChannel(song, channel, [volume](TesselChannel& c) { c.setVolume(volume); }))
-        return false;
-    redrawPatternChannel(editor, channel, false);
-    return true;
+    return storeAndRedraw(editor, song, channel, false,
+                          [=](TesselSongEditing& editing) { return setChannelVolume(editing, channel, volume); });
 }
 
 bool storeChannelPanning(TesselEditorPageServices* editor, TesselModule* song, int32_t channel, int32_t panning)
 {
-    if (!editChannel(song, channel, [panning](TesselChannel& c) { c.setPanning(panning); }))
-        return false;
-    redrawPatternChannel(editor, channel, false);
-    return true;
+    return storeAndRedraw(editor, song, channel, false,
+                          [=](TesselSongEditing& editing) { return setChannelPanning(editing, channel, panning); });
 }
 
 bool storeChannelColour(TesselEditorPageServices* editor, TesselModule* song, int32_t channel, uint32_t colour)
 {
-    if (!editChannel(song, channel, [colour](TesselChannel& c) { c.colour = colour & 0xFFFFFF; }))
-        return false;
-    redrawPatternChannel(editor, channel, true);
-    return true;
+    return storeAndRedraw(editor, song, channel, true,
+                          [=](TesselSongEditing& editing) { return setChannelColour(editing, channel, colour); });
 }
 
 bool storeChannelName(TesselEditorPageServices* editor, TesselModule* song, int32_t channel, const char* name)
 {
-    char text[kChannelNameLength + 1] = {};
-    std::memcpy(text, name, kChannelNameLength);
-    if (!editChannel(song, channel, [&text](TesselChannel& c) { std::memcpy(c.name, text, sizeof text); }))
-        return false;
-    redrawPatternChannel(editor, channel, true);
-    return true;
+    return storeAndRedraw(editor, song, channel, true,
+                          [=](TesselSongEditing& editing) { return setChannelName(editing, channel, name); });
 }
 
 bool toggleChannelMute(TesselEditorPageServices* editor, TesselModule* song, int32_t channel)
 {
-    if (!editChannel(song, channel, [](TesselChannel& c) { c.mute = c.mute ? 0 : 1; }, false))
-        return false;
-    redrawPatternChannel(editor, channel, false);
-    return true;
+    return storeAndRedraw(editor, song, channel, false,
+                          [=](TesselSongEditing& editing) { return toggleChannelMute(editing, channel); });
 }
 
 void paddedChannelName(const TesselModule& song, int32_t channel, char* out)

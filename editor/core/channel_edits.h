@@ -1,18 +1,20 @@
 #pragma once
-// The pages' writes of one channel's settings (name, colour, volume,
-// panning, mute). Each waits 1000 ms for the song lock and writes nothing on
-// time-out; then the pattern editor draws the channel again, its header
-// strip too. GUI thread only.
+// The pages' changes of one channel's settings (name, colour, volume,
+// panning, mute), made by the editor's editing layer (editing/channel_edits.h:
+// the lock's wait, nothing written on its time-out, the mark); then the
+// pattern editor draws the channel again, its header strip too. GUI thread
+// only.
+
+#include "editing/channel_edits.h"
 
 #include <cstdint>
 
 class TesselEditorPageServices;
 class TesselModule;
 
-constexpr int kChannelNameLength = 14;
-
-// False when nothing was written (no song, a channel outside 0..63, the
-// lock busy).
+// `song` is the page's: a page without one edits nothing. False when
+// nothing was written (no editor or song, a channel outside 0..63, the lock
+// busy).
 bool storeChannelVolume(TesselEditorPageServices* editor, TesselModule* song, int32_t channel, int32_t volume);
 bool storeChannelPanning(TesselEditorPageServices* editor, TesselModule* song, int32_t channel, int32_t panning);
 // COLORREF; 0xFFFFFF is none.

@@ -4,7 +4,7 @@
 #include "common/help_pages.h"
 #include "editor/core/page_kinds.h"
 #include "editor/core/tessel_editor.h"
-#include "engine/engine.h"
+#include "editing/channel_edits.h"
 #include "model/song/module.h"
 #include "pagekit/page_globals.h"
 #include "patterneditor/pattern_editor_page.h"
@@ -32,7 +32,7 @@ bool TesselEditor::executeCommand(int32_t id)
     case cmd::root::kSaveModule: saveModule(0); return true;
     case cmd::root::kSaveModuleAs: saveModule(1); return true;
     case cmd::root::kPlaySong:
-        if (engine_->transport > 3)
+        if (isPlayingState(editing_.playback().state()))
             return executeCommand(cmd::root::kInfoPage);
         playSong(-1, 0);
         return true;
@@ -42,20 +42,19 @@ bool TesselEditor::executeCommand(int32_t id)
         playPattern(current_ ? current_->getCurrentPattern() : 0, current_ ? current_->getCurrentRow() : 0);
         return true;
     case cmd::root::kStop:
-        if (engine_->transport != kStoppedCut) {
-            engine_->stop();
+        if (editing_.playback().state() != kStoppedCut) {
+            editing_.playback().stop();
             return true;
         }
         [[fallthrough]];
     case cmd::root::kReset:
         if (info_)
             info_->resetChannelDisplay();
-        engine_->reset();
+        editing_.playback().reset();
         return true;
     case cmd::root::kRebuildSync:
         platform::setStatusText("Building Sync Data...");
-        engine_->rebuildSongPlaylist(nullptr, false);
-        engine_->rebuildPatternPlaylists(false);
+        editing_.rebuildTiming(TesselTimingChange::kEverything);
         platform::setStatusText("Building Sync Data... completed.");
         return true;
     case cmd::root::kBaseOctaveDown:
@@ -110,18 +109,14 @@ void TesselEditor::playSong(int32_t order, int32_t row)
 {
     if (info_)
         info_->resetChannelDisplay();
-    platform::MutexLock lock(engine_->song.songLock(), editLockWaitMs);
-    if (lock)
-        engine_->playSong(order, row);
+    editing_.playback().playSongOrNothing(order, row);
 }
 
 void TesselEditor::playPattern(int32_t pattern, int32_t row)
 {
     if (pattern < 0)
         pattern = current_ ? current_->getCurrentPattern() : 0;
-    platform::MutexLock lock(engine_->song.songLock(), editLockWaitMs);
-    if (lock)
-        engine_->playPattern(pattern, row);
+    editing_.playback().playPatternOrNothing(pattern, row);
 }
 
 void TesselEditor::playFromCursor()
@@ -131,7 +126,7 @@ void TesselEditor::playFromCursor()
     const int32_t pattern = current_->getCurrentPattern();
     const int32_t row = current_->getCurrentRow();
     const int32_t order = current_->getCurrentOrder();
-    const TesselOrderList& orders = engine_->song.orderList;
+    const TesselOrderList& orders = editing_.song().orderList;
     if (order >= 0 && order < kOrderEntries && orders.entries[static_cast<size_t>(order)].contains(pattern)) {
         playSong(order, row);
         return;
@@ -147,15 +142,8 @@ void TesselEditor::playFromCursor()
 
 void TesselEditor::toggleMute(int32_t channel)
 {
-    if (channel < 0 || channel >= kChannels)
+    if (!toggleChannelMute(editing_, channel))
         return;
-    {
-        platform::MutexLock lock(engine_->song.songLock(), editLockWaitMs);
-        if (!lock)
-            return;
-        TesselChannel& settings = engine_->song.channels[static_cast<size_t>(channel)];
-        settings.mute = settings.mute ? 0 : 1;
-    }
     if (patternEditor_) {
         patternEditor_->markDirty(channel, -1, kAllCellFlags);
         patternEditor_->setDirty();

@@ -5,7 +5,6 @@
 
 #include "editor/core/page_kinds.h"
 #include "editor/core/tessel_editor.h"
-#include "engine/engine.h"
 #include "patterneditor/pattern_editor_page.h"
 
 namespace {
@@ -46,7 +45,7 @@ void TesselEditor::setCurrentInstrument(int32_t number, bool follow)
         current_->setDirty();
     if (!follow || number < 1)
         return;
-    const TesselKeymap& keymap = engine_->song.instruments[static_cast<size_t>(number - 1)].keymap;
+    const TesselKeymap& keymap = editing_.song().instruments[static_cast<size_t>(number - 1)].keymap;
     if (keymap.usesSample(sample_))
         return;
     if (const int32_t first = firstSampleOf(keymap)) {
@@ -63,8 +62,9 @@ void TesselEditor::setCurrentSample(int32_t n, bool follow)
     sample_ = n;
     if (!follow)
         return;
+    const TesselModule& song = editing_.song();
     const auto plays = [&](int32_t i) {
-        return i >= 1 && i <= kInstruments && engine_->song.instruments[static_cast<size_t>(i - 1)].keymap.usesSample(n);
+        return i >= 1 && i <= kInstruments && song.instruments[static_cast<size_t>(i - 1)].keymap.usesSample(n);
     };
     if (plays(instrument_))
         return;

@@ -4,7 +4,6 @@
 #include "editor/core/page_kinds.h"
 #include "editor/core/splash_page.h"
 #include "editor/core/tessel_editor.h"
-#include "engine/engine.h"
 #include "pagekit/frame2.h"
 #include "patterneditor/overview/toolbar_page.h"
 #include "patterneditor/pattern_editor_page.h"
@@ -88,9 +87,7 @@ void TesselEditor::idlePages()
     if (follower_.takeRefreshRequest())
         refreshLoadedSong();
     // The notes first, so that the channels redrawn below show them.
-    engine_->enterMidiCells();
-    if (patternEditor_)
-        patternEditor_->applyMidiInput(engine_->midiInputRequests.take());
+    follower_.enterMidiInput(patternEditor_);
     noticeEdits();
 
     const uint32_t changes = changeCounter().load();
@@ -152,7 +149,7 @@ void TesselEditor::redrawPatternEditor()
 
 void TesselEditor::tellHostSongChanged()
 {
-    editsSeen_ = engine_->song.editCount();
+    editsSeen_ = editing_.song().editCount();
     hostTold_ = true;
     if (plugin_) {
         hostCopiesSeen_ = plugin_->hostCopies();
@@ -165,15 +162,15 @@ void TesselEditor::tellHostSongChanged()
 void TesselEditor::noticeEdits()
 {
     const uint32_t copies = plugin_ ? plugin_->hostCopies() : 0;
-    if (copies != hostCopiesSeen_ || !engine_->song.edited()) {
+    if (copies != hostCopiesSeen_ || !editing_.song().edited()) {
         hostCopiesSeen_ = copies;
         hostTold_ = false;
     }
-    const uint32_t edits = engine_->song.editCount();
+    const uint32_t edits = editing_.song().editCount();
     if (edits == editsSeen_)
         return;
     editsSeen_ = edits;
-    if (engine_->song.edited() && !hostTold_)
+    if (editing_.song().edited() && !hostTold_)
         tellHostSongChanged();
 }
 

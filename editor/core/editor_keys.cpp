@@ -7,7 +7,6 @@
 #include "editor/core/page_kinds.h"
 #include "editor/core/splash_page.h"
 #include "editor/core/tessel_editor.h"
-#include "engine/engine.h"
 #include "pagekit/frame2.h"
 #include "patterneditor/overview/toolbar_page.h"
 #include "patterneditor/pattern_editor_page.h"
@@ -212,17 +211,17 @@ bool TesselEditor::playLiveKey(TesselKeyEvent& key)
     note.printable = 0;
     note.character = lowered(note.character);
     const int32_t n = noteFromKey(note);
-    if (n >= 0 && n < kHeldNotes) {
-        const bool onSampleList = current_ && current_ == sampleList_;
+    const bool onSampleList = current_ && current_ == sampleList_;
+    const int32_t instrument = onSampleList ? 0 : instrument_;
+    TesselPlayback& playback = editing_.playback();
+    if (playback.keyFree(instrument, n)) {
         liveNote_.pitch = static_cast<int16_t>(n);
-        liveNote_.instrument = static_cast<int16_t>(onSampleList ? 0 : instrument_);
-        if (engine_->heldNotes[liveNote_.instrument][n] == 0) {
-            if (onSampleList)
-                engine_->playSample(n, sample_ - 1);
-            else
-                engine_->playNote(liveNote_, current_ && current_ == patternEditor_ ? patternEditor_->cursorChannel()
-                                                                                    : kPreviewChannel);
-        }
+        liveNote_.instrument = static_cast<int16_t>(instrument);
+        if (onSampleList)
+            playback.playSample(n, sample_ - 1);
+        else
+            editing_.previewCell(liveNote_, current_ && current_ == patternEditor_ ? patternEditor_->cursorChannel()
+                                                                                   : kPreviewChannel);
     }
     return passesLivePlay(v);
 }
@@ -235,7 +234,7 @@ void TesselEditor::stopLiveKey(TesselKeyEvent key)
     if (n < 0 || (key.modifiers & kModShift))
         return;
     const bool onSampleList = current_ && current_ == sampleList_;
-    engine_->stopNote(onSampleList ? 0 : instrument_, n);
+    editing_.playback().releaseKey(onSampleList ? 0 : instrument_, n);
 }
 
 void TesselEditor::handleKeyUp(const TesselKeyEvent& incoming)

@@ -3,7 +3,6 @@
 #include "editor/core/page_kinds.h"
 #include "editor/core/splash_page.h"
 #include "editor/core/tessel_editor.h"
-#include "engine/engine.h"
 #include "engine/engine_globals.h"
 #include "gui/bitmap.h"
 #include "gui/controls/tessel_control.h"
@@ -70,7 +69,7 @@ void forgetPage(TesselUI*& page)
 } // namespace
 
 TesselEditor::TesselEditor(TesselPlugin& plugin)
-    : AEffGUIEditor(&plugin), plugin_(&plugin), engine_(&plugin.getEngine()), editing_(engine_->song, engine_),
+    : AEffGUIEditor(&plugin), plugin_(&plugin), engine_(&plugin.getEngine()), editing_(*engine_),
       pendingReport_(services::claimPendingReport()), fileCommands_(*this),
       follower_(*engine_, log_)
 {

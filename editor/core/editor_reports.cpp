@@ -4,7 +4,6 @@
 
 #include "editor/reports/report_dialogs.h"
 #include "editor/core/tessel_editor.h"
-#include "engine/engine.h"
 #include "engine/engine_globals.h"
 #include "gui/version_number.h"
 #include "platform/status_text.h"
@@ -48,7 +47,7 @@ void TesselEditor::sendFeedback()
     }
     if (dialog.choices().interactionLog)
         log_.flush();
-    const services::ReportRequest request = services::feedbackRequest(dialog.choices(), &engine_->song);
+    const services::ReportRequest request = services::feedbackRequest(dialog.choices(), &editing_.song());
     services::sendReport(request, reportDelivery());
 }
 

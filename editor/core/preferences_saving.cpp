@@ -1,7 +1,6 @@
 // Saving the preferences.
 
 #include "editor/core/tessel_editor.h"
-#include "engine/engine.h"
 #include "platform/dialogs/message_box.h"
 #include "plugin/plugin_globals.h"
 #include "shell/command_scheme.h"
@@ -34,7 +33,7 @@ void TesselEditor::savePreferences()
     storeFolder(preferences.modulePath, sizeof preferences.modulePath, fileCommands_.moduleFolder());
     storeFolder(preferences.samplePath, sizeof preferences.samplePath, fileCommands_.sampleFolder());
     storeFolder(preferences.instrumentPath, sizeof preferences.instrumentPath, fileCommands_.instrumentFolder());
-    const TesselModule& song = engine_->song;
+    const TesselModule& song = editing_.song();
     const TesselSongTiming timing{song.tempo, song.resolution, song.rowsPerQuarter};
     if (preferences.save(defaultScheme(), timing) == TesselPreferencesSave::kNoFolder)
         platform::showMessageBox(kPreferencesFolderError, "Quorbel", platform::kBoxIconError);

@@ -10,7 +10,6 @@
 #include "editor/core/splash_page.h"
 #include "common/help_pages.h"
 #include "editor/core/tessel_editor.h"
-#include "engine/engine.h"
 #include "gui/bitmap.h"
 #include "gui/bitmap_text.h"
 #include "gui/controls/button.h"
@@ -33,8 +32,6 @@ constexpr int32_t kHeight = 36;
 constexpr int32_t kLeft = 1;
 constexpr int kPositionFont = 11;   // the small cyan digits
 constexpr int32_t kNone = -1;
-// Play Song acts only while the engine is not playing.
-constexpr int32_t kLastStoppedState = 3;
 
 struct ButtonPlace {
     CRect rect;
@@ -133,7 +130,7 @@ void TesselToolbarUI::formatPosition(std::string& row, std::string& orderPattern
 {
     // Nothing plays while the engine is stopped, whatever position it last handed over.
     int32_t order = kNone, pattern = kNone, playing = kNone;
-    if (const TesselEditor* owner = editor(); owner && engine && engine->transport >= kPlayingSong)
+    if (const TesselEditor* owner = editor(); owner && isPlayingState(transport()))
         owner->playingPosition(order, pattern, playing);
     const auto three = [](int32_t value) {
         char text[16];
@@ -194,15 +191,15 @@ void TesselToolbarUI::draw(CDrawContext* context)
     if (CBitmap* skin = getBackground())
         skin->draw(context, size);
     drawSmallNumber(context, platform::programVersion(), kVersionRight, kVersionTop);
-    const int32_t transport = engine ? engine->transport.load() : kStoppedCut;
+    const TesselTransport state = transport();
     for (int i = 0; i < kButtons; ++i) {
         if (kPlaces[i].bitmap == 0)
             continue;   // plain buttons are places on the skin
         bool down = pressed_[size_t(i)] || buttons_[size_t(i)]->getState();
         if (i == kPlaySong)
-            down = pressed_[size_t(i)] || transport == kPlayingSong;
+            down = pressed_[size_t(i)] || state == kPlayingSong;
         else if (i == kPlayPattern)
-            down = pressed_[size_t(i)] || transport == kPlayingPattern;
+            down = pressed_[size_t(i)] || state == kPlayingPattern;
         buttons_[size_t(i)]->drawOverBitmap(context, down, false, nullptr);
     }
     if (logo_ && logo_->getWidth() > 0)
@@ -225,7 +222,7 @@ void TesselToolbarUI::draw(CDrawContext* context)
 int32_t TesselToolbarUI::onMouseDown(int32_t x, int32_t y, CDrawContext* /*context*/, int32_t buttons)
 {
     TesselEditor* owner = editor();
-    if (!owner || !engine)
+    if (!owner || !editing)
         return 0;
     const bool press = (buttons & kLeft) && freshPress && !owner->inputBlocked();
     if (press && owner->isWindowVisible())
@@ -279,7 +276,8 @@ void TesselToolbarUI::runButton(int i)
         break;
     case kHelpButton: owner.openHelpPage(help::kDefaultTopic); break;
     case kPlaySong:
-        if (engine->transport <= kLastStoppedState)
+        // Play Song acts only while nothing plays.
+        if (!isPlayingState(transport()))
             owner.playSong(-1, 0);
         break;
     case kPlayPattern:
@@ -288,9 +286,9 @@ void TesselToolbarUI::runButton(int i)
         break;
     case kPlayFromCursor: owner.playFromCursor(); break;
     case kStop:
-        if (engine->transport <= kStoppedCut)
+        if (!isPlayingState(transport()))
             owner.executeCommand(cmd::root::kReset);   // the info page's channels and the engine
-        engine->stop();
+        editing->playback().stop();
         break;
     case kWebPage: owner.openWebPage(); break;
     default:
@@ -301,6 +299,11 @@ void TesselToolbarUI::runButton(int i)
     if (transportButton)
         pressed_[size_t(i)] = false;
     setDirty();
+}
+
+TesselTransport TesselToolbarUI::transport() const
+{
+    return editing ? editing->playback().state() : kStoppedCut;
 }
 
 void TesselToolbarUI::pagePressed(int32_t page)

@@ -5,6 +5,7 @@
 // logo. Hovering a button writes its hint into the program's hint line
 // (the file message); a left press runs it.
 
+#include "engine/transport.h"
 #include "patterneditor/overview/toolbar_page.h"
 
 #include <array>
@@ -69,6 +70,8 @@ private:
     void formatPosition(std::string& row, std::string& orderPattern) const;
     void runButton(int i);
     void pagePressed(int32_t page);
+    // What plays now; stopped without an editor.
+    TesselTransport transport() const;
     TesselEditor* editor() const { return owner_; }
 
     TesselEditor* owner_;

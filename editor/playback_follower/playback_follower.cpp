@@ -46,12 +46,12 @@ void TesselPlaybackFollower::follow(const Pages& pages)
     }
 
     const int32_t row = playingRow_.load(std::memory_order_relaxed);
-    const int32_t transport = engine_.transport;
+    const TesselTransport transport = static_cast<TesselTransport>(engine_.transport.load());
     if (row != lastRow_ && row < kRowLimit) {
         lastRow_ = row;
         if (pages.patternEditor)
             pages.patternEditor->setDirty();
-        if (pluginPreferences().followPattern && transport > 3 && pages.patternEditor)
+        if (pluginPreferences().followPattern && isPlayingState(transport) && pages.patternEditor)
             pages.patternEditor->followPlayback(playingPattern_.load(std::memory_order_relaxed), row);
         if (transport != kStoppedCut) {
             if (pages.toolbar)
@@ -73,4 +73,11 @@ void TesselPlaybackFollower::follow(const Pages& pages)
         if (pages.info)
             pages.info->setDirty();
     }
+}
+
+void TesselPlaybackFollower::enterMidiInput(TesselPatternEditorPage* page)
+{
+    engine_.enterMidiCells();
+    if (page)
+        page->applyMidiInput(engine_.midiInputRequests.take());
 }

@@ -70,6 +70,11 @@ public:
 
     // One idle pass: the tempo shown, then what playback moved since the last.
     void follow(const Pages& pages);
+    // The notes the host's MIDI entered while the pattern editor recorded go
+    // into their cells (the engine waits for the song lock; a time-out
+    // leaves them for the next pass); the page, when there is one, steps and
+    // redraws as they asked (GUI thread).
+    void enterMidiInput(TesselPatternEditorPage* page);
 
 private:
     TesselEngine& engine_;
