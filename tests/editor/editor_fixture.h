@@ -5,6 +5,7 @@
 
 #include "common/help_popup.h"
 #include "common/help_viewer.h"
+#include "editor/editor_plugin.h"
 #include "editor/core/process_globals.h"
 #include "editor/core/splash_page.h"
 #include "editor/core/tessel_editor.h"
@@ -84,10 +85,7 @@ protected:
 
     void SetUp() override
     {
-        FakeHost::reset();
-        FakeHost::get().answers[audioMasterVersion] = 2400;
-        installEngineHooks();
-        installTesselEditor();
+        installEditorHooks();
         platform::clearStatusText();
         platform::setFileMessage("");
         processGlobals().reset();
@@ -99,26 +97,15 @@ protected:
         host = windows.createWindow(options);
         makePlugin();
     }
-    // The engine reads the preferences anew; then keys go through the
-    // windows, and the window stays where it is made, below the others.
     void makePlugin()
     {
-        plugin.reset();
-        plugin = std::make_unique<TesselPlugin>(EditorHost::callback);
-        editor = dynamic_cast<TesselEditor*>(plugin->pluginEditor());
+        editor = makeEditorPlugin(plugin, EditorHost::callback);
         ASSERT_NE(editor, nullptr);
-        TesselPreferences& preferences = pluginPreferences();
-        preferences.keyboardMode = 0;
-        preferences.linkWindows = 0;
-        preferences.alwaysOnTop = 0;
     }
     void TearDown() override
     {
-        plugin.reset();
-        TesselEditor::windowSystemSource = nullptr;
-        TesselPluginEditor::maker = nullptr;
+        releaseEditorPlugin(plugin);
         EditorHost::product = "Test Host";
-        processGlobals().reset();
     }
 
     VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,

@@ -5,6 +5,7 @@
 // Screenshots go to screenshots/ as PNG files.
 
 #include "editor/demo_song.h"
+#include "editor/editor_plugin.h"
 #include "editor/core/process_globals.h"
 #include "editor/core/splash_page.h"
 #include "editor/core/tessel_editor.h"
@@ -53,24 +54,14 @@ protected:
         host = XOpenDisplay(server->name().c_str());
         ASSERT_NE(host, nullptr);
 
-        FakeHost::reset();
-        FakeHost::get().answers[audioMasterVersion] = 2400;
-        installEngineHooks();
-        installTesselEditor();
+        installEditorHooks();
         TesselEditor::windowSystemSource = nullptr;   // the editor's own connection
-        plugin = std::make_unique<TesselPlugin>(FakeHost::callback);
-        editor = dynamic_cast<TesselEditor*>(plugin->pluginEditor());
+        editor = makeEditorPlugin(plugin, FakeHost::callback);
         ASSERT_NE(editor, nullptr);
-        TesselPreferences& preferences = pluginPreferences();
-        preferences.keyboardMode = 0;
-        preferences.linkWindows = 0;
-        preferences.alwaysOnTop = 0;
     }
     void TearDown() override
     {
-        plugin.reset();
-        TesselPluginEditor::maker = nullptr;
-        processGlobals().reset();
+        releaseEditorPlugin(plugin);
         if (host)
             XCloseDisplay(host);
         server.reset();
