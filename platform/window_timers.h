@@ -19,17 +19,30 @@ public:
     void set(uint32_t id, uint32_t periodMs, uint32_t now) { timers_[id] = Timer{periodMs, now + periodMs}; }
     void kill(uint32_t id) { timers_.erase(id); }
     bool running(uint32_t id) const { return timers_.count(id) != 0; }
-    bool anyDue(uint32_t now) const;
+
     // How long until the first one comes due (0 when one is), at most `longest`.
-    uint32_t msUntilDue(uint32_t now, uint32_t longest) const;
+    uint32_t msUntilDue(uint32_t now, uint32_t longest) const
+    {
+        for (const auto& [id, timer] : timers_)
+            longest = std::min(longest, static_cast<uint32_t>(std::max(static_cast<int32_t>(timer.due - now), 0)));
+        return longest;
+    }
+
     // Starts a timer's next period; false when it no longer runs.
-    bool restart(uint32_t id, uint32_t now);
+    bool restart(uint32_t id, uint32_t now)
+    {
+        const auto timer = timers_.find(id);
+        if (timer == timers_.end())
+            return false;
+        timer->second.due = now + timer->second.period;
+        return true;
+    }
 
     template <typename Visit>
     void forEachDue(uint32_t now, Visit visit) const
     {
         for (const auto& [id, timer] : timers_)
-            if (isDue(timer, now))
+            if (static_cast<int32_t>(now - timer.due) >= 0)
                 visit(id);
     }
 
@@ -38,8 +51,6 @@ private:
         uint32_t period;
         uint32_t due;
     };
-    static bool isDue(const Timer& timer, uint32_t now) { return static_cast<int32_t>(now - timer.due) >= 0; }
-
     std::map<uint32_t, Timer> timers_;
 };
 
@@ -53,9 +64,6 @@ private:
 template <typename Windows, typename LookUp, typename Send>
 void fireDueTimers(uint32_t now, const Windows& windows, LookUp lookUp, Send send)
 {
-    if (std::none_of(windows.begin(), windows.end(),
-                     [now](const auto& entry) { return entry.second->timers().anyDue(now); }))
-        return;
     using Due = std::pair<typename Windows::key_type, uint32_t>;
     constexpr size_t kListedOnStack = 8;
     std::array<Due, kListedOnStack> listed{};
