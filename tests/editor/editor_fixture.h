@@ -6,9 +6,7 @@
 #include "common/help_popup.h"
 #include "common/help_viewer.h"
 #include "editor/editor_plugin.h"
-#include "editor/core/process_globals.h"
 #include "editor/core/splash_page.h"
-#include "editor/core/tessel_editor.h"
 #include "editor/core/toolbar_ui.h"
 #include "gui/controls/button.h"
 #include "pagekit/frame2.h"
@@ -17,10 +15,6 @@
 #include "platform/headless/headless_window.h"
 #include "platform/key_table.h"
 #include "platform/status_text.h"
-#include "plugin/fake_host.h"
-#include "plugin/plugin_globals.h"
-#include "plugin/plugin_object.h"
-#include "shell/preferences.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
-// The plug-in with its real editor as the editor's tests make it, on
-// whichever window system their fixture hands the editor.
+// The plug-in with its real editor as the editor's tests make it, headless
+// or on an X server (its fixture hands the editor the window system).
 
 #include "editor/core/process_globals.h"
 #include "editor/core/tessel_editor.h"
@@ -11,8 +11,7 @@
 
 #include <memory>
 
-// The fake host answering as a VST 2.4 host; the engine's hooks and the
-// editor's maker installed.
+// A VST 2.4 host, and the engine's hooks and the editor's maker installed.
 inline void installEditorHooks()
 {
     FakeHost::reset();
@@ -21,10 +20,9 @@ inline void installEditorHooks()
     installTesselEditor();
 }
 
-// A new plug-in in place of the old (one instance per process): its engine
+// A new plug-in in place of the old (one instance per process), whose engine
 // reads the preferences anew; then keys go through the windows, and the
-// window stays where it is made, below the others. Its editor; null when
-// it has none.
+// window stays where it is made, below the others. Returns its editor.
 inline TesselEditor* makeEditorPlugin(std::unique_ptr<TesselPlugin>& plugin, audioMasterCallback callback)
 {
     plugin.reset();

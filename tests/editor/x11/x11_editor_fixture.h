@@ -6,20 +6,15 @@
 
 #include "editor/demo_song.h"
 #include "editor/editor_plugin.h"
-#include "editor/core/process_globals.h"
 #include "editor/core/splash_page.h"
-#include "editor/core/tessel_editor.h"
 #include "pagekit/frame2.h"
 #include "patterneditor/pattern_editor_ui.h"
 #include "platform/system/folders.h"
 #include "platform/graphics/image.h"
-#include "plugin/fake_host.h"
 #include "pagekit/page_globals.h"
-#include "plugin/plugin_globals.h"
-#include "plugin/plugin_object.h"
-#include "shell/preferences.h"
 #include "support/demo_song.h"
 #include "support/outside_tools.h"
+#include "support/x11_properties.h"
 #include "support/xvfb_server.h"
 
 // After the window layer's headers: Xlib's macros rename two of its messages.
@@ -181,18 +176,7 @@ protected:
         key(sym, false);
     }
 
-    std::vector<::Window> childrenOf(::Window w)
-    {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        std::vector<::Window> out;
-        if (XQueryTree(host, w, &root, &parent, &children, &count)) {
-            out.assign(children, children + count);
-            if (children)
-                XFree(children);
-        }
-        return out;
-    }
+    std::vector<::Window> childrenOf(::Window w) { return x11_read::childrenOf(host, w); }
     // The mapped top-level windows with that name.
     std::vector<::Window> topLevelsNamed(const char* name)
     {
