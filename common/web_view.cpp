@@ -2,6 +2,7 @@
 
 #include "common/help_address.h"
 #include "common/help_archive.h"
+#include "common/html_text.h"
 #include "common/web_container.h"
 #include "platform/graphics/font_catalog.h"
 #include "platform/posted_message.h"
@@ -19,28 +20,10 @@ using platform::Rect;
 constexpr const char* kBlankAddress = "about:blank";
 constexpr const char* kBlankPage = "<html><head></head><body></body></html>";
 
-std::string escaped(std::string_view text)
-{
-    std::string out;
-    for (const char c : text) {
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '"')
-            out += "&quot;";
-        else
-            out += c;
-    }
-    return out;
-}
-
 std::string missingPage(std::string_view page)
 {
     return "<html><head><title>Page not found</title></head><body><h2>Page not found</h2><p>The help has no page \"" +
-           escaped(page) + "\".</p></body></html>";
+           help::htmlEscaped(page) + "\".</p></body></html>";
 }
 
 // Ids and display values that go into a style rule unquoted.

@@ -60,6 +60,30 @@ bool farOutside(float c, int64_t size, int reach)
     return !(c > -reach - 1.0f && c < float(size + reach));
 }
 
+// Colours added up by weight, channel by channel.
+struct ColorSum {
+    float channel[4] = {0, 0, 0, 0};   // blue, green, red, alpha
+
+    void add(float weight, const CxColor& c)
+    {
+        channel[0] += weight * c.blue;
+        channel[1] += weight * c.green;
+        channel[2] += weight * c.red;
+        channel[3] += weight * c.reserved;
+    }
+
+    // The sum divided by the weights' total, rounded and held to a byte.
+    CxColor rounded(float total) const
+    {
+        uint8_t out[4];
+        for (int k = 0; k < 4; k++) {
+            const float v = channel[k] / total + 0.5f;
+            out[k] = v <= 0.0f ? 0 : v >= 255.0f ? 255 : static_cast<uint8_t>(v);
+        }
+        return {out[0], out[1], out[2], out[3]};
+    }
+};
+
 } // namespace
 
 CxColor CxImage::OverflowColor(int64_t x, int64_t y, int overflow, const CxColor* given) const
@@ -106,7 +130,7 @@ CxColor CxImage::InterpolatedColor(float x, float y, int method, int overflow, c
     if (method == kCxInterpolationNearest)
         return OverflowColor(ix, iy, overflow, given);
 
-    float sum[4] = {0, 0, 0, 0};
+    ColorSum sum;
     const bool bilinear = cxKernelReach(method) == 1;
     for (int64_t j = iy - reach + 1; j <= iy + reach; j++) {
         const float wy = bilinear ? 1.0f - std::fabs(float(j) - y) : cxKernel(method, float(j) - y);
@@ -114,19 +138,10 @@ CxColor CxImage::InterpolatedColor(float x, float y, int method, int overflow, c
             const float w = wy * (bilinear ? 1.0f - std::fabs(float(i) - x) : cxKernel(method, float(i) - x));
             if (w == 0.0f)
                 continue;
-            const CxColor c = OverflowColor(i, j, overflow, given);
-            sum[0] += w * c.blue;
-            sum[1] += w * c.green;
-            sum[2] += w * c.red;
-            sum[3] += w * c.reserved;
+            sum.add(w, OverflowColor(i, j, overflow, given));
         }
     }
-    uint8_t out[4];
-    for (int k = 0; k < 4; k++) {
-        const float v = sum[k] + 0.5f;
-        out[k] = v <= 0.0f ? 0 : v >= 255.0f ? 255 : static_cast<uint8_t>(v);
-    }
-    return {out[0], out[1], out[2], out[3]};
+    return sum.rounded(1.0f);
 }
 
 CxColor CxImage::AreaInterpolatedColor(float x, float y, float width, float height, int method, int overflow,
@@ -142,7 +157,7 @@ CxColor CxImage::AreaInterpolatedColor(float x, float y, float width, float heig
         farOutside(y, header_.height, int(height) + 2))
         return InterpolatedColor(x, y, method, overflow, given);
 
-    float sum[4] = {0, 0, 0, 0};
+    ColorSum sum;
     // Pixel (i, j) covers i - 0.5 .. i + 0.5, so its centre is the point (i, j).
     const int64_t left = static_cast<int64_t>(std::floor(box.topLeft.x + 0.5f));
     const int64_t right = static_cast<int64_t>(std::ceil(box.bottomRight.x + 0.5f));
@@ -154,17 +169,8 @@ CxColor CxImage::AreaInterpolatedColor(float x, float y, float width, float heig
             const float w = box.CrossSection(pixel).Surface();
             if (w <= 0.0f)
                 continue;
-            const CxColor c = OverflowColor(i, j, overflow, given);
-            sum[0] += w * c.blue;
-            sum[1] += w * c.green;
-            sum[2] += w * c.red;
-            sum[3] += w * c.reserved;
+            sum.add(w, OverflowColor(i, j, overflow, given));
         }
     }
-    uint8_t out[4];
-    for (int k = 0; k < 4; k++) {
-        const float v = sum[k] / surface + 0.5f;
-        out[k] = v <= 0.0f ? 0 : v >= 255.0f ? 255 : static_cast<uint8_t>(v);
-    }
-    return {out[0], out[1], out[2], out[3]};
+    return sum.rounded(surface);
 }

@@ -102,6 +102,10 @@ struct WindowMessage {
     DragMessage* drag = nullptr;
 };
 
+// What a window's handler hears when its rectangle changed from `before` to
+// `after`: Resized when the size changed, else Moved.
+WindowMessage placeMessage(const Rect& before, const Rect& after);
+
 class WindowHandler {
 public:
     // True when handled; false asks for the default processing: a wheel goes

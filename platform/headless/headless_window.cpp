@@ -1,6 +1,7 @@
 #include "platform/headless/headless_window.h"
 
 #include "platform/graphics/damage_list.h"
+#include "platform/window_timers.h"
 
 #include <algorithm>
 
@@ -51,16 +52,11 @@ public:
     {
         if (!alive_ || rect == rect_)
             return;
-        const bool resized = rect.width() != rect_.width() || rect.height() != rect_.height();
+        WindowMessage message = placeMessage(rect_, rect);
         rect_ = rect;
-        WindowMessage message;
-        message.area = rect;
-        if (resized) {
+        if (message.kind == MessageKind::Resized) {
             image_ = Image(rect.width(), rect.height());
             invalid_ = image_.bounds();
-            message.kind = MessageKind::Resized;
-        } else {
-            message.kind = MessageKind::Moved;
         }
         system_.send(*this, message);
     }
@@ -132,10 +128,10 @@ public:
     void setTimer(uint32_t id, uint32_t periodMs) override
     {
         if (alive_)
-            timers_[id] = Timer{periodMs, system_.clock_ + periodMs};
+            timers_.set(id, periodMs, system_.clock_);
     }
 
-    void killTimer(uint32_t id) override { timers_.erase(id); }
+    void killTimer(uint32_t id) override { timers_.kill(id); }
 
     void post(intptr_t param) override
     {
@@ -166,10 +162,7 @@ public:
         return !p || p->showing();
     }
 
-    struct Timer {
-        uint32_t period;
-        uint32_t due;
-    };
+    WindowTimers& timers() { return timers_; }
 
     HeadlessWindowSystem& system_;
     const uintptr_t handle_;
@@ -189,7 +182,7 @@ public:
     Rect normalRect_;
     Image image_;
     Rect invalid_;
-    std::map<uint32_t, Timer> timers_;
+    WindowTimers timers_;
     Cursor cursor_ = Cursor::Arrow;
     bool drops_ = false;
     WindowHandler* handler_;
@@ -334,30 +327,15 @@ void HeadlessWindowSystem::paintPending()
 
 void HeadlessWindowSystem::fireTimers()
 {
-    std::vector<std::pair<uintptr_t, uint32_t>> due;
-    for (auto& [handle, window] : windows_)
-        for (auto& [id, timer] : window->timers_)
-            if (static_cast<int32_t>(clock_ - timer.due) >= 0)
-                due.emplace_back(handle, id);
-    for (auto [handle, id] : due) {
-        HeadlessWindow* window = lookUp(handle);
-        if (!window)
-            continue;
-        auto timer = window->timers_.find(id);
-        if (timer == window->timers_.end())
-            continue;
-        timer->second.due = clock_ + timer->second.period;
-        WindowMessage message;
-        message.kind = MessageKind::Timer;
-        message.timerId = id;
-        send(*window, message);
-    }
+    fireDueTimers(
+        clock_, windows_, [this](uintptr_t handle) { return lookUp(handle); },
+        [this](HeadlessWindow& window, WindowMessage& message) { send(window, message); });
 }
 
 bool HeadlessWindowSystem::timerRunning(const Window& window, uint32_t id) const
 {
     const HeadlessWindow* w = lookUp(window.handle());
-    return w && w->timers_.count(id) != 0;
+    return w && w->timers_.running(id);
 }
 
 bool HeadlessWindowSystem::acceptsDrops(const Window& window) const

@@ -4,16 +4,14 @@
 #include "platform/x11/x11_system.h"
 
 #include "platform/graphics/windows1252.h"
-#include "platform/system/clock.h"
+#include "platform/x11/x11_selection.h"
 
 #include <X11/Xatom.h>
-#include <poll.h>
 
 namespace platform::x11 {
 
 namespace {
 
-constexpr uint32_t kAnswerMs = 500;
 constexpr long kLongestText = 1 << 20;   // in 32-bit units
 
 } // namespace
@@ -24,26 +22,9 @@ std::string System::clipboardText()
         return {};
     const ::Window requestor = XCreateWindow(display_, root_, 0, 0, 1, 1, 0, CopyFromParent, InputOnly, CopyFromParent,
                                              0, nullptr);
-    XConvertSelection(display_, atoms_.clipboard, atoms_.utf8String, atoms_.clipboardProperty, requestor, CurrentTime);
-    XFlush(display_);
-
-    XEvent answer{};
-    bool answered = false;
-    const uint32_t start = milliseconds();
-    for (;;) {
-        if (XCheckTypedWindowEvent(display_, requestor, SelectionNotify, &answer)) {
-            answered = true;
-            break;
-        }
-        const uint32_t waited = milliseconds() - start;
-        if (waited >= kAnswerMs)
-            break;
-        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
-        poll(&connection, 1, static_cast<int>(kAnswerMs - waited));
-    }
-
     std::string text;
-    if (answered && answer.xselection.property != None) {
+    if (convertSelection(display_, atoms_.clipboard, atoms_.utf8String, atoms_.clipboardProperty, requestor,
+                         CurrentTime)) {
         Atom type = None;
         int format = 0;
         unsigned long count = 0, rest = 0;

@@ -2,11 +2,10 @@
 
 #include "platform/drop_paths.h"
 #include "platform/graphics/windows1252.h"
-#include "platform/system/clock.h"
+#include "platform/x11/x11_selection.h"
 #include "platform/x11/x11_system.h"
 
 #include <X11/Xatom.h>
-#include <poll.h>
 
 #include <algorithm>
 #include <vector>
@@ -16,7 +15,6 @@ namespace platform::x11 {
 namespace {
 
 constexpr long kVersion = 5;
-constexpr uint32_t kAnswerMs = 500;
 // In bytes: 1024 names of up to 1023 bytes, escaped; a text's cap.
 constexpr long kLongestList = 3 * 1024 * 1024;
 constexpr long kLongestText = 65536;
@@ -245,23 +243,7 @@ Atom DropReceiver::actionOf(DropEffect effect) const
 bool DropReceiver::fetch(Atom type, Time time, long longest, std::string& bytes)
 {
     XDeleteProperty(display_, messageWindow_, property_);
-    XConvertSelection(display_, selection_, type, property_, messageWindow_, time);
-    XFlush(display_);
-    XEvent answer{};
-    bool answered = false;
-    const uint32_t start = milliseconds();
-    for (;;) {
-        if (XCheckTypedWindowEvent(display_, messageWindow_, SelectionNotify, &answer)) {
-            answered = true;
-            break;
-        }
-        const uint32_t waited = milliseconds() - start;
-        if (waited >= kAnswerMs)
-            break;
-        pollfd connection{ConnectionNumber(display_), POLLIN, 0};
-        poll(&connection, 1, static_cast<int>(kAnswerMs - waited));
-    }
-    if (!answered || answer.xselection.property == None)
+    if (!convertSelection(display_, selection_, type, property_, messageWindow_, time))
         return false;
     Atom actual = None;
     int format = 0;

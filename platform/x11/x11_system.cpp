@@ -380,10 +380,7 @@ void System::waitForEvents(uint32_t timeoutMs)
     }
     const uint32_t now = milliseconds();
     for (auto& [xid, window] : own_)
-        for (auto& [id, timer] : window->timers_) {
-            const auto left = static_cast<int32_t>(timer.due - now);
-            timeoutMs = std::min(timeoutMs, static_cast<uint32_t>(std::max(left, 0)));
-        }
+        timeoutMs = window->timers_.msUntilDue(now, timeoutMs);
     pollfd wait{ConnectionNumber(display_), POLLIN, 0};
     const int ready = poll(&wait, 1, static_cast<int>(std::min<uint32_t>(timeoutMs, 60000)));
     // Interrupted by a signal, the pump reads as it would without a wait.
@@ -428,46 +425,11 @@ void System::paintPending()
 
 void System::fireTimers()
 {
-    const uint32_t now = milliseconds();
-    const auto isDue = [now](const auto& timer) { return static_cast<int32_t>(now - timer.second.due) >= 0; };
-    if (std::none_of(own_.begin(), own_.end(), [&](const auto& entry) {
-            return std::any_of(entry.second->timers_.begin(), entry.second->timers_.end(), isDue);
-        }))
-        return;
-    // Passes come a hundred times a second with a timer or two due: those
-    // are listed on the stack, and only a crowd of them takes the heap.
-    using Due = std::pair<::Window, uint32_t>;
-    constexpr size_t kListedOnStack = 8;
-    std::array<Due, kListedOnStack> listed{};
-    size_t count = 0;
-    std::vector<Due> crowd;
-    for (auto& [xid, window] : own_)
-        for (auto& [id, timer] : window->timers_)
-            if (static_cast<int32_t>(now - timer.due) >= 0) {
-                if (count < kListedOnStack)
-                    listed[count++] = {xid, id};
-                else
-                    crowd.emplace_back(xid, id);
-            }
-    const auto fire = [this, now](::Window xid, uint32_t id) {
-        OwnWindow* window = own(xid);
-        if (!window)
-            return;
-        auto timer = window->timers_.find(id);
-        if (timer == window->timers_.end())
-            return;
-        timer->second.due = now + timer->second.period;
-        // Timers come many times a second: the pointer and keys are asked
-        // of the server only by a handler that wants them.
-        WindowMessage message;
-        message.kind = MessageKind::Timer;
-        message.timerId = id;
-        dispatch(*window, message);
-    };
-    for (size_t i = 0; i < count; ++i)
-        fire(listed[i].first, listed[i].second);
-    for (const auto& [xid, id] : crowd)
-        fire(xid, id);
+    // Timers come many times a second: the pointer and keys are asked of the
+    // server only by a handler that wants them.
+    fireDueTimers(
+        milliseconds(), own_, [this](::Window xid) { return own(xid); },
+        [this](OwnWindow& window, WindowMessage& message) { dispatch(window, message); });
 }
 
 void System::presentDamage()

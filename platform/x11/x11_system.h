@@ -8,6 +8,7 @@
 #include "platform/drag.h"
 #include "platform/graphics/damage_list.h"
 #include "platform/graphics/image.h"
+#include "platform/window_timers.h"
 #include "platform/x11/x11_window_system.h"
 
 #include "platform/x11/x11_keys.h"
@@ -115,7 +116,7 @@ public:
     void invalidate(const Rect& area) override;
     void present(const Rect& area) override;
     void setTimer(uint32_t id, uint32_t periodMs) override;
-    void killTimer(uint32_t id) override { timers_.erase(id); }
+    void killTimer(uint32_t id) override { timers_.kill(id); }
     void post(intptr_t param) override;
     void takeFocus() override;
     bool hasFocus() const override;
@@ -133,14 +134,11 @@ public:
     void stateChanged();
     // A tool window takes the focus once it is mapped.
     bool isTool() const { return tool_; }
+    WindowTimers& timers() { return timers_; }
     void activate() override;
 
 private:
     friend class System;
-    struct Timer {
-        uint32_t period;
-        uint32_t due;
-    };
     void resizeImage(int32_t width, int32_t height);
     // WM_TRANSIENT_FOR: the owner's top-level window, found anew each time,
     // as the owner's program may have moved it since.
@@ -172,7 +170,7 @@ private:
     Rect invalid_;
     DamageList damage_;
     std::unique_ptr<SharedPixels> shared_;   // made at the first present
-    std::map<uint32_t, Timer> timers_;
+    WindowTimers timers_;
     Cursor cursor_ = Cursor::Arrow;
     bool drops_ = false;
     bool tool_ = false;

@@ -94,38 +94,24 @@ void OwnWindow::setRect(const Rect& rect)
 {
     if (!alive_ || rect == rect_)
         return;
-    const bool resized = rect.width() != rect_.width() || rect.height() != rect_.height();
-    rect_ = rect;
-    if (resized)
+    if (rect.width() != rect_.width() || rect.height() != rect_.height())
         XMoveResizeWindow(system_.display(), xid_, rect.left, rect.top, static_cast<unsigned>(std::max(rect.width(), 1)),
                           static_cast<unsigned>(std::max(rect.height(), 1)));
     else
         XMoveWindow(system_.display(), xid_, rect.left, rect.top);
-    WindowMessage message;
-    message.area = rect;
-    if (resized) {
-        resizeImage(rect.width(), rect.height());
-        message.kind = MessageKind::Resized;
-    } else {
-        message.kind = MessageKind::Moved;
-    }
-    system_.send(*this, message);
+    // The handler hears of it at once; the server's ConfigureNotify for it
+    // then finds nothing changed.
+    configured(rect);
 }
 
 void OwnWindow::configured(const Rect& rect)
 {
     if (!alive_ || rect == rect_)
         return;
-    const bool resized = rect.width() != rect_.width() || rect.height() != rect_.height();
+    WindowMessage message = placeMessage(rect_, rect);
     rect_ = rect;
-    WindowMessage message;
-    message.area = rect;
-    if (resized) {
+    if (message.kind == MessageKind::Resized)
         resizeImage(rect.width(), rect.height());
-        message.kind = MessageKind::Resized;
-    } else {
-        message.kind = MessageKind::Moved;
-    }
     system_.send(*this, message);
 }
 
@@ -357,7 +343,7 @@ void OwnWindow::present(const Rect& area)
 void OwnWindow::setTimer(uint32_t id, uint32_t periodMs)
 {
     if (alive_)
-        timers_[id] = Timer{periodMs, milliseconds() + periodMs};
+        timers_.set(id, periodMs, milliseconds());
 }
 
 void OwnWindow::post(intptr_t param)

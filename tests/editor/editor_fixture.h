@@ -5,9 +5,8 @@
 
 #include "common/help_popup.h"
 #include "common/help_viewer.h"
-#include "editor/core/process_globals.h"
+#include "editor/editor_plugin.h"
 #include "editor/core/splash_page.h"
-#include "editor/core/tessel_editor.h"
 #include "editor/core/toolbar_ui.h"
 #include "gui/controls/button.h"
 #include "pagekit/frame2.h"
@@ -16,10 +15,6 @@
 #include "platform/headless/headless_window.h"
 #include "platform/key_table.h"
 #include "platform/status_text.h"
-#include "plugin/fake_host.h"
-#include "plugin/plugin_globals.h"
-#include "plugin/plugin_object.h"
-#include "shell/preferences.h"
 
 #include <gtest/gtest.h>
 
@@ -84,10 +79,7 @@ protected:
 
     void SetUp() override
     {
-        FakeHost::reset();
-        FakeHost::get().answers[audioMasterVersion] = 2400;
-        installEngineHooks();
-        installTesselEditor();
+        installEditorHooks();
         platform::clearStatusText();
         platform::setFileMessage("");
         processGlobals().reset();
@@ -99,26 +91,15 @@ protected:
         host = windows.createWindow(options);
         makePlugin();
     }
-    // The engine reads the preferences anew; then keys go through the
-    // windows, and the window stays where it is made, below the others.
     void makePlugin()
     {
-        plugin.reset();
-        plugin = std::make_unique<TesselPlugin>(EditorHost::callback);
-        editor = dynamic_cast<TesselEditor*>(plugin->pluginEditor());
+        editor = makeEditorPlugin(plugin, EditorHost::callback);
         ASSERT_NE(editor, nullptr);
-        TesselPreferences& preferences = pluginPreferences();
-        preferences.keyboardMode = 0;
-        preferences.linkWindows = 0;
-        preferences.alwaysOnTop = 0;
     }
     void TearDown() override
     {
-        plugin.reset();
-        TesselEditor::windowSystemSource = nullptr;
-        TesselPluginEditor::maker = nullptr;
+        releaseEditorPlugin(plugin);
         EditorHost::product = "Test Host";
-        processGlobals().reset();
     }
 
     VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,

@@ -3,19 +3,11 @@
 // the Host's window from the start, and the key reference the editor opens
 // with Shift+F1 keeps its place on its monitor while the arrow keys page it.
 // A JACK dummy server is its sound card (without one a box would say so first).
-#include "host_process.h"
-#include "platform/system/folders.h"
-#include "support/jack_dummy_server.h"
-
-// Last: Xlib's macros would rename names of the headers above.
-#include "gui/x11_fixture.h"
-#include "support/window_manager.h"
-#include "support/x11_properties.h"
+#include "windowed_host_fixture.h"
 
 #include <chrono>
 #include <functional>
 #include <sstream>
-#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -32,51 +24,19 @@ std::string text(const Rect& r)
     return out.str();
 }
 
-class ManagedHostTest : public X11Test {
+class ManagedHostTest : public WindowedHostTest {
 protected:
     void SetUp() override
     {
-        X11Test::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(outside_tools::have({"openbox"}));
-        manager = std::make_unique<WindowManager>(server->name());
-        ASSERT_TRUE(manager->running()) << "openbox did not start managing windows";
-        // The program's windows come and go while the test looks at them.
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        char name[] = "/tmp/qb-managed-host-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        folder = name;
-        mkdir((folder + "/bin").c_str(), 0700);
-        ASSERT_TRUE(platform::makeFolders("screenshots"));
-        ASSERT_TRUE(outside_tools::have({"jackd"}));
-        sound = std::make_unique<JackDummyServer>(2, 44100);
-        ASSERT_TRUE(sound->ready()) << "jackd did not start";
-    }
-    void TearDown() override
-    {
-        program.reset();
-        sound.reset();
-        manager.reset();
-        X11Test::TearDown();
-        if (std::system(("rm -rf '" + folder + "'").c_str()) != 0) {}
-    }
-    void start()
-    {
-        program = std::make_unique<hosttest::HostProcess>(
-            std::vector<std::string>{},
-            std::vector<std::pair<std::string, std::string>>{
-                {"DISPLAY", server->name()}, {"PATH", folder + "/bin"}, {"XDG_CONFIG_HOME", folder},
-                sound->environment()});
-        ASSERT_TRUE(program->waitFor(kWindowReady)) << program->output();
+        WindowedHostTest::SetUp();
+        if (!HasFatalFailure())
+            manageWindows();
     }
 
     std::vector<long> property(::Window w, const char* name, long count)
     {
         return x11_read::property32(host, w, name, count);
     }
-    std::string classOf(::Window w) { return x11_read::classOf(host, w); }
-    std::vector<::Window> childrenOf(::Window w) { return x11_read::childrenOf(host, w); }
     // The managed, mapped window of that class; 0 while there is none.
     ::Window client(const char* className)
     {
@@ -121,11 +81,6 @@ protected:
         const Rect editorRect = sizeOf(editor);
         return sizeOf(frame).height() - room.height() == 36 && editorRect == Rect{0, 0, room.width(), room.height()};
     }
-
-    std::string folder;
-    std::unique_ptr<WindowManager> manager;
-    std::unique_ptr<JackDummyServer> sound;
-    std::unique_ptr<hosttest::HostProcess> program;
 };
 
 } // namespace

@@ -10,20 +10,15 @@
 #include "host/audio/wav_file.h"
 #include "host/caption.h"
 #include "host/host_bitmaps.h"
-#include "host_process.h"
-#include "platform/system/folders.h"
-#include "support/jack_dummy_server.h"
 #include "support/recording_zenity.h"
 #include "wav_bytes.h"
 
 // Last: Xlib's macros would rename names of the headers above.
-#include "gui/x11_fixture.h"
-#include "support/window_manager.h"
+#include "windowed_host_fixture.h"
 
 #include <cctype>
 #include <chrono>
 #include <functional>
-#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -34,50 +29,8 @@ using platform::Rect;
 using hosttest::eventually;
 using hosttest::kWindowReady;
 
-class HostWindowProgramTest : public X11Test {
+class HostWindowProgramTest : public WindowedHostTest {
 protected:
-    void SetUp() override
-    {
-        X11Test::SetUp();
-        // The program's windows come and go while the test looks at them.
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        // A folder of the test's own: the program keeps its temporary folder tidy.
-        char name[] = "/tmp/qb-host-window-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        folder = name;
-        mkdir((folder + "/bin").c_str(), 0700);
-        ASSERT_TRUE(platform::makeFolders("screenshots"));
-        ASSERT_TRUE(outside_tools::have({"jackd"}));
-        sound = std::make_unique<JackDummyServer>(2, 44100);
-        ASSERT_TRUE(sound->ready()) << "jackd did not start";
-    }
-
-    void TearDown() override
-    {
-        program.reset();
-        sound.reset();
-        X11Test::TearDown();
-        std::system(("rm -rf '" + folder + "'").c_str());
-    }
-
-    // With the JACK server of this name (the test's own unless given).
-    void startProgram(const std::string& jackServer = {})
-    {
-        // PATH holds the bin folder alone: no zenity, no kdialog but a stand-in.
-        program = std::make_unique<hosttest::HostProcess>(
-            std::vector<std::string>{},
-            std::vector<std::pair<std::string, std::string>>{
-                {"DISPLAY", server->name()},
-                {"PATH", folder + "/bin"},
-                {"XDG_CONFIG_HOME", folder},
-                {"JACK_DEFAULT_SERVER", jackServer.empty() ? sound->environment().second : jackServer}});
-    }
-    void start()
-    {
-        startProgram();
-        ASSERT_TRUE(program->waitFor(kWindowReady)) << program->output();
-    }
-
     // The mapped top-level window with this class or title; 0 when none. A
     // window manager's frame is looked into: the window is its child.
     ::Window topLevel(const char* className, const char* title = nullptr, ::Window under = 0, int depth = 0)
@@ -99,29 +52,6 @@ protected:
         if (children)
             XFree(children);
         return found;
-    }
-
-    std::vector<::Window> childrenOf(::Window w)
-    {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        std::vector<::Window> out;
-        if (XQueryTree(host, w, &root, &parent, &children, &count))
-            out.assign(children, children + count);
-        if (children)
-            XFree(children);
-        return out;
-    }
-
-    std::string classOf(::Window w)
-    {
-        XClassHint hint{};
-        if (!XGetClassHint(host, w, &hint))
-            return {};
-        std::string name = hint.res_class ? hint.res_class : "";
-        XFree(hint.res_name);
-        XFree(hint.res_class);
-        return name;
     }
 
     std::string titleOf(::Window w)
@@ -245,10 +175,6 @@ protected:
         EXPECT_TRUE(copy->waitFor(kWindowReady)) << copy->output();
         return copy;
     }
-
-    std::string folder;
-    std::unique_ptr<JackDummyServer> sound;
-    std::unique_ptr<hosttest::HostProcess> program;
 };
 
 } // namespace
@@ -499,16 +425,10 @@ protected:
         HostWindowProgramTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(outside_tools::have({"openbox"}));
-        manager = std::make_unique<WindowManager>(server->name());
-        ASSERT_TRUE(manager->running()) << "openbox did not start managing windows";
+        manageWindows();
+        if (HasFatalFailure())
+            return;
         zenity = std::make_unique<RecordingZenity>(folder + "/bin");
-    }
-    void TearDown() override
-    {
-        program.reset();
-        manager.reset();
-        HostWindowProgramTest::TearDown();
     }
 
     void pressCtrl(KeySym sym)
@@ -570,7 +490,6 @@ protected:
         return readWholeFile(out);
     }
 
-    std::unique_ptr<WindowManager> manager;
     std::unique_ptr<RecordingZenity> zenity;
 };
 

@@ -2,6 +2,7 @@
 #include "key_pages.h"
 
 #include "common/help_pages.h"
+#include "common/html_text.h"
 
 #include <algorithm>
 
@@ -9,27 +10,10 @@ namespace helpgen {
 
 namespace {
 
-// Key texts carry Windows-1252 bytes (the acute accent key); pages are UTF-8,
-// so everything past ASCII goes out as a character reference.
+// Key texts carry Windows-1252 bytes (the acute accent key); pages are UTF-8.
 std::string escaped(std::string_view text)
 {
-    std::string out;
-    for (const char c : text) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '"')
-            out += "&quot;";
-        else if (byte >= 0x80)
-            out += "&#" + std::to_string(byte) + ";";
-        else
-            out += c;
-    }
-    return out;
+    return help::htmlEscaped(text, help::HighBytes::AsReferences);
 }
 
 struct ChainPlace {

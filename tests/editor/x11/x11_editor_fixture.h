@@ -5,20 +5,16 @@
 // Screenshots go to screenshots/ as PNG files.
 
 #include "editor/demo_song.h"
-#include "editor/core/process_globals.h"
+#include "editor/editor_plugin.h"
 #include "editor/core/splash_page.h"
-#include "editor/core/tessel_editor.h"
 #include "pagekit/frame2.h"
 #include "patterneditor/pattern_editor_ui.h"
 #include "platform/system/folders.h"
 #include "platform/graphics/image.h"
-#include "plugin/fake_host.h"
 #include "pagekit/page_globals.h"
-#include "plugin/plugin_globals.h"
-#include "plugin/plugin_object.h"
-#include "shell/preferences.h"
 #include "support/demo_song.h"
 #include "support/outside_tools.h"
+#include "support/x11_properties.h"
 #include "support/xvfb_server.h"
 
 // After the window layer's headers: Xlib's macros rename two of its messages.
@@ -53,24 +49,14 @@ protected:
         host = XOpenDisplay(server->name().c_str());
         ASSERT_NE(host, nullptr);
 
-        FakeHost::reset();
-        FakeHost::get().answers[audioMasterVersion] = 2400;
-        installEngineHooks();
-        installTesselEditor();
+        installEditorHooks();
         TesselEditor::windowSystemSource = nullptr;   // the editor's own connection
-        plugin = std::make_unique<TesselPlugin>(FakeHost::callback);
-        editor = dynamic_cast<TesselEditor*>(plugin->pluginEditor());
+        editor = makeEditorPlugin(plugin, FakeHost::callback);
         ASSERT_NE(editor, nullptr);
-        TesselPreferences& preferences = pluginPreferences();
-        preferences.keyboardMode = 0;
-        preferences.linkWindows = 0;
-        preferences.alwaysOnTop = 0;
     }
     void TearDown() override
     {
-        plugin.reset();
-        TesselPluginEditor::maker = nullptr;
-        processGlobals().reset();
+        releaseEditorPlugin(plugin);
         if (host)
             XCloseDisplay(host);
         server.reset();
@@ -190,18 +176,7 @@ protected:
         key(sym, false);
     }
 
-    std::vector<::Window> childrenOf(::Window w)
-    {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        std::vector<::Window> out;
-        if (XQueryTree(host, w, &root, &parent, &children, &count)) {
-            out.assign(children, children + count);
-            if (children)
-                XFree(children);
-        }
-        return out;
-    }
+    std::vector<::Window> childrenOf(::Window w) { return x11_read::childrenOf(host, w); }
     // The mapped top-level windows with that name.
     std::vector<::Window> topLevelsNamed(const char* name)
     {
