@@ -52,6 +52,9 @@ public:
     // without the lock.
     TesselModule& song() const { return song_; }
     TesselPlayback& playback() { return playback_; }
+    // For the editing layer's own operations (null without an engine); the
+    // pages reach playback through playback() and the operations.
+    TesselEngine* engine() const { return engine_; }
 
     // The pattern editor's history, which checkpoints go to (none: edits take
     // no checkpoint).
