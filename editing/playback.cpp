@@ -34,11 +34,6 @@ void TesselPlayback::stop()
         engine_->stop();
 }
 
-int32_t TesselPlayback::playingOrder() const
-{
-    return engine_ ? engine_->getPlayingOrder() : -1;
-}
-
 bool TesselPlayback::canStartNote(int32_t instrument, int32_t note) const
 {
     return engine_ && instrument >= 0 && instrument < kHeldInstruments && note >= 0 && note < kHeldNotes &&
@@ -59,4 +54,9 @@ void TesselPlayback::stopNote(int32_t instrument, int32_t note)
 {
     if (engine_)
         engine_->stopNote(instrument, note);
+}
+
+int32_t TesselPlayback::playingOrder() const
+{
+    return engine_ ? engine_->getPlayingOrder() : -1;
 }

@@ -4,11 +4,11 @@
 // start or stop playback wait for the song lock as the engine's do.
 
 #include "engine/transport.h"
+#include "model/song/subrow.h"
 
 #include <cstdint>
 
 class TesselEngine;
-class TesselSubrow;
 
 class TesselPlayback {
 public:
@@ -25,8 +25,6 @@ public:
     void playPattern(int32_t pattern, int32_t row);
     bool playRow(int32_t pattern, int32_t row);
     void stop();
-    // The order being played, -1 in pitch mode.
-    int32_t playingOrder() const;
 
     // The sample and instrument pages' auditions (the list's keys, the key
     // map, the browser's preview). Instrument 0 is the sample auditions'.
@@ -38,6 +36,9 @@ public:
     bool playNote(const TesselSubrow& cell, int32_t channel);
     // Releases the voices of one held key.
     void stopNote(int32_t instrument, int32_t note);
+
+    // The order being played, -1 in pitch mode.
+    int32_t playingOrder() const;
 
 private:
     TesselEngine* engine_;
