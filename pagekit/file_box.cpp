@@ -2,7 +2,6 @@
 
 #include "pagekit/editor_services.h"
 #include "pagekit/file_box_paths.h"
-#include "model/model_globals.h"
 #include "pagekit/tessel_ui.h"
 #include "model/song/module.h"
 #include "platform/system/library_handle.h"
