@@ -35,6 +35,28 @@ void TesselPlayback::stop()
         engine_->stop();
 }
 
+bool TesselPlayback::canStartNote(int32_t instrument, int32_t note) const
+{
+    return engine_ && instrument >= 0 && instrument < kHeldInstruments && note >= 0 && note < kHeldNotes &&
+           engine_->heldNotes[instrument][note] == 0;
+}
+
+bool TesselPlayback::playSample(int32_t note, int32_t sample)
+{
+    return engine_ && engine_->playSample(note, sample);
+}
+
+bool TesselPlayback::playNote(const TesselSubrow& cell, int32_t channel)
+{
+    return engine_ && engine_->playNote(cell, channel);
+}
+
+void TesselPlayback::stopNote(int32_t instrument, int32_t note)
+{
+    if (engine_)
+        engine_->stopNote(instrument, note);
+}
+
 int32_t TesselPlayback::playingOrder() const
 {
     return engine_ ? engine_->getPlayingOrder() : -1;

@@ -4,6 +4,7 @@
 // start or stop playback wait for the song lock as the engine's do.
 
 #include "engine/transport.h"
+#include "model/song/subrow.h"
 
 #include <cstdint>
 
@@ -24,6 +25,18 @@ public:
     void playPattern(int32_t pattern, int32_t row);
     bool playRow(int32_t pattern, int32_t row);
     void stop();
+
+    // The sample and instrument pages' auditions (the list's keys, the key
+    // map, the browser's preview). Instrument 0 is the sample auditions'.
+    // Whether that note (0..119) may start: an engine, and the note of that
+    // instrument not sounding already.
+    bool canStartNote(int32_t instrument, int32_t note) const;
+    // False when refused or not played.
+    bool playSample(int32_t note, int32_t sample);
+    bool playNote(const TesselSubrow& cell, int32_t channel);
+    // Releases the voices of one held key.
+    void stopNote(int32_t instrument, int32_t note);
+
     // The order being played, -1 in pitch mode.
     int32_t playingOrder() const;
 

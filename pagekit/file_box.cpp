@@ -1,9 +1,7 @@
 #include "pagekit/file_box.h"
 
-#include "engine/engine.h"
 #include "pagekit/editor_services.h"
 #include "pagekit/file_box_paths.h"
-#include "model/model_globals.h"
 #include "pagekit/tessel_ui.h"
 #include "model/song/module.h"
 #include "platform/system/library_handle.h"
@@ -30,18 +28,11 @@ std::string absolute(const std::string& path)
 
 TesselFileBox::TesselFileBox(const CRect& rect, const std::string& startFolder, TesselEditorServices* editor,
                              int32_t mode)
-    : TesselControl(kClassId),
+    : TesselControl(kClassId), preview_(editor ? editor->editing() : nullptr),
       pathBox(CRect(rect.left, rect.top - 1, rect.right + 2, rect.top + 11), kPathLength, startFolder, editor),
       list(CRect(rect.left, rect.top + 12, rect.right, rect.bottom)), editor(editor), rect(rect), mode(mode),
       browserMutex(platform::openNamedMutex(platform::handleName("QB_FILE_")))
 {
-    engine = editor ? editor->engine() : nullptr;
-    previewSong = std::make_unique<TesselModule>(engine);
-    {
-        // New and known to no one: no lock needed.
-        SharedSongState keep;
-        previewSong->reset(120.0, 6.0, 4);
-    }
     // Names of 32 characters and the size, kind and date beside them fit the
     // list only in the 6-pixel cells.
     list.smallFont = true;
@@ -66,9 +57,6 @@ TesselFileBox::~TesselFileBox()
     stopScan.store(true);
     if (scanThread_.joinable())
         scanThread_.join();
-    // No preview voice may go on reading the samples freed here.
-    if (engine && !engine->removePreviewVoices(*previewSong, TesselEngine::lockWaitMs))
-        (void)previewSong.release();
 }
 
 file_box_listing::BrowserMode TesselFileBox::browserMode() const
@@ -248,14 +236,14 @@ bool TesselFileBox::scanFolderLocked(const std::string& requested, bool redrawNo
     case PathKind::InstrumentFile:
         beginListing("Loading instrument...", redrawNow);
         showListingOf(path, kind);
-        if (loadPreviewInstrument(path))
+        if (preview_.loadInstrumentFile(path))
             listPreviewSlots();
         finishListing();
         return true;
     case PathKind::ModuleFile:
         beginListing("Loading module...", redrawNow);
         showListingOf(path, kind);
-        if (loadPreviewModule(path))
+        if (preview_.loadModule(path))
             listPreviewSlots();
         finishListing();
         return true;

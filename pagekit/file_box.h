@@ -3,7 +3,7 @@
 // above a list. It lists a folder, and opens a module, an instrument file or
 // a zip archive as if it were a folder, listing the samples or instruments
 // inside; the computer keyboard auditions the selection through the
-// engine's preview while the list has the focus.
+// preview song while the list has the focus.
 //
 // Threads: the first listing of a start folder runs on a thread of the box's
 // own, which only lists, publishes under the browser mutex and raises a
@@ -11,6 +11,7 @@
 // thread; drawing, keys, mouse and wheel take the browser mutex (re-entrant,
 // shared by every box of the process) as scans do.
 
+#include "editing/preview_song.h"
 #include "pagekit/file_box_listing.h"
 #include "gui/lists/list_box.h"
 #include "pagekit/path_box.h"
@@ -24,7 +25,6 @@
 #include <thread>
 
 class TesselEditorServices;
-class TesselEngine;
 class TesselInstrument;
 class TesselModule;
 
@@ -38,11 +38,10 @@ public:
     // Flags of handleClick beside the mouse buttons.
     static constexpr int32_t kDoubleClick = 128;
     static constexpr int32_t kFreshPress = 256;
-    // The preview note's effect: S74, a new note fades the last.
-    static constexpr int32_t kPreviewEffect = 0x74;
 
     // Lists the start folder on the box's own thread (another start path at
-    // once); the engine and the editor come from `editor`.
+    // once); the song editing the preview plays through and the editor
+    // come from `editor`.
     TesselFileBox(const CRect& rect, const std::string& startFolder, TesselEditorServices* editor, int32_t mode);
     // Stops and joins the first listing, silences the preview, frees it.
     ~TesselFileBox() override;
@@ -81,7 +80,8 @@ public:
     std::string folder() const;
     // The path listed: a folder or a module, instrument or archive file.
     std::string listedPath() const;
-    TesselModule* previewModule() const { return previewSong.get(); }
+    TesselModule* previewModule() const { return &preview_.song(); }
+    TesselPreviewSong& preview() { return preview_; }
     TesselInstrument* getPreviewInstrument() const { return previewInstrument; }
     // 0: the path line; else the list's selection + 1.
     int32_t getFocusPart() const { return focusPart; }
@@ -122,17 +122,14 @@ private:
     void loadPreview(bool force);
     bool previewSlotOfSelection();
     void loadPreviewFile(const std::string& path, PathKind kind);
-    bool loadPreviewInstrument(const std::string& path);
-    bool loadPreviewModule(const std::string& path);
     // The slot number an entry of a module or instrument listing names.
     int32_t selectedSlot() const;
     void playPreview(int32_t note);
 
-    std::unique_ptr<TesselModule> previewSong;
+    TesselPreviewSong preview_;
     TesselInstrument* previewInstrument = nullptr;
     TesselPathBox pathBox;
     TesselListBox list;
-    TesselEngine* engine = nullptr;
     TesselEditorServices* editor;
     std::string result;
     // Canonical, without the '/' at the end (except the root).

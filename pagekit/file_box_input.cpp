@@ -3,7 +3,6 @@
 // from note keys.
 #include "pagekit/file_box.h"
 
-#include "engine/engine.h"
 #include "gui/controls/control_skin.h"
 #include "pagekit/editor_services.h"
 #include "pagekit/file_box_paths.h"
@@ -79,8 +78,8 @@ const char* TesselFileBox::onFileKey(const TesselKeyEvent& key)
     platform::MutexLock lock(*browserMutex, platform::kWaitForever);
     if (key.keyUp) {
         const int32_t note = focusPart > 0 && editor ? editor->noteFromKey(key) : -1;
-        if (note >= 0 && engine)
-            engine->stopNote(0, note);
+        if (note >= 0)
+            preview_.stopNote(note);
         return nullptr;
     }
     const int32_t selectionBefore = list.getSelection();

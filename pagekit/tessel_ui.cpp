@@ -1,6 +1,6 @@
 #include "pagekit/tessel_ui.h"
 
-#include "engine/engine.h"
+#include "editing/song_editing.h"
 #include "gui/bitmap.h"
 #include "gui/lists/drop_list.h"
 #include "pagekit/editor_services.h"
@@ -16,8 +16,9 @@ TesselUI::TesselUI(const CRect& size, int32_t tag, CBitmap* background, TesselEd
     if (editor) {
         plugin = editor->plugin();
         engine = editor->engine();
-        song = engine ? &engine->song : nullptr;
         editing = editor->editing();
+        // The song the editing layer changes: the engine's.
+        song = editing ? &editing->song() : nullptr;
     }
     // A page hears clicks anywhere in the frame; the handler sorts them out.
     setMouseableArea(CRect(0, 0, 3200, 1600));

@@ -3,7 +3,8 @@
 // sliders of the tabs, placed as instrument_list_layout.h says.
 #include "editor/instrument_list/instrument_list_page.h"
 
-#include "engine/engine.h"
+#include "editing/slot_edits.h"
+#include "editing/song_editing.h"
 #include "engine/midi/midi_out.h"
 #include "gui/controls/button_group.h"
 #include "gui/controls/control_skin.h"
@@ -65,6 +66,10 @@ void TesselInstrumentListUI::buildControls()
         // never reads through a null song.
         ownSong_ = std::make_unique<TesselModule>();
         song = ownSong_.get();
+    }
+    if (!editing) {
+        ownEditing_ = std::make_unique<TesselSongEditing>(*song, nullptr);
+        editing = ownEditing_.get();
     }
     keyMap_ = std::make_unique<TesselKeyMapUI>(*song, engine, editor);
     keyMap_->layout(kKeyMapGrid);
@@ -134,7 +139,7 @@ void TesselInstrumentListUI::buildControls()
 
 void TesselInstrumentListUI::fillPortList()
 {
-    const TesselMidiOut* out = engine ? engine->midiOut : nullptr;
+    const TesselMidiOut* out = instrumentMidiPorts(editing);
     if (!out)
         return;
     firstListedPort_ = inOwnHost() ? 1 : 0;

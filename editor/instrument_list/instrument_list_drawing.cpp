@@ -3,7 +3,6 @@
 // file buttons, the current tab or the file box, and the popups.
 #include "editor/instrument_list/instrument_list_page.h"
 
-#include "engine/engine.h"
 #include "pagekit/editor_services.h"
 #include "gui/bitmap.h"
 #include "gui/bitmap_text.h"

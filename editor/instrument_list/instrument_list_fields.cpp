@@ -3,7 +3,7 @@
 // port choice and the envelope loop checks.
 #include "editor/instrument_list/instrument_list_edit.h"
 
-#include "engine/engine.h"
+#include "editing/slot_edits.h"
 #include "pagekit/editor_services.h"
 #include "engine/midi/midi_out.h"
 #include "gui/controls/button_group.h"
@@ -133,7 +133,7 @@ int32_t TesselInstrumentListUI::fieldValue(const TesselInstrument& in, int32_t t
         case 4: return in.midiBankMsb;
         case 5: return in.midiBankLsb;
         case 6: {
-            const TesselMidiOut* out = engine ? engine->midiOut : nullptr;
+            const TesselMidiOut* out = instrumentMidiPorts(editing);
             if (!out)
                 return 0;
             if (in.midiPortNumber >= 0 && in.midiPortNumber < out->portCount())
@@ -210,7 +210,7 @@ void TesselInstrumentListUI::showFieldValues(const TesselInstrument& instrument)
 
 void TesselInstrumentListUI::chooseMidiPort(int32_t port, TesselInstrument& instrument)
 {
-    const TesselMidiOut* out = engine ? engine->midiOut : nullptr;
+    const TesselMidiOut* out = instrumentMidiPorts(editing);
     if (!out || port < 0 || port >= out->portCount())
         return;
     instrument.setMidiOutPort(out->portName(port));

@@ -1,9 +1,9 @@
 // The instrument page's file and song operations: New, Load, Save, Swap and
-// the colour chooser. New, Load and Swap write the song themselves, so the
+// the colour chooser. New, Load and Swap are edits of their own, so the
 // page's copy of the instrument is not assigned after them.
 #include "editor/instrument_list/instrument_list_edit.h"
 
-#include "engine/engine.h"
+#include "editing/slot_edits.h"
 #include "pagekit/file_box.h"
 #include "gui_vst2/file_selector.h"
 #include "model/file_kind.h"
@@ -12,7 +12,6 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/system/folders.h"
 #include "platform/system/process_files.h"
-#include "platform/system/mutex.h"
 #include "platform/status_text.h"
 #include "platform/window.h"
 #include "plugin/plugin_object.h"
@@ -83,13 +82,8 @@ void TesselInstrumentListUI::newInstrument()
     if (answer != platform::kAnswerYes)
         return;
     logUsageAction(kCmdNewInstrument, current_ + 1);
-    {
-        platform::MutexLock lock(song->songLock(), editLockWaitMs);
-        if (!lock)
-            return;
-        song->instruments[static_cast<size_t>(current_)].reset();
-        song->markEdited();
-    }
+    if (!clearInstrumentSlot(*editing, current_))
+        return;
     songWritten_ = true;
     platform::setFileMessage("Instrument erased.");
     platform::setStatusText("Instrument erased.");
@@ -98,47 +92,8 @@ void TesselInstrumentListUI::newInstrument()
 
 void TesselInstrumentListUI::swapInstruments(int32_t a, int32_t b, bool inPatterns)
 {
-    if (a == b || a < 1 || a > kInstruments || b < 1 || b > kInstruments)
+    if (!swapInstrumentSlots(*editing, a, b, inPatterns))
         return;
-    {
-        platform::MutexLock lock(song->songLock(), editLockWaitMs);
-        if (!lock)
-            return;
-        TesselInstrument& first = song->instruments[static_cast<size_t>(a - 1)];
-        TesselInstrument& second = song->instruments[static_cast<size_t>(b - 1)];
-        // Labels of their own go with the records; numbers stay with the slots.
-        const bool firstOwnLabel = first.compareDefaultLabel() != 0;
-        const bool secondOwnLabel = second.compareDefaultLabel() != 0;
-        const std::string firstLabel = first.label;
-        const std::string secondLabel = second.label;
-        const TesselInstrument held(first);
-        first.assign(second);
-        second.assign(held);
-        song->markEdited();
-        first.setLabel(secondOwnLabel ? secondLabel.c_str() : first.defaultLabel().c_str());
-        second.setLabel(firstOwnLabel ? firstLabel.c_str() : second.defaultLabel().c_str());
-        if (inPatterns) {
-            for (TesselPattern& pattern : song->patterns)
-                for (int32_t channel = 0; channel < kChannels; ++channel) {
-                    TesselTrack* track = pattern.tracks.trackAt(channel);
-                    for (int32_t r = 0; track && r < kMaxRows; ++r) {
-                        TesselRow* row = track->rowAt(r);
-                        if (!row || row->isEmpty())
-                            continue;
-                        const auto swapCell = [a, b](TesselSubrow& cell) {
-                            if (cell.instrument == a)
-                                cell.instrument = static_cast<int16_t>(b);
-                            else if (cell.instrument == b)
-                                cell.instrument = static_cast<int16_t>(a);
-                        };
-                        swapCell(*row);
-                        if (TesselSubrowList* further = row->subrows())
-                            for (TesselSubrow& cell : *further)
-                                swapCell(cell);
-                    }
-                }
-        }
-    }
     songWritten_ = true;
     refillPatternEditorList();
 }
@@ -150,7 +105,7 @@ void TesselInstrumentListUI::loadInstrument(const std::string& path, int32_t tar
     platform::setFileMessage("Loading instrument(s)...");
     redrawNow(this);
     songWritten_ = true;
-    TesselInstrument& slot = song->instruments[static_cast<size_t>(target)];
+    const TesselInstrument& slot = song->instruments[static_cast<size_t>(target)];
     unsigned result = kFileUnreadable;
     const auto separator = path.find("::");
     std::string file = path;
@@ -165,7 +120,8 @@ void TesselInstrumentListUI::loadInstrument(const std::string& path, int32_t tar
         const int32_t index = std::atoi(member.c_str()) - 1;
         TesselModule* preview = fileBox_->previewModule();
         if (preview && fileBox_->listedPath() == file && index >= 0 && index < kInstruments) {
-            result = slot.importWithSamples(preview->instruments[static_cast<size_t>(index)], preview->samples, *song);
+            result = importInstrumentSlot(*editing, target, preview->instruments[static_cast<size_t>(index)],
+                                          preview->samples);
             logUsageAction(kCmdLoadInstrument, static_cast<int32_t>(result));
             if (result == kFileLoaded)
                 platform::formatStatusText("Instrument %s loaded successfully.", member.c_str());
@@ -189,7 +145,7 @@ void TesselInstrumentListUI::loadInstrument(const std::string& path, int32_t tar
             auto samples = std::make_unique<std::array<TesselSample, kSamples>>();
             result = loaded->loadFile(file, *samples);
             if (result == kFileLoaded)
-                result = slot.importWithSamples(*loaded, *samples, *song);
+                result = importInstrumentSlot(*editing, target, *loaded, *samples);
         }
         logUsageAction(kCmdLoadInstrument, static_cast<int32_t>(result));
         if (result == kFileLoaded)
@@ -199,8 +155,6 @@ void TesselInstrumentListUI::loadInstrument(const std::string& path, int32_t tar
         else
             platform::setStatusText("Loading Error: Corrupt or unsupported instrument file.");
     }
-    if (result == kFileLoaded)
-        song->markEdited();
     // The toolbar's line must not call a refused file a completed load.
     platform::setFileMessage(result == kFileLoaded ? "Loading instrument... completed."
                                                    : "Loading instrument... failed.");
@@ -223,7 +177,7 @@ void TesselInstrumentListUI::saveInstrument()
     std::string start = full->instrumentFolder();
     if (!start.empty() && start.back() != '/')
         start += '/';
-    if (engine && engine->hostVendorIs("steinberg"))
+    if (hostWantsFilePattern(editing))
         start += "*.zip";
     std::vector<char> initial(start.begin(), start.end());
     initial.push_back('\0');
@@ -246,16 +200,8 @@ void TesselInstrumentListUI::saveInstrument()
     platform::setFileMessage("Saving instrument...");
     redrawNow(this);
     const std::string path = chosen.data();
-    bool saved = false;
     std::string name;
-    {
-        platform::MutexLock lock(song->songLock(), editLockWaitMs);
-        if (lock) {
-            const TesselInstrument& instrument = song->instruments[static_cast<size_t>(current_)];
-            name = trimmedName(instrument);
-            saved = instrument.saveFile(path, song->samples, current_);
-        }
-    }
+    const bool saved = saveInstrumentSlot(*editing, current_, path, name);
     logUsageAction(kCmdSaveInstrument, saved ? 1 : 0);
     if (saved)
         platform::formatStatusText("Instrument '%s' saved successfully.", name.c_str());

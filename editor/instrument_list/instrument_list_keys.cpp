@@ -4,7 +4,7 @@
 #include "editor/instrument_list/instrument_list_edit.h"
 
 #include "common/help_pages.h"
-#include "engine/engine.h"
+#include "editing/song_editing.h"
 #include "gui/bitmap.h"
 #include "gui/controls/button_group.h"
 #include "model/song/module.h"
@@ -65,11 +65,11 @@ int32_t TesselInstrumentListUI::onKeyEvent(const TesselKeyEvent& key)
 void TesselInstrumentListUI::releaseKey(const TesselKeyEvent& key)
 {
     // A note this page started stops on its key's release, wherever the focus went.
+    TesselPlayback& playback = editing->playback();
     bool stopped = false;
     for (auto it = startedNotes_.begin(); it != startedNotes_.end();) {
         if (it->character == key.character && it->virtualKey == key.virtualKey) {
-            if (engine)
-                engine->stopNote(it->instrument, it->note);
+            playback.stopNote(it->instrument, it->note);
             it = startedNotes_.erase(it);
             stopped = true;
         } else {
@@ -81,10 +81,10 @@ void TesselInstrumentListUI::releaseKey(const TesselKeyEvent& key)
     const bool listAudition = field_ == 0 && tab_ != kBrowser && key.virtualKey != kVkControl
         && nameCursor_ == kNoNameCursor;
     const bool envelopeAudition = tab_ >= kVolume && tab_ <= kFilter && (key.modifiers & kModAlt);
-    if ((listAudition || envelopeAudition) && engine && editor) {
+    if ((listAudition || envelopeAudition) && editor) {
         const int32_t note = editor->noteFromKey(key);
         if (note >= 0)
-            engine->stopNote(current_ + 1, note);
+            playback.stopNote(current_ + 1, note);
     } else if (tab_ == kBrowser && field_ == 1) {
         fileBox_->onFileKey(key);
     }
@@ -403,15 +403,16 @@ void TesselInstrumentListUI::labelCharacter(uint8_t character, TesselInstrument&
 
 void TesselInstrumentListUI::auditionKey(const TesselKeyEvent& key)
 {
-    if (!engine || !editor)
+    if (!editor)
         return;
+    TesselPlayback& playback = editing->playback();
     const int32_t note = editor->noteFromKey(key);
     const int32_t number = current_ + 1;
-    if (note < 0 || note >= kHeldNotes || engine->heldNotes[number][note] != 0)
+    if (!playback.canStartNote(number, note))
         return;
     auditionNote_.pitch = static_cast<int16_t>(note);
     auditionNote_.instrument = static_cast<int16_t>(number);
-    if (engine->playNote(auditionNote_, kPreviewChannel))
+    if (playback.playNote(auditionNote_, kPreviewChannel))
         startedNotes_.push_back({key.character, key.virtualKey, number, note});
 }
 

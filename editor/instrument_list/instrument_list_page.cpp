@@ -2,8 +2,9 @@
 // write-back of each edit.
 #include "editor/instrument_list/instrument_list_edit.h"
 
+#include "editing/slot_edits.h"
+#include "editing/song_editing.h"
 #include "editor/core/page_factory.h"
-#include "engine/engine.h"
 #include "gui/bitmap.h"
 #include "gui/controls/button_group.h"
 #include "gui/lists/drop_list.h"
@@ -15,7 +16,6 @@
 #include "model/song/module.h"
 #include "model/model_globals.h"
 #include "patterneditor/pattern_editor_page.h"
-#include "platform/system/mutex.h"
 #include "resources/resource_ids.h"
 
 #include <algorithm>
@@ -153,20 +153,6 @@ void TesselInstrumentListUI::selectInstrument(int32_t n, bool noScroll)
     setDirty();
 }
 
-bool TesselInstrumentListUI::writeBack(const TesselInstrument& copy)
-{
-    if (copy.index < 0 || copy.index >= kInstruments)
-        return false;
-    platform::MutexLock lock(song->songLock(), editLockWaitMs);
-    if (!lock)
-        return false;
-    TesselInstrument& target = song->instruments[static_cast<size_t>(copy.index)];
-    target.assign(copy);
-    song->markEdited();
-    std::memcpy(target.label, copy.label, sizeof target.label);
-    return true;
-}
-
 void TesselInstrumentListUI::refillPatternEditorList()
 {
     TesselPatternEditorPage* patternEditor = patternEditorPage();
@@ -182,7 +168,7 @@ void TesselInstrumentListUI::finishEdit(Edit& edit)
         const TesselInstrument& old = song->instruments[static_cast<size_t>(edit.copy.index)];
         const bool shown = std::strcmp(old.label, edit.copy.label) != 0 || old.nameText() != edit.copy.nameText()
             || old.colour != edit.copy.colour;
-        if (writeBack(edit.copy) && shown)
+        if (writeInstrumentSlot(*editing, edit.copy) && shown)
             refillPatternEditorList();
     }
     songWritten_ = false;

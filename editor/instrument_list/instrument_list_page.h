@@ -7,8 +7,9 @@
 // box (browser mode, tab 5) and saved.
 //
 // Every edit works on a copy of the current instrument and assigns it back
-// to the copy's own slot under the song lock, and only when the edit
-// changed it; New, Swap and Load write the song themselves. GUI thread only.
+// to the copy's own slot, as one edit of the editing layer, and only when
+// the edit changed it; New, Swap and Load are edits of their own
+// (editing/slot_edits.h). GUI thread only.
 
 #include "editor/instrument_list/instrument_list_layout.h"
 #include "editor/instrument_list/instrument_midi_panel.h"
@@ -35,6 +36,7 @@ class TesselFileBox;
 class TesselFont;
 class TesselInstrument;
 class TesselSlider;
+class TesselSongEditing;
 class TesselTextBox;
 
 class TesselInstrumentListUI final : public TesselInstrumentListPage, protected TesselEditorPageOwner {
@@ -99,7 +101,6 @@ private:
     // editor told of new names and labels, the current instrument kept in
     // view, the key map reloaded, the editor's instrument set.
     void finishEdit(Edit& edit);
-    bool writeBack(const TesselInstrument& copy);
     void refillPatternEditorList();
     void scrollIntoView();
 
@@ -153,8 +154,10 @@ private:
     void drawFieldLabels(CDrawContext* context);
     void drawPitchCentre(CDrawContext* context);
 
-    // The song when the page has no engine (never with an editor).
+    // The song, and its editing, when the page has no engine (never with an
+    // editor).
     std::unique_ptr<TesselModule> ownSong_;
+    std::unique_ptr<TesselSongEditing> ownEditing_;
     int32_t current_ = 0;
     // 1 when the port list leaves out port 0, the VST host: the stand-alone
     // host takes no MIDI from the plug-in, so notes sent there go nowhere.

@@ -3,7 +3,7 @@
 // selection, wheel and mouse.
 #include "editor/instrument_list/keymap_view.h"
 
-#include "engine/engine.h"
+#include "editing/song_editing.h"
 #include "gui/bitmap.h"
 #include "pagekit/editor_services.h"
 #include "pagekit/page_operations.h"
@@ -179,19 +179,21 @@ void TesselKeyMapUI::onKey(const TesselKeyEvent& key, TesselInstrument& instrume
 
 void TesselKeyMapUI::audition(const TesselInstrument& instrument)
 {
-    TesselEngine* player = engine();
+    TesselSongEditing* editing = editor_ ? editor_->editing() : nullptr;
     const int32_t number = instrument.index + 1;
     const int32_t note = std::clamp<int32_t>(view.cursorRow, 0, kKeys - 1);
-    if (!player || number < 1 || number > kInstruments)
+    if (!editing || number < 1 || number > kInstruments)
         return;
-    if (player->heldNotes[number][note] != 0) {
-        player->stopNote(number, note);
+    TesselPlayback& playback = editing->playback();
+    // A second press on a key that sounds stops it.
+    if (!playback.canStartNote(number, note)) {
+        playback.stopNote(number, note);
         return;
     }
     auditionRow_.pitch = static_cast<int16_t>(note);
     auditionRow_.instrument = static_cast<int16_t>(number);
     auditionRow_.volume = static_cast<int16_t>(regionMode_ ? regionVelocity_ : kFullVelocity);
-    player->playNote(auditionRow_, kPreviewChannel);
+    playback.playNote(auditionRow_, kPreviewChannel);
 }
 
 int32_t TesselKeyMapUI::sampleAtCursor() const

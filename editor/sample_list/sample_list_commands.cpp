@@ -2,7 +2,7 @@
 // with a second press or a Yes to overwrite a used sample), the normaliser
 // and the switch between list and browser mode.
 
-#include "editor/sample_list/sample_edit.h"
+#include "editing/slot_edits.h"
 #include "editor/sample_list/sample_list_page.h"
 #include "gui/bitmap.h"
 #include "pagekit/frame2.h"
@@ -105,7 +105,7 @@ void TesselSampleListUI::showNormalise()
 void TesselSampleListUI::normaliseSample()
 {
     sample_ = currentIndex();
-    TesselSampleEdit edit(song, sample_);
+    TesselSampleEdit edit(editing, sample_);
     platform::setStatusText("Normalising sample...");
     TesselSample* copy = edit.copy();
     if (!copy)

@@ -2,9 +2,8 @@
 // instrument file the browser shows, or an entry of a zip archive into a
 // slot; saving the current sample through the save file selector.
 
-#include "editor/sample_list/sample_edit.h"
+#include "editing/slot_edits.h"
 #include "editor/sample_list/sample_list_page.h"
-#include "engine/engine.h"
 #include "pagekit/file_box.h"
 #include "gui_vst2/file_selector.h"
 #include "pagekit/frame2.h"
@@ -96,7 +95,7 @@ void TesselSampleListUI::loadSample(const std::string& path, int32_t target)
 {
     platform::setFileMessage("Loading sample(s)...");
     redrawProgress();
-    TesselSampleEdit edit(song, target);
+    TesselSampleEdit edit(editing, target);
     std::string archive;
     std::string member;
     unsigned result = kFileUnreadable;
@@ -136,25 +135,14 @@ void TesselSampleListUI::loadSample(const std::string& path, int32_t target)
 }
 
 // Sample NN of the module or instrument file that the browser's preview
-// song holds now, read under the song lock.
+// song holds now.
 unsigned TesselSampleListUI::loadSlotOfPreview(const std::string& archive, const std::string& member,
                                                TesselSampleEdit& edit)
 {
     const int32_t slot = slotOfMember(member);
-    TesselModule* preview = fileBox_->previewModule();
-    if (slot < 0 || !preview || fileBox_->listedPath() != archive)
+    if (slot < 0 || fileBox_->listedPath() != archive)
         return kFileUnreadable;
-    platform::MutexLock lock(preview->songLock(), editLockWaitMs);
-    if (!lock)
-        return kFileUnreadable;
-    const TesselSample& source = preview->samples[static_cast<size_t>(slot)];
-    if (source.length <= 0 || source.bits == 0)
-        return kFileNothingFound;
-    TesselSample* target = edit.fresh();
-    if (!target)
-        return kFileUnreadable;
-    target->assign(source);
-    return isWholeCopy(*target, source) ? kFileLoaded : kFileUnreadable;
+    return fileBox_->preview().copySample(slot, edit);
 }
 
 // An entry of a zip archive, extracted to a private temporary file, read by
@@ -189,7 +177,7 @@ void TesselSampleListUI::saveSample()
     std::string start = editorObject ? editorObject->sampleFolder() : std::string();
     if (!start.empty() && start.back() != '/')
         start += '/';
-    if (engine && engine->hostVendorIs("steinberg"))
+    if (hostWantsFilePattern(editing))
         start += "*.zip";
     VstFileSelect selection{};
     selection.command = kVstFileSave;

@@ -3,9 +3,9 @@
 // name editing and auditions.
 
 #include "common/help_pages.h"
-#include "editor/sample_list/sample_edit.h"
+#include "editing/slot_edits.h"
+#include "editing/song_editing.h"
 #include "editor/sample_list/sample_list_page.h"
-#include "engine/engine.h"
 #include "pagekit/editor_services.h"
 #include "pagekit/file_box.h"
 #include "pagekit/name_field.h"
@@ -50,7 +50,7 @@ int32_t TesselSampleListUI::onKeyEvent(const TesselKeyEvent& key)
         setDirty();
         return 1;
     }
-    TesselSampleEdit edit(song, sample_);
+    TesselSampleEdit edit(editing, sample_);
     const int32_t id = commandOf(key);
     const bool finish = runCommand(id, key, edit, pending);
     if (finish)
@@ -250,9 +250,8 @@ bool TesselSampleListUI::editName(const TesselKeyEvent& key, TesselSampleEdit& e
 
 void TesselSampleListUI::audition(const TesselKeyEvent& key, int32_t note)
 {
-    if (!engine || note < 0 || note >= kHeldNotes || engine->heldNotes[0][note] != 0)
-        return;
-    if (!engine->playSample(note, sample_))
+    TesselPlayback* playback = editing ? &editing->playback() : nullptr;
+    if (!playback || !playback->canStartNote(0, note) || !playback->playSample(note, sample_))
         return;
     const int32_t character = lowered(key.character);
     std::erase_if(held_, [&](const HeldKey& h) { return h.virtualKey == key.virtualKey && h.character == character; });
@@ -263,12 +262,13 @@ void TesselSampleListUI::releaseKey(const TesselKeyEvent& key)
 {
     if (mode_ == kBrowserMode && field_ == 1)
         fileBox_->onFileKey(key);
+    TesselPlayback* playback = editing ? &editing->playback() : nullptr;
     const int32_t character = lowered(key.character);
     bool stopped = false;
     for (auto h = held_.begin(); h != held_.end();) {
         if (h->virtualKey == key.virtualKey && h->character == character) {
-            if (engine)
-                engine->stopNote(0, h->note);
+            if (playback)
+                playback->stopNote(0, h->note);
             h = held_.erase(h);
             stopped = true;
         } else {
@@ -278,9 +278,9 @@ void TesselSampleListUI::releaseKey(const TesselKeyEvent& key)
     // A note started before this page saw its key (the page was switched
     // to while the key was held) stops as the list's own would.
     if (!stopped && mode_ == kListMode && field_ == TesselSampleFields::kList && key.virtualKey != kVkControl &&
-        nameCursor_ == kNameNotEdited && engine && editor) {
+        nameCursor_ == kNameNotEdited && playback && editor) {
         const int32_t note = editor->noteFromKey(key);
         if (note >= 0)
-            engine->stopNote(0, note);
+            playback->stopNote(0, note);
     }
 }

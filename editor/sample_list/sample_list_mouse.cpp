@@ -1,7 +1,7 @@
 // The sample list page's mouse: the scroll bar, the list, the normalise
 // popup, the browser, the six file buttons and the fields; and the wheel.
 
-#include "editor/sample_list/sample_edit.h"
+#include "editing/slot_edits.h"
 #include "editor/sample_list/sample_list_page.h"
 #include "editor/core/tessel_editor.h"
 #include "model/song/module.h"
@@ -71,7 +71,7 @@ int32_t TesselSampleListUI::onMouseDown(int32_t x, int32_t y, CDrawContext* /*co
             clickPopup(buttons, point);
         return -1;
     }
-    TesselSampleEdit edit(song, sample_);
+    TesselSampleEdit edit(editing, sample_);
     if (inside(point, kListHit)) {
         if (x > kNumberColumnEnd) {
             setField(TesselSampleFields::kList, edit);

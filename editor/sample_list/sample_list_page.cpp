@@ -4,7 +4,7 @@
 #include "editor/sample_list/sample_list_page.h"
 
 #include "editor/core/page_factory.h"
-#include "editor/sample_list/sample_edit.h"
+#include "editing/slot_edits.h"
 #include "gui/bitmap.h"
 #include "gui/controls/button_group.h"
 #include "gui/controls/control_skin.h"

@@ -4,8 +4,8 @@
 // keyboard, the normaliser, a clipboard of its own for copy, cut, paste and
 // delete, and a file browser that loads samples (browser mode) beside a
 // file selector that saves them. Every action works on a copy of the
-// current sample and writes it back to its slot under the song lock when it
-// changed it (TesselSampleEdit). GUI thread only.
+// current sample and writes it back to its slot, as one edit of the editing
+// layer, when it changed it (TesselSampleEdit). GUI thread only.
 
 #include "editor/core/editor_page_services.h"
 #include "editor/core/overlay_menu.h"

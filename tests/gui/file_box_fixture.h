@@ -6,6 +6,7 @@
 // module and an archive with a dated sample inside. Every file and folder
 // is dated 9 July 2021, 08:05 local time.
 
+#include "editing/song_editing.h"
 #include "engine/engine.h"
 #include "engine/voice/voice.h"
 #include "engine/voice/voice_update_tables.h"
@@ -24,11 +25,13 @@
 #include <memory>
 #include <string>
 
-// The fake editor with an engine of its own.
+// The fake editor with an engine of its own, which the preview plays through.
 class EngineEditor : public FakeEditor {
 public:
     TesselEngine* engine() override { return engineLink; }
+    TesselSongEditing* editing() override { return editingLink.get(); }
     TesselEngine* engineLink = nullptr;
+    std::unique_ptr<TesselSongEditing> editingLink;
 };
 
 // A constant tone long enough for any test.
@@ -58,9 +61,11 @@ protected:
         ASSERT_TRUE(engine->usable());
         fillRateTables(44100.0);
         editor.engineLink = engine.get();
+        editor.editingLink = std::make_unique<TesselSongEditing>(engine->song, engine.get());
     }
     void TearDown() override
     {
+        editor.editingLink.reset();
         engine.reset();
         modelGlobals().reset();
         platform::clearStatusText();

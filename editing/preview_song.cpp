@@ -1,0 +1,112 @@
+#include "editing/preview_song.h"
+
+#include "editing/slot_edits.h"
+#include "editing/song_editing.h"
+#include "engine/engine.h"
+#include "model/model_globals.h"
+#include "model/song/module.h"
+
+namespace {
+
+constexpr uint32_t kPreviewLockMs = 1000;
+// The engine's loadModule result for a song loaded whole.
+constexpr int kModuleLoaded = 2;
+// S74: a new note fades the last.
+constexpr int16_t kNewNoteFades = 0x74;
+
+} // namespace
+
+TesselPreviewSong::TesselPreviewSong(TesselSongEditing* editing)
+    : engine_(editing ? editing->engine() : nullptr), song_(std::make_unique<TesselModule>(engine_))
+{
+    // New and known to no one: no lock needed.
+    SharedSongState keep;
+    song_->reset(120.0, 6.0, 4);
+}
+
+TesselPreviewSong::~TesselPreviewSong()
+{
+    // No preview voice may go on reading the samples freed here.
+    if (engine_ && !engine_->removePreviewVoices(*song_, TesselEngine::lockWaitMs))
+        (void)song_.release();
+}
+
+bool TesselPreviewSong::resetInstrument(int32_t slot)
+{
+    if (slot < 1 || slot > kInstruments)
+        return false;
+    platform::MutexLock lock(song_->songLock(), kPreviewLockMs);
+    if (!lock)
+        return false;
+    song_->instruments[static_cast<size_t>(slot - 1)].reset();
+    return true;
+}
+
+bool TesselPreviewSong::loadSampleFile(const std::string& path)
+{
+    return loadFile(path, true);
+}
+
+bool TesselPreviewSong::loadInstrumentFile(const std::string& path)
+{
+    return loadFile(path, false);
+}
+
+bool TesselPreviewSong::loadFile(const std::string& path, bool sample)
+{
+    SharedSongState keep;
+    platform::MutexLock lock(song_->songLock(), kPreviewLockMs);
+    if (!lock || (engine_ && !engine_->removePreviewVoices(*song_, kPreviewLockMs)))
+        return false;
+    song_->reset(120.0, 6.0, 4);
+    return sample ? song_->samples[0].loadFile(path) == kFileLoaded
+                  : song_->instruments[0].loadFile(path, song_->samples) == kFileLoaded;
+}
+
+bool TesselPreviewSong::loadModule(const std::string& path)
+{
+    if (!engine_)
+        return false;
+    SharedSongState keep;
+    // The engine holds the song lock (every module's) only to put the module
+    // read apart in place: the audio thread plays on while the file is read.
+    // The preview's voices go with its old song.
+    if (!engine_->removePreviewVoices(*song_, kPreviewLockMs))
+        return false;
+    return engine_->loadModule(path, song_.get()) == kModuleLoaded;
+}
+
+unsigned TesselPreviewSong::copySample(int32_t slot, TesselSampleEdit& edit)
+{
+    if (slot < 0 || slot >= kSamples)
+        return kFileUnreadable;
+    platform::MutexLock lock(song_->songLock(), editLockWaitMs);
+    if (!lock)
+        return kFileUnreadable;
+    const TesselSample& source = song_->samples[static_cast<size_t>(slot)];
+    if (source.length <= 0 || source.bits == 0)
+        return kFileNothingFound;
+    TesselSample* target = edit.fresh();
+    if (!target)
+        return kFileUnreadable;
+    target->assign(source);
+    return isWholeCopy(*target, source) ? kFileLoaded : kFileUnreadable;
+}
+
+void TesselPreviewSong::playNote(int32_t note, int32_t instrument)
+{
+    if (!engine_ || note < 0 || note >= kHeldNotes || engine_->heldNotes[0][note] != 0)
+        return;
+    TesselSubrow subrow;
+    subrow.pitch = static_cast<int16_t>(note);
+    subrow.instrument = static_cast<int16_t>(instrument);
+    subrow.effect.command = 'S';
+    subrow.effect.parameter = kNewNoteFades;
+    engine_->previewNote(subrow, song_.get());
+}
+
+void TesselPreviewSong::stopNote(int32_t note)
+{
+    if (engine_)
+        engine_->stopNote(0, note);
+}

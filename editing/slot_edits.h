@@ -1,0 +1,99 @@
+#pragma once
+// What the sample and instrument pages do to the song's slots: each change
+// is one edit of the editing layer (the song lock with the edit wait, the
+// whole change skipped on a time-out, the song marked). The pages work on a
+// copy of the slot, made without the lock (the GUI thread is the song's only
+// writer), and hand it back here; nothing the pages change touches timing,
+// and they take no undo checkpoint. GUI thread only.
+
+#include "model/sample/sample.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TesselInstrument;
+class TesselMidiOut;
+class TesselSongEditing;
+
+// One action of the sample page on one slot: the action works on a copy,
+// made when it first writes, and the copy goes back to that slot as one
+// edit only when the action changed it. Keys that only move the selection
+// or the focus therefore write nothing.
+class TesselSampleEdit {
+public:
+    // A slot outside 0..98, or no song to edit, gives an edit that writes nothing.
+    TesselSampleEdit(TesselSongEditing* editing, int32_t index);
+
+    // What the action sees: its copy once made, else the slot.
+    const TesselSample& sample() const;
+    // The copy to change; null when the slot has none or the copy could
+    // not be made whole (memory short), and then the action is dropped.
+    TesselSample* copy();
+    // An empty slot in place of the copy, for actions that replace the
+    // whole sample (cut, paste, delete): nothing of the slot is copied.
+    TesselSample* fresh();
+    // Called by the action after it changed the copy.
+    void changed() { changed_ = true; }
+    bool isChanged() const { return changed_ && copy_; }
+    int32_t index() const { return index_; }
+
+    // Clamps the copy's loop points to its length, then moves it into its
+    // slot as one edit. False, with the slot as it was, when nothing
+    // changed or the song lock stayed busy.
+    bool commit();
+
+private:
+    TesselSongEditing* editing_;
+    int32_t index_;
+    std::unique_ptr<TesselSample> copy_;
+    bool failed_ = false;
+    bool changed_ = false;
+};
+
+// Loop and sustain points cut to the length; a loop whose end lies before
+// its begin is turned off. Through the loops' setters, so that the working
+// positions the engine plays follow.
+void clampSampleLoops(TesselSample& sample);
+
+// True when the copy holds all the audio of its source.
+bool isWholeCopy(const TesselSample& copy, const TesselSample& source);
+
+// Everything of `from` into the slot without allocating for the audio: the
+// buffers are handed over, so the slot never ends half written. `from` is
+// left without audio.
+void moveSampleInto(TesselSample& slot, TesselSample& from);
+
+// The instrument page's copy back into its own slot (copy.index), its label
+// as it stands. False when the index is no slot or the lock stayed busy.
+bool writeInstrumentSlot(TesselSongEditing& editing, const TesselInstrument& copy);
+
+// New Instrument: slot `index` (0..98) emptied.
+bool clearInstrumentSlot(TesselSongEditing& editing, int32_t index);
+
+// Instruments a and b (1..99, different) change places. Labels of their own
+// go with the records, default labels stay with the slots; with inPatterns
+// every cell of every pattern that names one names the other.
+bool swapInstrumentSlots(TesselSongEditing& editing, int32_t a, int32_t b, bool inPatterns);
+
+// An instrument read apart (from a file, or the browser's preview song)
+// into slot `target` (0..98), its samples copied into free sample slots.
+// The model's file result; kFileUnreadable, with the song untouched, when
+// the lock stayed busy. A result other than that changed the slot and
+// marks the song (also kFileNoFreeSlot: the instrument came, some samples
+// did not).
+unsigned importInstrumentSlot(TesselSongEditing& editing, int32_t target, const TesselInstrument& source,
+                              const std::array<TesselSample, kSamples>& samples);
+
+// Slot `index` saved with its samples as an instrument file, read under the
+// song lock at one instant; `name` its name without the padding. False
+// when not saved (the lock stayed busy, or the file could not be written).
+bool saveInstrumentSlot(TesselSongEditing& editing, int32_t index, const std::string& path, std::string& name);
+
+// The MIDI output whose ports an instrument may send to; null without one.
+const TesselMidiOut* instrumentMidiPorts(const TesselSongEditing* editing);
+
+// Steinberg's hosts open their file selector on a pattern: the save
+// dialogs then add "*.zip" to the folder they start in.
+bool hostWantsFilePattern(const TesselSongEditing* editing);
