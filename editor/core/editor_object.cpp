@@ -78,7 +78,6 @@ TesselEditor::TesselEditor(TesselPlugin& plugin)
     setUsageLog(&log_);
     log_.logPreferences(pluginPreferences());
 
-    frameSlices_ = new CBitmap(resources::kFrameSlices);
     updateCheck_ = std::make_unique<services::UpdateCheck>(
         engineGlobals().programVersion,
         updateCheckAddressSource ? updateCheckAddressSource() : services::updateCheckAddress());
@@ -91,7 +90,6 @@ TesselEditor::TesselEditor(TesselPlugin& plugin)
 
     loadBitmapFonts();
     capsPlate_ = new CBitmap(resources::kCapsLockPlate);
-    cursorBlock_ = new CBitmap(resources::kCursorBlock);
 
     instrument_ = 1;
     sample_ = 1;
@@ -119,8 +117,6 @@ TesselEditor::~TesselEditor()
     if (platform::Window* window = editorWindow())
         window->killTimer(kTimerIdle);
     capsPlate_->forget();
-    cursorBlock_->forget();
-    frameSlices_->forget();
     if (!fontPath_.empty())
         resources::unregisterProductFont(platform::FontCatalog::process(), fontPath_);
     forgetPages();

@@ -247,9 +247,6 @@ public:
     const TesselHelpPage* helpPage() const { return help_; }
     // The pages it made, by name.
     const TesselPages& pages() const { return pages_; }
-    // Skins the pages share: the cursor block (268) and the frame slices (121).
-    VSTGUI::CBitmap* cursorBlock() const { return cursorBlock_; }
-    VSTGUI::CBitmap* frameSlices() const { return frameSlices_; }
     TesselUsageLog& usageLog() { return log_; }
     // The crash report claimed for this session (shown at the first window).
     const services::PendingReport& pendingReport() const { return pendingReport_; }
@@ -326,8 +323,6 @@ private:
     TesselSplashUI* splash_ = nullptr;
     TesselUI* current_ = nullptr;
     VSTGUI::CBitmap* capsPlate_ = nullptr;
-    VSTGUI::CBitmap* cursorBlock_ = nullptr;
-    VSTGUI::CBitmap* frameSlices_ = nullptr;
 
     int32_t octave_ = 4;
     int32_t instrument_ = 1;
