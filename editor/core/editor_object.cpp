@@ -60,13 +60,6 @@ constexpr FontSlot kFontSlots[] = {
 };
 static_assert(std::size(kFontSlots) <= kBitmapFonts);
 
-void forgetPage(TesselUI*& page)
-{
-    if (page)
-        page->forget();
-    page = nullptr;
-}
-
 } // namespace
 
 TesselEditor::TesselEditor(TesselPlugin& plugin)
@@ -81,8 +74,8 @@ TesselEditor::TesselEditor(TesselPlugin& plugin)
     updateCheck_ = std::make_unique<services::UpdateCheck>(
         engineGlobals().programVersion,
         updateCheckAddressSource ? updateCheckAddressSource() : services::updateCheckAddress());
-    splash_ = new TesselSplashUI(this, [this] { return windowSystem() ? windowSystem()->ticks() : platform::milliseconds(); });
-    pages_.splash = splash_;
+    pages_.splash =
+        new TesselSplashUI(this, [this] { return windowSystem() ? windowSystem()->ticks() : platform::milliseconds(); });
 
     const std::string temporary = platform::temporaryFolder();
     fontPath_ = resources::registerProductFont(platform::FontCatalog::process(), temporary);
@@ -132,19 +125,11 @@ TesselEditor::~TesselEditor()
 void TesselEditor::forgetPages()
 {
     follower_.linkPatternEditor(nullptr);
-    TesselUI* pages[] = {splash_, help_, preferences_, orderList_, info_, instrumentList_, sampleList_,
-                         patternEditor_, toolbar_};
-    for (TesselUI*& page : pages)
-        forgetPage(page);
-    splash_ = nullptr;
-    help_ = nullptr;
-    preferences_ = nullptr;
-    orderList_ = nullptr;
-    info_ = nullptr;
-    instrumentList_ = nullptr;
-    sampleList_ = nullptr;
-    patternEditor_ = nullptr;
-    toolbar_ = nullptr;
+    TesselUI* pages[] = {pages_.splash, pages_.help, pages_.preferences, pages_.orderList, pages_.info,
+                         pages_.instrumentList, pages_.sampleList, pages_.patternEditor, pages_.toolbar};
+    for (TesselUI* page : pages)
+        if (page)
+            page->forget();
     current_ = nullptr;
     pages_ = TesselPages{};
 }

@@ -208,13 +208,13 @@ public:
     // TesselEditorServices.
     TesselPlugin* plugin() override { return plugin_; }
     TesselEngine* engine() override { return engine_; }
-    TesselUI* basePage() const override { return pages_.patternEditor; }
+    TesselUI* basePage() const override;
     std::array<TesselUI*, kSidePages> sidePages() const override
     {
         return {pages_.sampleList, pages_.instrumentList, pages_.info, pages_.orderList, pages_.preferences};
     }
     TesselUI* bottomPanel() const override { return pages_.help; }
-    TesselUI* toolbarPage() const override { return pages_.toolbar; }
+    TesselUI* toolbarPage() const override;
     TesselUI* pageByNumber(int32_t number) const override { return pages_.byNumber(number); }
     TesselUI* currentPage() const override { return current_; }
     void setCurrentPage(TesselUI* page) override { current_ = page; }
@@ -243,9 +243,8 @@ public:
     // The toolbar's instrument and octave controls.
     void valueChanged(VSTGUI::CDrawContext* context, VSTGUI::CControl* control) override;
 
-    TesselSplashUI* splash() const { return splash_; }
-    const TesselHelpPage* helpPage() const { return help_; }
-    // The pages it made, by name.
+    TesselSplashUI* splash() const { return pages_.splash; }
+    // The pages it made, each as its kind.
     const TesselPages& pages() const { return pages_; }
     TesselUsageLog& usageLog() { return log_; }
     // The crash report claimed for this session (shown at the first window).
@@ -258,10 +257,7 @@ public:
     std::string& moduleFolder() override { return fileCommands_.moduleFolder(); }
     std::string& sampleFolder() override { return fileCommands_.sampleFolder(); }
     std::string& instrumentFolder() override { return fileCommands_.instrumentFolder(); }
-    TesselPatternEditorPage* patternEditorPage() const override
-    {
-        return pages_.patternEditor ? patternEditor_ : nullptr;
-    }
+    TesselPatternEditorPage* patternEditorPage() const override { return pages_.patternEditor; }
 
     // What the editor window's messages mean to the pages: its new size,
     // the focus it got or lost, a timer, the hot keys' focus toggle.
@@ -312,15 +308,6 @@ private:
     CFrame2* frame2_ = nullptr;
 
     TesselPages pages_;
-    TesselPatternEditorPage* patternEditor_ = nullptr;
-    TesselToolbarPage* toolbar_ = nullptr;
-    TesselSampleListPage* sampleList_ = nullptr;
-    TesselInstrumentListPage* instrumentList_ = nullptr;
-    TesselInfoPage* info_ = nullptr;
-    TesselOrderListPage* orderList_ = nullptr;
-    TesselPreferencesPage* preferences_ = nullptr;
-    TesselHelpPage* help_ = nullptr;
-    TesselSplashUI* splash_ = nullptr;
     TesselUI* current_ = nullptr;
     VSTGUI::CBitmap* capsPlate_ = nullptr;
 
