@@ -20,7 +20,7 @@ bool TesselEditor::open(void* parent)
     popupActive_ = false;
     if (frame)
         close();
-    editorWindow_.connect();
+    editorWindow_.connect(windowSystemSource ? windowSystemSource() : nullptr);
     platform::WindowSystem* windows = windowSystem();
     // While a popup menu or a dialog holds the thread, the host's idle goes on.
     if (windows)

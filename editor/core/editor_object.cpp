@@ -64,7 +64,7 @@ static_assert(std::size(kFontSlots) <= kBitmapFonts);
 
 TesselEditor::TesselEditor(TesselPlugin& plugin)
     : AEffGUIEditor(&plugin), plugin_(&plugin), engine_(&plugin.getEngine()),
-      pendingReport_(services::claimPendingReport()), fileCommands_(*this),
+      pendingReport_(services::claimPendingReport()), fileCommands_(*this, plugin),
       follower_(*engine_, log_)
 {
     log_.open(logIdentity(plugin));   // records stay in memory when the file cannot be written
