@@ -17,7 +17,6 @@ struct TesselBusBuffer {
     // After a block-size change, a load or a new song: nothing pending, the
     // frames in use zeroed.
     void clear();
-    void resetPending() { pending = 0; }
     // Any thread: the next block clears first (applyClearRequest on the
     // audio thread), since the plug-in copies the block without the lock.
     void requestClear() { clearRequested.store(true, std::memory_order_release); }

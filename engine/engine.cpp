@@ -47,7 +47,6 @@ void TesselEngine::construct()
     hostSendsTime = 1;
     findLibrary();
     engineGlobals().programVersion = platform::programVersion();
-    engineGlobals().reportVersion = platform::programVersion();
     vecSelectCpuLevel();
 
     output.bus = &song.outputBus;

@@ -8,6 +8,5 @@ void TesselEngineGlobals::reset()
     for (TesselChannel& channel : liveChannels)
         channel.reset();
     programVersion = 0.0f;
-    reportVersion = 0.0f;
     libraryFileName.clear();
 }

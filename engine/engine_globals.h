@@ -1,8 +1,7 @@
 #pragma once
 // The engine's process-wide values, filled by the engine constructor: the 65
 // live channel records (64 = the preview channel) that row processing works
-// in, the program version (kept twice: the song writer and the crash report
-// read their own copy) and the library's file name.
+// in, the program version and the library's file name.
 
 #include "model/song/channel.h"
 
@@ -14,7 +13,6 @@ constexpr int kLiveChannels = 65;
 struct TesselEngineGlobals {
     std::array<TesselChannel, kLiveChannels> liveChannels;
     float programVersion = 0.0f;
-    float reportVersion = 0.0f;
     std::string libraryFileName;
 
     TesselEngineGlobals() = default;

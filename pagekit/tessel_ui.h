@@ -89,7 +89,6 @@ public:
 
     TesselEditorServices* editorServices() const { return editor; }
     TesselEngine* getEngine() const { return engine; }
-    TesselModule* getSong() const { return song; }
 
 protected:
     // Window pixels per page pixel in the frame that shows the page.

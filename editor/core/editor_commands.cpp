@@ -48,8 +48,8 @@ bool TesselEditor::executeCommand(int32_t id)
         }
         [[fallthrough]];
     case cmd::root::kReset:
-        if (info_)
-            info_->resetChannelDisplay();
+        if (pages_.info)
+            pages_.info->resetChannelDisplay();
         editing_.playback().reset();
         return true;
     case cmd::root::kRebuildSync:
@@ -71,22 +71,22 @@ bool TesselEditor::executeCommand(int32_t id)
         return true;
     }
     case cmd::root::kPatternEditor:
-        if (!editorWindow_.shown() || current_ == patternEditor_)
+        if (!editorWindow_.shown() || current_ == pages_.patternEditor)
             return false;
         return switchToPageCommand(kPatternEditorPage);
     case cmd::root::kSampleList:
-        return current_ != sampleList_ && switchToPageCommand(kSampleListPage);
+        return current_ != pages_.sampleList && switchToPageCommand(kSampleListPage);
     case cmd::root::kInstrumentList:
-        return current_ != instrumentList_ && switchToPageCommand(kInstrumentListPage);
+        return current_ != pages_.instrumentList && switchToPageCommand(kInstrumentListPage);
     case cmd::root::kInfoPage:
-        if (current_ == info_) {
-            info_->onPageCommand(cmd::root::kInfoPage);
+        if (current_ == pages_.info) {
+            pages_.info->onPageCommand(cmd::root::kInfoPage);
             return true;
         }
         return switchToPageCommand(kInfoPage);
     case cmd::root::kOrderList: return switchToPageCommand(kOrderListPage);
     case cmd::root::kPreferences:
-        return current_ != preferences_ && switchToPageCommand(kPreferencesPage);
+        return current_ != pages_.preferences && switchToPageCommand(kPreferencesPage);
     default:
         if (id >= cmd::pattern_editor::kMuteChannel1 && id <= cmd::pattern_editor::kMuteChannel8) {
             toggleMute(id - cmd::pattern_editor::kMuteChannel1);
@@ -107,8 +107,8 @@ bool TesselEditor::switchToPageCommand(int32_t number)
 
 void TesselEditor::playSong(int32_t order, int32_t row)
 {
-    if (info_)
-        info_->resetChannelDisplay();
+    if (pages_.info)
+        pages_.info->resetChannelDisplay();
     editing_.playback().playSongOrNothing(order, row);
 }
 
@@ -144,9 +144,9 @@ void TesselEditor::toggleMute(int32_t channel)
 {
     if (!toggleChannelMute(editing_, channel))
         return;
-    if (patternEditor_) {
-        patternEditor_->markDirty(channel, -1, kAllCellFlags);
-        patternEditor_->setDirty();
+    if (pages_.patternEditor) {
+        pages_.patternEditor->markDirty(channel, -1, kAllCellFlags);
+        pages_.patternEditor->setDirty();
     }
 }
 
@@ -159,9 +159,9 @@ void TesselEditor::setOctave(int32_t octave)
 void TesselEditor::changeOctave(int32_t octave)
 {
     setOctave(octave);
-    if (patternEditor_) {
-        patternEditor_->showOctave(static_cast<float>(octave_));
-        patternEditor_->setDirty();
+    if (pages_.patternEditor) {
+        pages_.patternEditor->showOctave(static_cast<float>(octave_));
+        pages_.patternEditor->setDirty();
     }
 }
 

@@ -30,18 +30,18 @@ int32_t firstSampleOf(const TesselKeymap& keymap)
 
 void TesselEditor::setCurrentInstrument(int32_t number, bool follow)
 {
-    const bool noneAllowed = number == 0 && current_ && current_ == patternEditor_;
+    const bool noneAllowed = number == 0 && current_ && current_ == pages_.patternEditor;
     if (!noneAllowed && (number < 1 || number > kInstruments))
         return;
     const bool changed = number != instrument_;
     instrument_ = number;
-    if (patternEditor_) {
-        patternEditor_->showInstrument(static_cast<float>(number));
+    if (pages_.patternEditor) {
+        pages_.patternEditor->showInstrument(static_cast<float>(number));
         if (changed)
-            patternEditor_->markDirty(-1, -1, kAllCellFlags);
-        patternEditor_->setDirty();
+            pages_.patternEditor->markDirty(-1, -1, kAllCellFlags);
+        pages_.patternEditor->setDirty();
     }
-    if (changed && current_ && current_ != patternEditor_)
+    if (changed && current_ && current_ != pages_.patternEditor)
         current_->setDirty();
     if (!follow || number < 1)
         return;
@@ -50,8 +50,8 @@ void TesselEditor::setCurrentInstrument(int32_t number, bool follow)
         return;
     if (const int32_t first = firstSampleOf(keymap)) {
         sample_ = first;
-        if (sampleList_)
-            sampleList_->setDirty();
+        if (pages_.sampleList)
+            pages_.sampleList->setDirty();
     }
 }
 

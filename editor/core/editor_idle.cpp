@@ -19,7 +19,7 @@ bool TesselEditor::open(void* parent)
     popupActive_ = false;
     if (frame)
         close();
-    editorWindow_.connect();
+    editorWindow_.connect(windowSystemSource ? windowSystemSource() : nullptr);
     platform::WindowSystem* windows = windowSystem();
     // While a popup menu or a dialog holds the thread, the host's idle goes on.
     if (windows)
@@ -29,11 +29,9 @@ bool TesselEditor::open(void* parent)
         });
     platform::Window* host = windows ? windows->findWindow(reinterpret_cast<uintptr_t>(parent)) : nullptr;
     frame = new CFrame(CRect(0, 0, rect.right, rect.bottom), host, this);
-    if (!toolbar_) {
-        toolbar_ = makeToolbarPage(this);
-        pages_.toolbar = toolbar_;
-    }
-    frame->addView(toolbar_);
+    if (!pages_.toolbar)
+        pages_.toolbar = makeToolbarPage(this);
+    frame->addView(pages_.toolbar);
     return true;
 }
 
@@ -42,7 +40,7 @@ void TesselEditor::close()
     follower_.setWindowShown(false);
     destroyWindow();
     if (frame) {
-        frame->removeView(toolbar_, false);
+        frame->removeView(pages_.toolbar, false);
         delete frame;
         frame = nullptr;
     }
@@ -60,7 +58,7 @@ void TesselEditor::idle()
             showEditorWindow();
         offerPendingReport();
     }
-    if (help_) {
+    if (pages_.help) {
         // A fault in a page ends this pass, not the host.
         try {
             idlePages();
@@ -87,7 +85,7 @@ void TesselEditor::idlePages()
     if (follower_.takeRefreshRequest())
         refreshLoadedSong();
     // The notes first, so that the channels redrawn below show them.
-    follower_.enterMidiInput(patternEditor_);
+    follower_.enterMidiInput(pages_.patternEditor);
     noticeEdits();
 
     const uint32_t changes = changeCounter().load();
@@ -96,55 +94,56 @@ void TesselEditor::idlePages()
         if (current_)
             current_->setDirty();
     }
-    follower_.follow({patternEditor_, toolbar_, info_, orderList_});
+    follower_.follow({pages_.patternEditor, pages_.toolbar, pages_.info, pages_.orderList});
     noticeUpdateCheck();
     const TesselStatusCountdown::Pass pass = status_.step();
     if (pass.statusChanged && frame2_)
         redrawPatternEditor();
-    if ((pass.messageChanged || pass.messageCleared) && toolbar_)
-        toolbar_->setDirty();
+    if ((pass.messageChanged || pass.messageCleared) && pages_.toolbar)
+        pages_.toolbar->setDirty();
     if (pass.statusCleared && current_)
         current_->setDirty();
     if (!popupActive_)
         logCurrentFocus();
 
-    if (toolbar_ && toolbar_->isDirty())
+    if (pages_.toolbar && pages_.toolbar->isDirty())
         drawToolbarNow();
-    if (!current_ || !patternEditor_ || !frame2_)
+    if (!current_ || !pages_.patternEditor || !frame2_)
         return;
     if (redrawRequest_) {
-        if (help_->isAnimating())
-            help_->setDirty();
-        if (patternEditor_->gridNeedsRedraw())
-            patternEditor_->setDirty();
+        if (pages_.help->isAnimating())
+            pages_.help->setDirty();
+        if (pages_.patternEditor->gridNeedsRedraw())
+            pages_.patternEditor->setDirty();
         redrawRequest_ = false;
     }
     // While the splash shows it covers whatever is drawn under it. A hidden
     // help panel is not drawn, so its flag stays as it was: only a shown
     // one asks for a pass.
-    const bool splashShown = splash_->isShown();
-    const bool helpDirty = help_->isShown() && help_->isDirty();
-    if (current_->isDirty() || patternEditor_->isDirty() || helpDirty || (splashShown && splash_->isDirty()))
-        drawNow(splashShown ? splash_ : current_);
+    const bool splashShown = pages_.splash->isShown();
+    const bool helpDirty = pages_.help->isShown() && pages_.help->isDirty();
+    if (current_->isDirty() || pages_.patternEditor->isDirty() || helpDirty
+        || (splashShown && pages_.splash->isDirty()))
+        drawNow(splashShown ? pages_.splash : current_);
 }
 
 void TesselEditor::drawNow(TesselUI* page)
 {
     if (!frame2_ || !page)
         return;
-    frame2_->drawPage(page == patternEditor_ ? nullptr : page);
+    frame2_->drawPage(page == pages_.patternEditor ? nullptr : page);
 }
 
 void TesselEditor::drawToolbarNow()
 {
-    if (frame && toolbar_)
-        frame->draw(static_cast<CView*>(toolbar_));
+    if (frame && pages_.toolbar)
+        frame->draw(static_cast<CView*>(pages_.toolbar));
 }
 
 void TesselEditor::redrawPatternEditor()
 {
-    if (patternEditor_)
-        patternEditor_->setDirty();
+    if (pages_.patternEditor)
+        pages_.patternEditor->setDirty();
 }
 
 void TesselEditor::tellHostSongChanged()
@@ -185,11 +184,11 @@ void TesselEditor::refreshAfterLoad()
 
 void TesselEditor::refreshLoadedSong()
 {
-    if (!patternEditor_)
+    if (!pages_.patternEditor)
         return;
-    patternEditor_->layout();
-    patternEditor_->fillInstrumentList();
-    patternEditor_->setDirty();
+    pages_.patternEditor->layout();
+    pages_.patternEditor->fillInstrumentList();
+    pages_.patternEditor->setDirty();
     if (current_)
         current_->setDirty();
 }

@@ -102,8 +102,8 @@ void TesselEditor::handleKeyDown(const TesselKeyEvent& incoming)
     previousKey_ = key;
     log_.logKey(key);
 
-    if (editorWindow_.shown() && splash_->isShown() && !splash_->isFadingOut()) {
-        splash_->startFadeOut();
+    if (editorWindow_.shown() && pages_.splash->isShown() && !pages_.splash->isFadingOut()) {
+        pages_.splash->startFadeOut();
         return;
     }
     if (popupActive_)
@@ -115,20 +115,20 @@ void TesselEditor::handleKeyDown(const TesselKeyEvent& incoming)
     const uint8_t mods = key.modifiers;
 
     if (mods == kModCtrl && v == kVkF1) {
-        help_->show(!(help_->isShown() && !help_->isHiding()), true);
+        pages_.help->show(!(pages_.help->isShown() && !pages_.help->isHiding()), true);
         if (current_)
             current_->setDirty();
         return;
     }
-    if (v == kVkEscape && mods == 0 && help_->isShown() && !help_->isHiding()) {
-        help_->show(false, true);   // the panel logs it
+    if (v == kVkEscape && mods == 0 && pages_.help->isShown() && !pages_.help->isHiding()) {
+        pages_.help->show(false, true);   // the panel logs it
         if (current_)
             current_->setDirty();
         return;
     }
-    if (preferences_->keyboardPanelWantsKeys()) {
-        preferences_->keyboardPanelKey(key);
-        preferences_->setDirty();
+    if (pages_.preferences->keyboardPanelWantsKeys()) {
+        pages_.preferences->keyboardPanelKey(key);
+        pages_.preferences->setDirty();
         return;
     }
     if (v == kVkCapsLock && current_)
@@ -165,8 +165,8 @@ void TesselEditor::handleKeyDown(const TesselKeyEvent& incoming)
         if (current_)
             current_->setDirty();
     }
-    if (toolbar_)
-        toolbar_->setDirty();
+    if (pages_.toolbar)
+        pages_.toolbar->setDirty();
 }
 
 void TesselEditor::escape(const TesselKeyEvent& key)
@@ -175,10 +175,10 @@ void TesselEditor::escape(const TesselKeyEvent& key)
         return;
     if (current_->wantsKeys())
         current_->onKeyEvent(key);
-    else if (current_ == patternEditor_)
-        patternEditor_->onKeyEvent(key);
-    else if (help_->isShown() && !help_->isHiding())
-        help_->show(false, true);
+    else if (current_ == pages_.patternEditor)
+        pages_.patternEditor->onKeyEvent(key);
+    else if (pages_.help->isShown() && !pages_.help->isHiding())
+        pages_.help->show(false, true);
     else
         switchPage(kPatternEditorPage, true);
 }
@@ -211,7 +211,7 @@ bool TesselEditor::playLiveKey(TesselKeyEvent& key)
     note.printable = 0;
     note.character = lowered(note.character);
     const int32_t n = noteFromKey(note);
-    const bool onSampleList = current_ && current_ == sampleList_;
+    const bool onSampleList = current_ && current_ == pages_.sampleList;
     const int32_t instrument = onSampleList ? 0 : instrument_;
     TesselPlayback& playback = editing_.playback();
     if (playback.keyFree(instrument, n)) {
@@ -220,7 +220,7 @@ bool TesselEditor::playLiveKey(TesselKeyEvent& key)
         if (onSampleList)
             playback.playSample(n, sample_ - 1);
         else
-            editing_.previewCell(liveNote_, current_ && current_ == patternEditor_ ? patternEditor_->cursorChannel()
+            editing_.previewCell(liveNote_, current_ && current_ == pages_.patternEditor ? pages_.patternEditor->cursorChannel()
                                                                                    : kPreviewChannel);
     }
     return passesLivePlay(v);
@@ -233,7 +233,7 @@ void TesselEditor::stopLiveKey(TesselKeyEvent key)
     const int32_t n = noteFromKey(key);
     if (n < 0 || (key.modifiers & kModShift))
         return;
-    const bool onSampleList = current_ && current_ == sampleList_;
+    const bool onSampleList = current_ && current_ == pages_.sampleList;
     editing_.playback().releaseKey(onSampleList ? 0 : instrument_, n);
 }
 
@@ -246,7 +246,7 @@ void TesselEditor::handleKeyUp(const TesselKeyEvent& incoming)
     log_.logKey(key);
     if (popupActive_)
         return;
-    if (patternEditor_ && patternEditor_->draggingSelection())
+    if (pages_.patternEditor && pages_.patternEditor->draggingSelection())
         updateDragCursor();
     if (key.virtualKey == kVkCapsLock && current_)
         current_->setDirty();
@@ -259,13 +259,13 @@ void TesselEditor::handleKeyUp(const TesselKeyEvent& incoming)
     if ((key.modifiers & kModShift) && isFunctionKey(key.virtualKey, kVkF2, kVkF12))
         return;
     if (key.virtualKey == kVkShift) {
-        if (patternEditor_)
-            patternEditor_->clearShiftState();
-        if (instrumentList_)
-            instrumentList_->clearShiftState();
+        if (pages_.patternEditor)
+            pages_.patternEditor->clearShiftState();
+        if (pages_.instrumentList)
+            pages_.instrumentList->clearShiftState();
         return;
     }
-    if (current_ && (current_ == sampleList_ || current_ == instrumentList_))
+    if (current_ && (current_ == pages_.sampleList || current_ == pages_.instrumentList))
         current_->onKeyEvent(key);
 }
 
@@ -282,7 +282,7 @@ int32_t TesselEditor::noteFromKey(TesselKeyEvent key) const
 
 void TesselEditor::updateDragCursor()
 {
-    if (!patternEditor_ || !patternEditor_->draggingSelection())
+    if (!pages_.patternEditor || !pages_.patternEditor->draggingSelection())
         return;
     const uint32_t held = liveInput().bits;
     const bool control = held & platform::kControlHeld;

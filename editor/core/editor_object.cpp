@@ -59,30 +59,22 @@ constexpr FontSlot kFontSlots[] = {
 };
 static_assert(std::size(kFontSlots) <= kBitmapFonts);
 
-void forgetPage(TesselUI*& page)
-{
-    if (page)
-        page->forget();
-    page = nullptr;
-}
-
 } // namespace
 
 TesselEditor::TesselEditor(TesselPlugin& plugin)
     : AEffGUIEditor(&plugin), plugin_(&plugin), engine_(&plugin.getEngine()), editing_(*engine_),
-      pendingReport_(services::claimPendingReport()), fileCommands_(*this),
+      pendingReport_(services::claimPendingReport()), fileCommands_(*this, plugin),
       follower_(*engine_, log_)
 {
     log_.open(logIdentity(plugin));   // records stay in memory when the file cannot be written
     setUsageLog(&log_);
     log_.logPreferences(pluginPreferences());
 
-    frameSlices_ = new CBitmap(resources::kFrameSlices);
     updateCheck_ = std::make_unique<services::UpdateCheck>(
         engineGlobals().programVersion,
         updateCheckAddressSource ? updateCheckAddressSource() : services::updateCheckAddress());
-    splash_ = new TesselSplashUI(this, [this] { return windowSystem() ? windowSystem()->ticks() : platform::milliseconds(); });
-    pages_.splash = splash_;
+    pages_.splash =
+        new TesselSplashUI(this, [this] { return windowSystem() ? windowSystem()->ticks() : platform::milliseconds(); });
 
     const std::string temporary = platform::temporaryFolder();
     fontPath_ = resources::registerProductFont(platform::FontCatalog::process(), temporary);
@@ -90,7 +82,6 @@ TesselEditor::TesselEditor(TesselPlugin& plugin)
 
     loadBitmapFonts();
     capsPlate_ = new CBitmap(resources::kCapsLockPlate);
-    cursorBlock_ = new CBitmap(resources::kCursorBlock);
 
     instrument_ = 1;
     sample_ = 1;
@@ -118,8 +109,6 @@ TesselEditor::~TesselEditor()
     if (platform::Window* window = editorWindow())
         window->killTimer(kTimerIdle);
     capsPlate_->forget();
-    cursorBlock_->forget();
-    frameSlices_->forget();
     if (!fontPath_.empty())
         resources::unregisterProductFont(platform::FontCatalog::process(), fontPath_);
     forgetPages();
@@ -135,19 +124,11 @@ TesselEditor::~TesselEditor()
 void TesselEditor::forgetPages()
 {
     follower_.linkPatternEditor(nullptr);
-    TesselUI* pages[] = {splash_, help_, preferences_, orderList_, info_, instrumentList_, sampleList_,
-                         patternEditor_, toolbar_};
-    for (TesselUI*& page : pages)
-        forgetPage(page);
-    splash_ = nullptr;
-    help_ = nullptr;
-    preferences_ = nullptr;
-    orderList_ = nullptr;
-    info_ = nullptr;
-    instrumentList_ = nullptr;
-    sampleList_ = nullptr;
-    patternEditor_ = nullptr;
-    toolbar_ = nullptr;
+    TesselUI* pages[] = {pages_.splash, pages_.help, pages_.preferences, pages_.orderList, pages_.info,
+                         pages_.instrumentList, pages_.sampleList, pages_.patternEditor, pages_.toolbar};
+    for (TesselUI* page : pages)
+        if (page)
+            page->forget();
     current_ = nullptr;
     pages_ = TesselPages{};
 }

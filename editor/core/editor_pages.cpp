@@ -18,6 +18,29 @@ constexpr uint8_t kNoPageLogged = 255;
 
 } // namespace
 
+TesselUI* TesselPages::byNumber(int32_t number) const
+{
+    switch (number) {
+    case kPatternEditorPage: return patternEditor;
+    case kSampleListPage: return sampleList;
+    case kInstrumentListPage: return instrumentList;
+    case kInfoPage: return info;
+    case kOrderListPage: return orderList;
+    case kPreferencesPage: return preferences;
+    default: return nullptr;
+    }
+}
+
+TesselUI* TesselEditor::basePage() const
+{
+    return pages_.patternEditor;
+}
+
+TesselUI* TesselEditor::toolbarPage() const
+{
+    return pages_.toolbar;
+}
+
 void TesselEditor::switchPage(int32_t number, bool redraw)
 {
     if (current_ && currentPageNumber() != kPatternEditorPage) {
@@ -30,12 +53,12 @@ void TesselEditor::switchPage(int32_t number, bool redraw)
         showEditorWindow();
     if (number == kInstrumentListPage && instrument_ == 0) {
         instrument_ = 1;
-        if (patternEditor_) {
-            patternEditor_->showInstrument(1.0f);
-            patternEditor_->setDirty();
+        if (pages_.patternEditor) {
+            pages_.patternEditor->showInstrument(1.0f);
+            pages_.patternEditor->setDirty();
         }
-        if (instrumentList_)
-            instrumentList_->selectFirstInstrument();
+        if (pages_.instrumentList)
+            pages_.instrumentList->selectFirstInstrument();
     }
     if (current_) {
         current_->setFocused(true);
@@ -69,47 +92,47 @@ bool TesselEditor::windowActive() const
 
 bool TesselEditor::basePageDragging() const
 {
-    return patternEditor_ && patternEditor_->draggingSelection();
+    return pages_.patternEditor && pages_.patternEditor->draggingSelection();
 }
 
 void TesselEditor::showOctave(float value)
 {
-    if (patternEditor_)
-        patternEditor_->showOctave(value);
+    if (pages_.patternEditor)
+        pages_.patternEditor->showOctave(value);
 }
 
 void TesselEditor::showInstrument(float value)
 {
-    if (patternEditor_)
-        patternEditor_->showInstrument(value);
+    if (pages_.patternEditor)
+        pages_.patternEditor->showInstrument(value);
 }
 
 void TesselEditor::drawStatusLine(VSTGUI::CDrawContext* context)
 {
-    if (patternEditor_)
-        patternEditor_->drawStatus(context);
+    if (pages_.patternEditor)
+        pages_.patternEditor->drawStatus(context);
 }
 
 void TesselEditor::refreshPage(TesselUI* page)
 {
-    if (instrumentList_ && page == instrumentList_)
-        instrumentList_->selectFirstInstrument();
+    if (pages_.instrumentList && page == pages_.instrumentList)
+        pages_.instrumentList->selectFirstInstrument();
 }
 
 bool TesselEditor::bottomPanelSlidingOut() const
 {
-    return help_ && help_->isHiding();
+    return pages_.help && pages_.help->isHiding();
 }
 
 bool TesselEditor::overlaysHidden() const
 {
-    return splash_ && splash_->isShown() && !splash_->isFadingOut();
+    return pages_.splash && pages_.splash->isShown() && !pages_.splash->isFadingOut();
 }
 
 void TesselEditor::showPageButtons(int32_t pageNumber)
 {
-    if (toolbar_)
-        toolbar_->showPageButtons(pageNumber);
+    if (pages_.toolbar)
+        pages_.toolbar->showPageButtons(pageNumber);
 }
 
 void TesselEditor::beginPopup()
@@ -208,19 +231,19 @@ void TesselEditor::setIntegrated(bool on, bool quiet)
 void TesselEditor::setPatternFont(const TesselFontRecord& font)
 {
     pluginPreferences().font = font;
-    if (patternEditor_) {
-        patternEditor_->layout();
-        patternEditor_->fillInstrumentList();
-        patternEditor_->setDirty();
+    if (pages_.patternEditor) {
+        pages_.patternEditor->layout();
+        pages_.patternEditor->fillInstrumentList();
+        pages_.patternEditor->setDirty();
     }
 }
 
 void TesselEditor::setPatternFontWidth(int32_t width)
 {
     pluginPreferences().fontWidth = static_cast<int16_t>(width);
-    if (patternEditor_) {
-        patternEditor_->layout();
-        patternEditor_->fillInstrumentList();
-        patternEditor_->setDirty();
+    if (pages_.patternEditor) {
+        pages_.patternEditor->layout();
+        pages_.patternEditor->fillInstrumentList();
+        pages_.patternEditor->setDirty();
     }
 }

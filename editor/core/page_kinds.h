@@ -1,38 +1,15 @@
 #pragma once
-// What the editor asks of its own pages beyond the page base. Each page
-// derives from its kind here. GUI thread only.
+// What the editor asks of its own pages beyond the page base, and its record
+// of the pages it made. Each page derives from its kind here. GUI thread only.
 
 #include "pagekit/tessel_ui.h"
 #include "pagekit/page_numbers.h"
 
 #include <cstdint>
 
-// The editor's pages; none until it builds them. Not owned.
-struct TesselPages {
-    TesselUI* patternEditor = nullptr;
-    TesselUI* sampleList = nullptr;
-    TesselUI* instrumentList = nullptr;
-    TesselUI* info = nullptr;
-    TesselUI* orderList = nullptr;
-    TesselUI* preferences = nullptr;
-    TesselUI* help = nullptr;
-    TesselUI* splash = nullptr;
-    TesselUI* toolbar = nullptr;
-
-    // The page of a page number; none for others.
-    TesselUI* byNumber(int32_t number) const
-    {
-        switch (number) {
-        case kPatternEditorPage: return patternEditor;
-        case kSampleListPage: return sampleList;
-        case kInstrumentListPage: return instrumentList;
-        case kInfoPage: return info;
-        case kOrderListPage: return orderList;
-        case kPreferencesPage: return preferences;
-        default: return nullptr;
-        }
-    }
-};
+class TesselPatternEditorPage;
+class TesselSplashUI;
+class TesselToolbarPage;
 
 class TesselSampleListPage : public TesselUI {
 public:
@@ -89,4 +66,21 @@ public:
     virtual bool isAnimating() const = 0;
     // Bottom-aligned in the editor window's client area of that size.
     virtual void placeIn(int32_t width, int32_t height) = 0;
+};
+
+// The editor's pages, by kind, none until it builds them; the editor's one
+// record of them, each reached as its kind.
+struct TesselPages {
+    TesselPatternEditorPage* patternEditor = nullptr;
+    TesselSampleListPage* sampleList = nullptr;
+    TesselInstrumentListPage* instrumentList = nullptr;
+    TesselInfoPage* info = nullptr;
+    TesselOrderListPage* orderList = nullptr;
+    TesselPreferencesPage* preferences = nullptr;
+    TesselHelpPage* help = nullptr;
+    TesselSplashUI* splash = nullptr;
+    TesselToolbarPage* toolbar = nullptr;
+
+    // The page of a page number; none for others.
+    TesselUI* byNumber(int32_t number) const;
 };

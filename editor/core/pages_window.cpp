@@ -39,8 +39,8 @@ void TesselEditor::createWindow()
     const platform::Rect pages = pageArea(client.width(), client.height());
     makePages(pages);
     placePages(pages);
-    frame2_->addView(patternEditor_);
-    patternEditor_->layout();
+    frame2_->addView(pages_.patternEditor);
+    pages_.patternEditor->layout();
     editorWindow_.keepAboveHost(preferences.alwaysOnTop != 0);
 
     if (ownHost)
@@ -51,9 +51,9 @@ void TesselEditor::createWindow()
         editorWindow_.hookHost();
 
     if (!firstCreationDone_) {
-        splash_->start(CRect(pages));
-        frame2_->addView(splash_);
-        current_ = patternEditor_;
+        pages_.splash->start(CRect(pages));
+        frame2_->addView(pages_.splash);
+        current_ = pages_.patternEditor;
         if (frame && !editorWindow_.shown())
             showEditorWindow();
         showPageButtons(kPatternEditorPage);
@@ -66,53 +66,46 @@ void TesselEditor::createWindow()
     }
 
     octave_ = 4;
-    patternEditor_->showOctave(4.0f);
+    pages_.patternEditor->showOctave(4.0f);
     const bool instrumentChanged = instrument_ != 1;
     instrument_ = 1;
-    patternEditor_->showInstrument(1.0f);
+    pages_.patternEditor->showInstrument(1.0f);
     if (instrumentChanged) {
         redrawPatternEditor();
         if (current_)
             current_->setDirty();
     }
-    instrumentList_->selectFirstInstrument();
+    pages_.instrumentList->selectFirstInstrument();
     firstCreationDone_ = true;
 }
 
 void TesselEditor::makePages(const platform::Rect& client)
 {
-    if (patternEditor_)
+    if (pages_.patternEditor)
         return;
-    patternEditor_ = makePatternEditorPage(this, CRect(client));
-    follower_.linkPatternEditor(patternEditor_);
-    help_ = makeHelpPage(this);
+    pages_.patternEditor = makePatternEditorPage(this, CRect(client));
+    follower_.linkPatternEditor(pages_.patternEditor);
+    pages_.help = makeHelpPage(this);
     CBitmap side(resources::kSidePagePanel);
     const CRect sideRect(kSidePageLeft, kSidePageTop, kSidePageLeft + side.getWidth(),
                          kSidePageTop + side.getHeight());
-    sampleList_ = makeSampleListPage(this, sideRect);
-    instrumentList_ = makeInstrumentListPage(this, sideRect);
-    info_ = makeInfoPage(this, sideRect);
-    orderList_ = makeOrderListPage(this, sideRect);
-    preferences_ = makePreferencesPage(this, sideRect);
-    pages_.patternEditor = patternEditor_;
-    pages_.sampleList = sampleList_;
-    pages_.instrumentList = instrumentList_;
-    pages_.info = info_;
-    pages_.orderList = orderList_;
-    pages_.preferences = preferences_;
-    pages_.help = help_;
+    pages_.sampleList = makeSampleListPage(this, sideRect);
+    pages_.instrumentList = makeInstrumentListPage(this, sideRect);
+    pages_.info = makeInfoPage(this, sideRect);
+    pages_.orderList = makeOrderListPage(this, sideRect);
+    pages_.preferences = makePreferencesPage(this, sideRect);
 }
 
 void TesselEditor::placePages(const platform::Rect& client)
 {
-    patternEditor_->setViewSize(CRect(client));
-    help_->placeIn(client.width(), client.height());
+    pages_.patternEditor->setViewSize(CRect(client));
+    pages_.help->placeIn(client.width(), client.height());
 }
 
 void TesselEditor::removePagesFrom(VSTGUI::CFrame* from)
 {
-    TesselUI* pages[] = {splash_, help_, current_, patternEditor_, sampleList_, instrumentList_,
-                         info_, orderList_, preferences_};
+    TesselUI* pages[] = {pages_.splash, pages_.help, current_, pages_.patternEditor, pages_.sampleList,
+                         pages_.instrumentList, pages_.info, pages_.orderList, pages_.preferences};
     for (TesselUI* page : pages)
         if (page)
             from->removeView(page, false);
@@ -125,7 +118,7 @@ void TesselEditor::destroyWindow()
     helpWindows_->closeAll();
     if (editorWindow_.shown())
         hideEditorWindow();
-    splash_->finish();
+    pages_.splash->finish();
     removePagesFrom(frame2_);
     delete frame2_;
     frame2_ = nullptr;
@@ -138,8 +131,8 @@ void TesselEditor::showEditorWindow()
     if (!frame2_)
         return;
     editorWindow_.setShown(true);
-    if (toolbar_) {
-        toolbar_->showWindowButton(true);
+    if (pages_.toolbar) {
+        pages_.toolbar->showWindowButton(true);
         drawToolbarNow();
     }
     editorWindow_.followHost();
@@ -152,8 +145,8 @@ void TesselEditor::hideEditorWindow()
     if (inOwnHost() || !editorWindow_.shown())
         return;
     editorWindow_.setShown(false);
-    if (toolbar_) {
-        toolbar_->showWindowButton(false);
+    if (pages_.toolbar) {
+        pages_.toolbar->showWindowButton(false);
         drawToolbarNow();
     }
     if (platform::Window* window = editorWindow()) {
@@ -183,13 +176,13 @@ void TesselEditor::resized(int32_t width, int32_t height)
     frame2_->setViewSize(CRect(0, 0, width, height));
     const platform::Rect client = pageArea(width, height);
     CRect before;
-    patternEditor_->getViewSize(before);
+    pages_.patternEditor->getViewSize(before);
     if (before == CRect(client))
         return;
     placePages(client);
-    patternEditor_->layout();
-    if (splash_->isShown())
-        splash_->setViewSize(CRect(client));
+    pages_.patternEditor->layout();
+    if (pages_.splash->isShown())
+        pages_.splash->setViewSize(CRect(client));
 }
 
 // The hot keys Ctrl+Alt+F2 and Ctrl+Alt+R: to the editor window and back.
@@ -218,18 +211,18 @@ void TesselEditor::toggleFocus()
 void TesselEditor::focusChanged(bool focused)
 {
     redrawPatternEditor();
-    if (focused && help_)
-        help_->setDirty();
+    if (focused && pages_.help)
+        pages_.help->setDirty();
 }
 
 void TesselEditor::timerFired(uint32_t id)
 {
     if (id == kTimerIdle)
         idle();
-    else if (id == kTimerCommand && patternEditor_)
-        patternEditor_->timedCommand();
+    else if (id == kTimerCommand && pages_.patternEditor)
+        pages_.patternEditor->timedCommand();
     else if (id == kTimerRedraw)
         redrawRequest_ = true;
-    else if (id == kTimerShortcut && preferences_)
-        preferences_->shortcutTimer();
+    else if (id == kTimerShortcut && pages_.preferences)
+        pages_.preferences->shortcutTimer();
 }

@@ -58,7 +58,7 @@ public:
     bool overlaySliding() const override
     {
         // Asked on every idle pass: the page's own type, not a cast.
-        const TesselHelpPage* help = editor_.helpPage();
+        const TesselHelpPage* help = editor_.pages().help;
         return (help && help->isAnimating()) || (editor_.splash() && editor_.splash()->isAnimating());
     }
     bool splashCovers() const override
@@ -102,7 +102,7 @@ public:
     void openWebPage() override { editor_.openWebPage(); }
     void toggleHelpPage() override
     {
-        auto* help = dynamic_cast<TesselHelpPage*>(editor_.pages().help);
+        TesselHelpPage* help = editor_.pages().help;
         if (!help)
             return;
         if (!help->isShown())

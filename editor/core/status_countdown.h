@@ -27,7 +27,6 @@ public:
     Pass step();
 
     int32_t statusPassesLeft() const { return statusLeft_; }
-    int32_t messagePassesLeft() const { return messageLeft_; }
 
 private:
     std::string shownStatus_;

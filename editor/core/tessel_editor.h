@@ -5,7 +5,9 @@
 // line and the usage log. Its parts with a job of their own are members it
 // forwards to: the editor window with its host hook (editor_window.h), the
 // help windows (help_windows.h), the file commands (file_commands.h) and
-// the playback follower (playback_follower.h). effEditOpen makes the toolbar
+// the playback follower (playback_follower.h); each reaches the editor only
+// through an interface of what it asks of it, which the editor implements,
+// so that none depends on the whole editor. effEditOpen makes the toolbar
 // frame; the first idle after it makes the editor window; effEditClose
 // destroys both, the pages stay.
 //
@@ -60,7 +62,9 @@ class TesselEditor final : public AEffGUIEditor,
                            public TesselPluginEditor,
                            public TesselEditorPageServices,
                            public VSTGUI::CControlListener,
-                           public TesselEditorSettings {
+                           public TesselEditorSettings,
+                           public TesselEditorWindowOwner,
+                           public TesselFileCommandsOwner {
 public:
     // Side pages stand at this origin in the editor window.
     static constexpr int32_t kSidePageLeft = 9;
@@ -72,7 +76,6 @@ public:
     enum Timer : uint32_t { kTimerIdle = 1, kTimerShortcut = 2, kTimerCommand = 3, kTimerRedraw = 4 };
     static constexpr uint32_t kFastIdleMs = 25;
     static constexpr uint32_t kRedrawMs = 25;
-    enum HotKey : int32_t { kHotKeyR = 1, kHotKeyF2 = 2, kHotKeyT = 3 };
 
     // Where the windows come from: by default an X connection of our own,
     // opened by effEditOpen and closed after effEditClose; a test puts a
@@ -139,21 +142,21 @@ public:
     void createWindow();
     void destroyWindow();
     void showEditorWindow() override;
-    void hideEditorWindow();
+    void hideEditorWindow() override;
     bool isWindowVisible() const override { return frame2_ && editorWindow_.shown(); }
     platform::Window* editorWindow() const override { return editorWindow_.window(); }
     void switchPage(int32_t number, bool redraw) override;
     // Draws a page, or the toolbar, at once rather than at the next idle.
-    void drawNow(TesselUI* page);
-    void drawToolbarNow();
+    void drawNow(TesselUI* page) override;
+    void drawToolbarNow() override;
 
     // Window preferences.
     void setFastRefresh(bool on) override;
-    void setAlwaysOnTop(bool on);
+    void setAlwaysOnTop(bool on) override;
     void setWindowsLinked(bool on, bool quiet) override;
     void setIntegrated(bool on, bool quiet) override;
     void setKeyMode(int mode, bool quiet) override;
-    int getKeyMode() const;
+    int getKeyMode() const override;
     void setPatternFont(const TesselFontRecord& font) override;
     void setPatternFontWidth(int32_t width) override;
     // The octave shown in the pattern editor's list; 0..8 only.
@@ -173,7 +176,7 @@ public:
     // replaced (New, Open) and at the first edit after the song was saved,
     // loaded or copied by the host (which the idle watches for), so that
     // hosts that mark their session on it ask to save before they quit.
-    void tellHostSongChanged();
+    void tellHostSongChanged() override;
 
     // Playback from the editor; each waits 1000 ms for the song lock.
     void playSong(int32_t order, int32_t row) override;
@@ -210,13 +213,13 @@ public:
     TesselPlugin* plugin() override { return plugin_; }
     TesselEngine* engine() override { return engine_; }
     TesselSongEditing* editing() override { return &editing_; }
-    TesselUI* basePage() const override { return pages_.patternEditor; }
+    TesselUI* basePage() const override;
     std::array<TesselUI*, kSidePages> sidePages() const override
     {
         return {pages_.sampleList, pages_.instrumentList, pages_.info, pages_.orderList, pages_.preferences};
     }
     TesselUI* bottomPanel() const override { return pages_.help; }
-    TesselUI* toolbarPage() const override { return pages_.toolbar; }
+    TesselUI* toolbarPage() const override;
     TesselUI* pageByNumber(int32_t number) const override { return pages_.byNumber(number); }
     TesselUI* currentPage() const override { return current_; }
     void setCurrentPage(TesselUI* page) override { current_ = page; }
@@ -245,14 +248,10 @@ public:
     // The toolbar's instrument and octave controls.
     void valueChanged(VSTGUI::CDrawContext* context, VSTGUI::CControl* control) override;
 
-    TesselSplashUI* splash() const { return splash_; }
-    const TesselHelpPage* helpPage() const { return help_; }
-    // The pages it made, by name.
+    TesselSplashUI* splash() const { return pages_.splash; }
+    // The pages it made, each as its kind.
     const TesselPages& pages() const { return pages_; }
-    // Skins the pages share: the cursor block (268) and the frame slices (121).
-    VSTGUI::CBitmap* cursorBlock() const { return cursorBlock_; }
-    VSTGUI::CBitmap* frameSlices() const { return frameSlices_; }
-    TesselUsageLog& usageLog() { return log_; }
+    TesselUsageLog& usageLog() override { return log_; }
     // The crash report claimed for this session (shown at the first window).
     const services::PendingReport& pendingReport() const { return pendingReport_; }
     // The feedback command: the comment dialog, then the report it asks for.
@@ -263,17 +262,14 @@ public:
     std::string& moduleFolder() override { return fileCommands_.moduleFolder(); }
     std::string& sampleFolder() override { return fileCommands_.sampleFolder(); }
     std::string& instrumentFolder() override { return fileCommands_.instrumentFolder(); }
-    TesselPatternEditorPage* patternEditorPage() const override
-    {
-        return pages_.patternEditor ? patternEditor_ : nullptr;
-    }
+    TesselPatternEditorPage* patternEditorPage() const override { return pages_.patternEditor; }
 
     // What the editor window's messages mean to the pages: its new size,
     // the focus it got or lost, a timer, the hot keys' focus toggle.
-    void resized(int32_t width, int32_t height);
-    void focusChanged(bool focused);
-    void timerFired(uint32_t id);
-    void toggleFocus();
+    void resized(int32_t width, int32_t height) override;
+    void focusChanged(bool focused) override;
+    void timerFired(uint32_t id) override;
+    void toggleFocus() override;
 
 private:
     // Construction and window pieces.
@@ -318,19 +314,8 @@ private:
     CFrame2* frame2_ = nullptr;
 
     TesselPages pages_;
-    TesselPatternEditorPage* patternEditor_ = nullptr;
-    TesselToolbarPage* toolbar_ = nullptr;
-    TesselSampleListPage* sampleList_ = nullptr;
-    TesselInstrumentListPage* instrumentList_ = nullptr;
-    TesselInfoPage* info_ = nullptr;
-    TesselOrderListPage* orderList_ = nullptr;
-    TesselPreferencesPage* preferences_ = nullptr;
-    TesselHelpPage* help_ = nullptr;
-    TesselSplashUI* splash_ = nullptr;
     TesselUI* current_ = nullptr;
     VSTGUI::CBitmap* capsPlate_ = nullptr;
-    VSTGUI::CBitmap* cursorBlock_ = nullptr;
-    VSTGUI::CBitmap* frameSlices_ = nullptr;
 
     int32_t octave_ = 4;
     int32_t instrument_ = 1;

@@ -14,6 +14,7 @@
 #include "gui/bitmap_text.h"
 #include "gui/controls/button.h"
 #include "gui/lists/drop_list.h"
+#include "patterneditor/pattern_editor_page.h"
 #include "plugin/plugin_globals.h"
 #include "platform/status_text.h"
 #include "platform/system/version.h"

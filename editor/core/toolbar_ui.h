@@ -59,7 +59,6 @@ public:
     void valueChanged(CDrawContext* context, CControl* control) override;
 
     TesselButton* button(int i) const { return buttons_[size_t(i)]; }
-    TesselDropList* fileMenu() const { return fileMenu_; }
     const std::string& rowText() const { return rowText_; }
     const std::string& orderText() const { return orderText_; }
     static const char* hint(int i);

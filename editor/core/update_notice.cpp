@@ -11,8 +11,8 @@ bool TesselEditor::updateAvailable() const
 
 void TesselEditor::noticeUpdateCheck()
 {
-    if (updateMarkShown_ || !patternEditor_ || !updateAvailable())
+    if (updateMarkShown_ || !pages_.patternEditor || !updateAvailable())
         return;
     updateMarkShown_ = true;
-    patternEditor_->showUpdateMark();
+    pages_.patternEditor->showUpdateMark();
 }

@@ -3,7 +3,6 @@
 
 #include "editor/editor_window/editor_window.h"
 
-#include "editor/core/tessel_editor.h"
 #include "editor/editor_window/own_window_system.h"
 #include "editor/editor_window/window_placement.h"
 #include "gui/frame/frame.h"
@@ -56,14 +55,14 @@ platform::Rect preferenceRect(const TesselPreferences& preferences)
 
 } // namespace
 
-TesselEditorWindow::TesselEditorWindow(TesselEditor& editor) : editor_(editor) {}
+TesselEditorWindow::TesselEditorWindow(TesselEditorWindowOwner& editor) : editor_(editor) {}
 
 TesselEditorWindow::~TesselEditorWindow() = default;
 
-void TesselEditorWindow::connect()
+void TesselEditorWindow::connect(platform::WindowSystem* supplied)
 {
-    if (TesselEditor::windowSystemSource) {
-        windows_ = TesselEditor::windowSystemSource();
+    if (supplied) {
+        windows_ = supplied;
     } else {
         ownWindows_ = openOwnWindowSystem();
         windows_ = ownWindows_.get();
@@ -186,11 +185,11 @@ void TesselEditorWindow::registerHotKeys(bool on)
         return;
     hotKeysOn_ = on;
     if (on) {
-        windows_->registerHotKey(*window_, TesselEditor::kHotKeyR, kHotKeyModifiers, 'R');
-        windows_->registerHotKey(*window_, TesselEditor::kHotKeyF2, kHotKeyModifiers, platform::kWinF1 + 1);
-        windows_->registerHotKey(*window_, TesselEditor::kHotKeyT, kHotKeyModifiers, 'T');
+        windows_->registerHotKey(*window_, kHotKeyR, kHotKeyModifiers, 'R');
+        windows_->registerHotKey(*window_, kHotKeyF2, kHotKeyModifiers, platform::kWinF1 + 1);
+        windows_->registerHotKey(*window_, kHotKeyT, kHotKeyModifiers, 'T');
     } else {
-        for (int32_t id : {TesselEditor::kHotKeyR, TesselEditor::kHotKeyF2, TesselEditor::kHotKeyT})
+        for (int32_t id : {kHotKeyR, kHotKeyF2, kHotKeyT})
             windows_->unregisterHotKey(*window_, id);
     }
 }

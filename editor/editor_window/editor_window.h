@@ -5,10 +5,11 @@
 // the host hook that keeps it with the host's window (shown and hidden with
 // it, placed below it when linked, hung on its top window). What the
 // messages mean to the pages (keys, the wheel, timers, focus, size) it hands
-// to the editor.
+// to the editor, which it reaches as its owner (editor_window_owner.h).
 //
 // GUI thread only.
 
+#include "editor/editor_window/editor_window_owner.h"
 #include "editor/editor_window/host_hook.h"
 #include "platform/graphics/geometry.h"
 #include "platform/window.h"
@@ -16,18 +17,16 @@
 #include <cstdint>
 #include <memory>
 
-class TesselEditor;
-
 class TesselEditorWindow final : private platform::WindowHandler, private platform::KeyFilter {
 public:
-    explicit TesselEditorWindow(TesselEditor& editor);
+    explicit TesselEditorWindow(TesselEditorWindowOwner& editor);
     ~TesselEditorWindow();
     TesselEditorWindow(const TesselEditorWindow&) = delete;
     TesselEditorWindow& operator=(const TesselEditorWindow&) = delete;
 
-    // effEditOpen: the window system a test supplies, else an X connection
-    // of our own; effEditClose lets it go after the last window.
-    void connect();
+    // effEditOpen: the window system supplied (a test's), else an X
+    // connection of our own; effEditClose lets it go after the last window.
+    void connect(platform::WindowSystem* supplied);
     void disconnect();
     platform::WindowSystem* system() const { return windows_; }
     platform::Window* window() const { return window_.get(); }
@@ -63,6 +62,9 @@ public:
     void keepAboveHost(bool on);
 
 private:
+    // Ctrl+Alt+R and Ctrl+Alt+F2 move the focus, Ctrl+Alt+T "alwaysontop".
+    enum HotKey : int32_t { kHotKeyR = 1, kHotKeyF2 = 2, kHotKeyT = 3 };
+
     bool handleMessage(platform::Window& window, platform::WindowMessage& message) override;
     bool filterKey(platform::Window& target, const platform::WindowMessage& message) override;
 
@@ -80,7 +82,7 @@ private:
     void linkToHost(bool forced);
     platform::Rect hostFrame(const platform::Rect& hostRect) const;
 
-    TesselEditor& editor_;
+    TesselEditorWindowOwner& editor_;
     platform::WindowSystem* windows_ = nullptr;
     std::unique_ptr<platform::WindowSystem> ownWindows_;
     std::unique_ptr<platform::Window> window_;

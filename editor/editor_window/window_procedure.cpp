@@ -1,9 +1,9 @@
 // The editor window's procedure and the key filter of manual key mode.
 
-#include "editor/core/tessel_editor.h"
 #include "editor/editor_window/editor_window.h"
 #include "gui/frame/frame.h"
 #include "pagekit/frame2.h"
+#include "pagekit/tessel_ui.h"
 #include "platform/key_table.h"
 #include "plugin/plugin_globals.h"
 #include "shell/preferences.h"
@@ -88,9 +88,9 @@ bool TesselEditorWindow::handleMessage(platform::Window& window, platform::Windo
             return true;
         }
         case MessageKind::HotKey:
-            if (message.param == TesselEditor::kHotKeyR || message.param == TesselEditor::kHotKeyF2)
+            if (message.param == kHotKeyR || message.param == kHotKeyF2)
                 editor_.toggleFocus();
-            else if (message.param == TesselEditor::kHotKeyT)
+            else if (message.param == kHotKeyT)
                 editor_.setAlwaysOnTop(!pluginPreferences().alwaysOnTop);
             return true;
         case MessageKind::Destroy:

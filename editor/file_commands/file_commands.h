@@ -5,24 +5,26 @@
 // question of the stand-alone host. It keeps the file selectors' default
 // folders (modules, samples, instruments), which the preferences start and
 // save. Each command reports on the status line and the toolbar's file
-// message; its dialogs stand over the editor window as popups.
+// message; its dialogs stand over the editor window as popups. It reaches
+// the editor as its owner (file_commands_owner.h).
 //
 // GUI thread only.
 
+#include "editor/file_commands/file_commands_owner.h"
 #include "vst2/quit_question.h"
 
 #include <cstdint>
 #include <string>
 
-class TesselEditor;
-class TesselEngine;
+class TesselPlugin;
 namespace platform {
 class Dialogs;
 }
 
 class TesselFileCommands {
 public:
-    explicit TesselFileCommands(TesselEditor& editor);
+    // The plug-in serves the file selector.
+    TesselFileCommands(TesselFileCommandsOwner& editor, TesselPlugin& plugin);
 
     void newModule();
     void openModule();
@@ -53,7 +55,7 @@ private:
     void keepModuleFolder(const std::string& path);
     bool saveSongTo(std::string& path);
 
-    TesselEditor& editor_;
-    TesselEngine& engine_;
+    TesselFileCommandsOwner& editor_;
+    TesselPlugin& plugin_;
     std::string moduleFolder_, sampleFolder_, instrumentFolder_;
 };

@@ -1,15 +1,16 @@
 // The module file commands themselves: erase, open, save and the questions
 // before an edited song is replaced.
 
-#include "editor/core/tessel_editor.h"
 #include "editor/file_commands/file_commands.h"
 #include "editing/song_editing.h"
 #include "editing/song_file_edits.h"
 #include "engine/song_files/module_file.h"
+#include "pagekit/page_numbers.h"
 #include "patterneditor/pattern_editor_page.h"
 #include "model/sample/unread_samples.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/status_text.h"
+#include "shell/usage_log.h"
 
 #include <filesystem>
 

@@ -5,12 +5,12 @@
 // popups, so that keys typed meanwhile start nothing and an always-on-top
 // editor window does not cover them.
 
-#include "editor/core/tessel_editor.h"
 #include "editor/file_commands/file_commands.h"
 #include "editor/file_commands/module_paths.h"
 #include "editing/song_file_edits.h"
 #include "gui_vst2/file_selector.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/window.h"
 #include "plugin/plugin_globals.h"
 #include "plugin/plugin_object.h"
 #include "shell/preferences.h"
@@ -23,7 +23,7 @@ namespace {
 // from a popup menu keeps the menu's bracket).
 class PopupScope {
 public:
-    explicit PopupScope(TesselEditor& editor) : editor_(editor), own_(!editor.popupActive())
+    explicit PopupScope(TesselFileCommandsOwner& editor) : editor_(editor), own_(!editor.popupActive())
     {
         if (own_)
             editor_.beginPopup();
@@ -37,7 +37,7 @@ public:
     PopupScope& operator=(const PopupScope&) = delete;
 
 private:
-    TesselEditor& editor_;
+    TesselFileCommandsOwner& editor_;
     bool own_;
 };
 
@@ -56,7 +56,8 @@ VstFileType zipType(const char* name)
 
 } // namespace
 
-TesselFileCommands::TesselFileCommands(TesselEditor& editor) : editor_(editor), engine_(*editor.engine())
+TesselFileCommands::TesselFileCommands(TesselFileCommandsOwner& editor, TesselPlugin& plugin)
+    : editor_(editor), plugin_(plugin)
 {
     const TesselPreferences& preferences = pluginPreferences();
     moduleFolder_ = preferences.modulePath;
@@ -119,7 +120,7 @@ bool TesselFileCommands::chooseModuleFile(bool save, std::string& path)
     std::strncpy(select.title, save ? "Save Module..." : "Open Module...", sizeof select.title - 1);
     select.initialPath = initial.data();
 
-    CFileSelector selector(editor_.plugin());
+    CFileSelector selector(&plugin_);
     PopupScope popup(editor_);
     if (selector.run(&select, editor_.editorWindow()) < 1 || !select.returnPath || !select.returnPath[0])
         return false;

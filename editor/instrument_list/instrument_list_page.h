@@ -84,7 +84,6 @@ public:
     TesselFileBox& fileBox() { return *fileBox_; }
     TesselEnvelopeGraph& graph() { return *graph_; }
     TesselOverlayMenu& swapPopup() { return swapPopup_; }
-    const std::string& swapLabel() const { return swapLabel_; }
 
 private:
     // The edit under way: the working copy and its markup before the edit.

@@ -52,7 +52,6 @@ public:
 
     // Copies the panel's thirteen values from the working copy into `target`.
     void storeInto(TesselInstrument& target) const;
-    const TesselInstrument* workingCopy() const { return copy_.get(); }
     int32_t focusedField() const { return field_; }
     TesselControl* fieldControl(int32_t field) const;
     const CRect& panelRect() const { return size; }

@@ -75,7 +75,6 @@ public:
 
     int32_t focusArea() const { return area_; }
     int32_t orderCursor() const { return orderCursor_; }
-    int32_t firstOrder() const { return firstOrder_; }
     int32_t digit() const { return digit_; }
     int32_t channelCursor() const { return channelCursor_; }
     int32_t firstChannel() const { return firstChannel_; }

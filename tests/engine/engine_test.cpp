@@ -96,7 +96,6 @@ TEST_F(EngineTest, ConstructionSetsUpSongPoolsAndMembers)
     }
 
     EXPECT_EQ(engineGlobals().programVersion, platform::programVersion());
-    EXPECT_EQ(engineGlobals().reportVersion, platform::programVersion());
     EXPECT_EQ(vecCpuLevel(), vec::levelForFeatures(vec::cpuFeatures()).level);
     EXPECT_FALSE(engineGlobals().libraryFileName.empty());
     EXPECT_EQ(engineGlobals().libraryFileName.find('/'), std::string::npos);
