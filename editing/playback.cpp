@@ -99,20 +99,4 @@ void TesselPlayback::reset()
         engine_->reset();
 }
 
-bool TesselPlayback::keyFree(int32_t instrument, int32_t note) const
-{
-    if (!engine_ || instrument < 0 || instrument >= kHeldInstruments || note < 0 || note >= kHeldNotes)
-        return false;
-    return engine_->heldNotes[instrument][note] == 0;
-}
 
-bool TesselPlayback::playSample(int32_t note, int32_t sample)
-{
-    return engine_ && engine_->playSample(note, sample);
-}
-
-void TesselPlayback::releaseKey(int32_t instrument, int32_t note)
-{
-    if (engine_)
-        engine_->stopNote(instrument, note);
-}

@@ -46,20 +46,14 @@ public:
     int32_t currentOrder() const;
     void setCurrentOrder(int32_t order);
 
-    // -- The editor core: its Play Song and Play Pattern, Reset, the live keys.
-    // Started under one wait for the song lock (the edit wait): when it stays
+    // -- The editor core: its Play Song and Play Pattern, and Reset (its live
+    // keys sound as the sample and instrument pages' auditions do). Started
+    // under one wait for the song lock (the edit wait): when it stays
     // busy nothing happens and playback goes on as it was.
     bool playSongOrNothing(int32_t order, int32_t row);
     bool playPatternOrNothing(int32_t pattern, int32_t row);
     // Stops at once, resets MIDI and rebuilds the timing lists.
     void reset();
-    // Caps Lock's live keys: whether a key can sound (a note the engine keeps
-    // keys for, of an instrument, 0 the sample list's, that does not sound
-    // yet), a sample sounded on the preview channel, a key released. A key
-    // sounds on a channel as TesselSongEditing::previewCell sounds a cell.
-    bool keyFree(int32_t instrument, int32_t note) const;
-    bool playSample(int32_t note, int32_t sample);
-    void releaseKey(int32_t instrument, int32_t note);
 
 private:
     TesselEngine* engine_;

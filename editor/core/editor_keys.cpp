@@ -214,7 +214,7 @@ bool TesselEditor::playLiveKey(TesselKeyEvent& key)
     const bool onSampleList = current_ && current_ == pages_.sampleList;
     const int32_t instrument = onSampleList ? 0 : instrument_;
     TesselPlayback& playback = editing_.playback();
-    if (playback.keyFree(instrument, n)) {
+    if (playback.canStartNote(instrument, n)) {
         liveNote_.pitch = static_cast<int16_t>(n);
         liveNote_.instrument = static_cast<int16_t>(instrument);
         if (onSampleList)
@@ -234,7 +234,7 @@ void TesselEditor::stopLiveKey(TesselKeyEvent key)
     if (n < 0 || (key.modifiers & kModShift))
         return;
     const bool onSampleList = current_ && current_ == pages_.sampleList;
-    editing_.playback().releaseKey(onSampleList ? 0 : instrument_, n);
+    editing_.playback().stopNote(onSampleList ? 0 : instrument_, n);
 }
 
 void TesselEditor::handleKeyUp(const TesselKeyEvent& incoming)
