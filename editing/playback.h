@@ -8,6 +8,9 @@
 #include <cstdint>
 
 class TesselEngine;
+class TesselModule;
+class TesselPlaylist;
+struct TesselSelection;
 
 class TesselPlayback {
 public:
@@ -26,6 +29,32 @@ public:
     void stop();
     // The order being played, -1 in pitch mode.
     int32_t playingOrder() const;
+
+    // --- the pattern editor's page and grid
+    // The order entry the engine counts as current; setting it moves no
+    // playback. -1 without an engine.
+    int32_t currentOrder() const;
+    void setCurrentOrder(int32_t order);
+    // The tick of the row playing (-1 before the first).
+    int32_t playingTick() const;
+    // The tempo the toolbar shows; `fallback` without an engine.
+    double shownTempo(double fallback) const;
+    // The engine's copies of the preferences it reads while playing.
+    bool followsPattern() const;
+    void setFollowPattern(bool on);
+    void setMidiInMode(int32_t mode);
+    // Timing lists are kept: an engine plays (not in a page made alone).
+    bool keepsTiming() const { return engine_ != nullptr; }
+    // The timing lists, read without the lock like the editor's drawing:
+    // null without an engine (or for a pattern with no list).
+    const TesselPlaylist* songTiming() const;
+    const TesselPlaylist* patternTiming(int32_t pattern) const;
+    // Ticks of a row of a pattern: its timing entry's speed, else the song's.
+    double speedAtRow(int32_t pattern, int32_t row) const;
+    // Song rows of a selection over every channel moved in or out by the
+    // song's list, which takes the song lock and its own mutex itself;
+    // false when nothing changed (or without an engine).
+    bool moveSongRows(TesselModule& song, TesselSelection& selection, bool insert);
 
 private:
     TesselEngine* engine_;

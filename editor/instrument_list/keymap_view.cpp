@@ -35,8 +35,11 @@ int32_t markOf(int16_t field)
 
 } // namespace
 
-TesselKeyMapUI::TesselKeyMapUI(TesselModule& song, TesselEngine* engine, TesselEditorServices* editor)
-    : TesselTrackUI(song, engine, kKeys), editor_(editor), velocityScale_(new CBitmap(resources::kKeyMapVelocityScale)),
+// The grid edits through the editor's editing layer; the audition reaches
+// the engine through the editor too.
+TesselKeyMapUI::TesselKeyMapUI(TesselModule& song, TesselEngine*, TesselEditorServices* editor)
+    : TesselTrackUI(song, editor ? editor->editing() : nullptr, kKeys), editor_(editor),
+      velocityScale_(new CBitmap(resources::kKeyMapVelocityScale)),
       regionCursor_(new CBitmap(resources::kKeyMapRegionCursor)),
       regionButton_(new CBitmap(resources::kKeyMapRegionButton))
 {
@@ -179,7 +182,7 @@ void TesselKeyMapUI::onKey(const TesselKeyEvent& key, TesselInstrument& instrume
 
 void TesselKeyMapUI::audition(const TesselInstrument& instrument)
 {
-    TesselEngine* player = engine();
+    TesselEngine* player = editor_ ? editor_->engine() : nullptr;
     const int32_t number = instrument.index + 1;
     const int32_t note = std::clamp<int32_t>(view.cursorRow, 0, kKeys - 1);
     if (!player || number < 1 || number > kInstruments)
