@@ -82,8 +82,7 @@ bool TesselPatternUI::executeEdit(int32_t id)
             clipboard.copyFrom(sel);
         return true;
     case kCut:
-        if (sel.active && sel.pattern)
-            edited(cutRegion(*editing_, *pattern_, sel, clipboard));
+        edited(cutRegion(*editing_, *pattern_, sel, clipboard));
         return true;
     case kPaste:
     case kOverwite:
@@ -157,8 +156,7 @@ bool TesselPatternUI::executeEdit(int32_t id)
         }
         return true;
     case kRepeatAmplifyVolume:
-        if (sel.active && sel.pattern)
-            edited(amplifyRegion(*editing_, *pattern_, sel, lastPercent));
+        edited(amplifyRegion(*editing_, *pattern_, sel, lastPercent));
         return true;
     case kInterpolateEffects:
         return regionEdit("Interpolate effect.", true, [&] { sel.interpolate(kFieldEffect); });
