@@ -42,7 +42,7 @@ bool recordTyping(TesselSongEditing& editing, TesselPattern& pattern, TesselTypi
         return false;
     const bool joins = run.pattern == pattern.index && run.at == at && run.keystroke + 1 == keystroke &&
                        run.checkpoints == checkpointCount(editing);
-    if (!joins && editing.undo()) {
+    if (!joins && editing.undo() && pattern.index >= 0) {
         // The checkpoint must hold the cell as it was before this keystroke.
         const TesselSubrowData typed = cell;
         static_cast<TesselSubrowData&>(cell) = before;

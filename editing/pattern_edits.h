@@ -4,7 +4,9 @@
 // clipboard's paste, rows inserted or deleted in a pattern or in the song,
 // and the checkpoints the page takes by itself. Each is one edit of
 // TesselSongEditing: the whole edit is skipped when the song lock stays busy.
-// The grid and the page only move their cursor and redraw. GUI thread only.
+// The grid and the page only move their cursor and redraw. A pattern outside
+// the song (index -1: the key map's own) is edited the same way but takes no
+// checkpoint: the history restores song patterns. GUI thread only.
 
 #include "editing/song_editing.h"
 #include "model/selection/selection.h"
@@ -137,7 +139,7 @@ bool editPattern(TesselSongEditing& editing, TesselPattern& pattern, const char*
                  Change&& change)
 {
     TesselEditSteps steps;
-    steps.checkpoint = &pattern;
+    steps.checkpoint = pattern.index >= 0 ? &pattern : nullptr;
     steps.label = label;
     steps.timing = timing ? TesselTimingChange::kPattern : TesselTimingChange::kNone;
     steps.pattern = pattern.index;

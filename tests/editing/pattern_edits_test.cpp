@@ -1,5 +1,6 @@
 // The pattern editor's edits without a window: keystrokes in one cell are
-// one undo step, and Pattern Options are applied whole or not at all.
+// one undo step (and a pattern outside the song none), and Pattern Options
+// are applied whole or not at all.
 #include "editing/pattern_edits.h"
 #include "editing/pattern_options_edit.h"
 #include "editing/undo/undo_history.h"
@@ -91,6 +92,18 @@ TEST_F(PatternEditsTest, KeystrokesInOneCellAreOneUndoStepAndABusySongTakesNone)
     ASSERT_EQ(restoreCheckpoint(*editing, 3), 2);
     EXPECT_EQ(cell(3, 5).instrument, 0);
     EXPECT_EQ(cell(4, 5).instrument, 0);
+
+    // A pattern outside the song (the key map's own) is edited, but is no
+    // step of the history, which could only restore it over a song pattern.
+    TesselPattern own;
+    own.index = -1;
+    const uint32_t before = history->pushCount();
+    const TesselGridPosition at{0, 0, 2, 0};
+    EXPECT_EQ(typeIntoCell(*editing, own, run, at, 7, [](TesselSubrow& typed) { typed.pitch = 40; }),
+              TesselTyped::kChanged);
+    EXPECT_TRUE(transposeCell(*editing, own, at, 12));
+    EXPECT_EQ(own.tracks.getTrack(0).getRow(2).pitch, 52);
+    EXPECT_EQ(history->pushCount(), before);
 }
 
 TEST_F(PatternEditsTest, PatternOptionsAreAppliedWholeOrNotAtAllWithTheirTimingRebuilt)
