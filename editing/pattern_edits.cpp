@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 
 namespace {
 
 constexpr int kLastNote = 119;
-constexpr int kRowsCap = 256;
 
 bool sameCell(const TesselSubrowData& a, const TesselSubrowData& b)
 {
@@ -102,14 +102,14 @@ bool pasteClipboard(TesselSongEditing& editing, TesselPattern& pattern, const Te
 {
     return editPattern(editing, pattern, paste.label, true, [&] {
         if (paste.extendTo > 0)
-            pattern.setLength(std::min(paste.extendTo, kRowsCap));
+            pattern.setLength(std::min(paste.extendTo, kMaxRows));
         clipboard.pasteInto(pattern, at, paste.insert, paste.mode);
     });
 }
 
 bool extendPattern(TesselSongEditing& editing, TesselPattern& pattern, int32_t rows, const char* label)
 {
-    return editPattern(editing, pattern, label, true, [&] { pattern.setLength(std::min(rows, kRowsCap)); });
+    return editPattern(editing, pattern, label, true, [&] { pattern.setLength(std::min(rows, kMaxRows)); });
 }
 
 bool applyClipboardHighlights(TesselSongEditing& editing, TesselPattern& pattern, const TesselClipboard& clipboard,

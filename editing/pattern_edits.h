@@ -13,7 +13,6 @@
 #include "model/song/module.h"
 
 #include <cstdint>
-#include <span>
 
 class TesselClipboard;
 

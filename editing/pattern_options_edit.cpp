@@ -4,12 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr int32_t kMostRows = 256;
-
-} // namespace
-
 bool applyPatternOptions(TesselSongEditing& editing, TesselPattern& pattern, const TesselPatternValues& values,
                          const char* label)
 {
@@ -22,6 +16,6 @@ bool applyPatternOptions(TesselSongEditing& editing, TesselPattern& pattern, con
         pattern.setLabel(values.label.c_str());
         pattern.minorStep = std::max(values.minorStep, 0);
         pattern.majorStep = std::max(values.majorStep, 0);
-        pattern.setLength(std::clamp(values.length, 1, kMostRows));
+        pattern.setLength(std::clamp(values.length, 1, kMaxRows));
     });
 }
