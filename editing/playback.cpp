@@ -62,16 +62,17 @@ int32_t TesselPlayback::playingOrder() const
     return engine_ ? engine_->getPlayingOrder() : -1;
 }
 
-// The order list, info and file pages.
+// --- the pattern editor, order list, info and file pages
+
 int32_t TesselPlayback::currentOrder() const
 {
-    return engine_ ? engine_->currentOrder.load(std::memory_order_relaxed) : 0;
+    return engine_ ? engine_->currentOrder.load() : -1;
 }
 
 void TesselPlayback::setCurrentOrder(int32_t order)
 {
     if (engine_)
-        engine_->currentOrder.store(order, std::memory_order_relaxed);
+        engine_->currentOrder = order;
 }
 
 bool TesselPlayback::playSongOrNothing(int32_t order, int32_t row)
@@ -99,4 +100,54 @@ void TesselPlayback::reset()
         engine_->reset();
 }
 
+int32_t TesselPlayback::playingTick() const
+{
+    return engine_ ? engine_->position().tick : -1;
+}
 
+double TesselPlayback::shownTempo(double fallback) const
+{
+    return engine_ ? engine_->shownTempo() : fallback;
+}
+
+bool TesselPlayback::followsPattern() const
+{
+    return engine_ && engine_->preferences.followPattern;
+}
+
+void TesselPlayback::setFollowPattern(bool on)
+{
+    if (engine_)
+        engine_->preferences.followPattern = on;
+}
+
+void TesselPlayback::setMidiInMode(int32_t mode)
+{
+    if (engine_)
+        engine_->preferences.midiInMode = mode;
+}
+
+const TesselPlaylist* TesselPlayback::songTiming() const
+{
+    return engine_ ? &engine_->songTiming : nullptr;
+}
+
+const TesselPlaylist* TesselPlayback::patternTiming(int32_t pattern) const
+{
+    if (!engine_ || pattern < 0 || pattern >= kPatterns)
+        return nullptr;
+    return engine_->patternTiming[size_t(pattern)].get();
+}
+
+double TesselPlayback::speedAtRow(int32_t pattern, int32_t row) const
+{
+    return engine_ ? engine_->speedAtRow(pattern, row) : 0.0;
+}
+
+bool TesselPlayback::moveSongRows(TesselModule& song, TesselSelection& selection, bool insert)
+{
+    if (!engine_)
+        return false;
+    return insert ? engine_->songTiming.insertSongRows(song, selection)
+                  : engine_->songTiming.deleteSongRows(song, selection);
+}

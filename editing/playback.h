@@ -9,6 +9,9 @@
 #include <cstdint>
 
 class TesselEngine;
+class TesselModule;
+class TesselPlaylist;
+struct TesselSelection;
 
 class TesselPlayback {
 public:
@@ -40,12 +43,6 @@ public:
     // The order being played, -1 in pitch mode.
     int32_t playingOrder() const;
 
-    // The order list, info and file pages: the order entry shown as current,
-    // which the song moves on as it plays and the pages set where the user
-    // goes; 0 without an engine.
-    int32_t currentOrder() const;
-    void setCurrentOrder(int32_t order);
-
     // -- The editor core: its Play Song and Play Pattern, and Reset (its live
     // keys sound as the sample and instrument pages' auditions do). Started
     // under one wait for the song lock (the edit wait): when it stays
@@ -54,6 +51,34 @@ public:
     bool playPatternOrNothing(int32_t pattern, int32_t row);
     // Stops at once, resets MIDI and rebuilds the timing lists.
     void reset();
+
+    // --- the pattern editor's page and grid, the order list, info and file
+    // pages
+    // The order entry the engine counts as current, which the song moves on
+    // as it plays and the pages set where the user goes; setting it moves no
+    // playback. -1 without an engine.
+    int32_t currentOrder() const;
+    void setCurrentOrder(int32_t order);
+    // The tick of the row playing (-1 before the first).
+    int32_t playingTick() const;
+    // The tempo the toolbar shows; `fallback` without an engine.
+    double shownTempo(double fallback) const;
+    // The engine's copies of the preferences it reads while playing.
+    bool followsPattern() const;
+    void setFollowPattern(bool on);
+    void setMidiInMode(int32_t mode);
+    // Timing lists are kept: an engine plays (not in a page made alone).
+    bool keepsTiming() const { return engine_ != nullptr; }
+    // The timing lists, read without the lock like the editor's drawing:
+    // null without an engine (or for a pattern with no list).
+    const TesselPlaylist* songTiming() const;
+    const TesselPlaylist* patternTiming(int32_t pattern) const;
+    // Ticks of a row of a pattern: its timing entry's speed, else the song's.
+    double speedAtRow(int32_t pattern, int32_t row) const;
+    // Song rows of a selection over every channel moved in or out by the
+    // song's list, which takes the song lock and its own mutex itself;
+    // false when nothing changed (or without an engine).
+    bool moveSongRows(TesselModule& song, TesselSelection& selection, bool insert);
 
 private:
     TesselEngine* engine_;

@@ -4,7 +4,7 @@
 #include "patterneditor/pattern_editor_ui.h"
 
 #include "common/help_pages.h"
-#include "engine/engine.h"
+#include "editing/pattern_edits.h"
 #include "gui/lists/drop_list.h"
 #include "model/song/module.h"
 #include "pagekit/editor_services.h"
@@ -57,14 +57,10 @@ bool TesselPatternEditorUI::onCommand(int32_t id)
     case kUndo:
         undo_->open(kPanelLeft, kPanelTop);
         return true;
-    case kUndoCheckpoint: {
-        platform::MutexLock lock(song->songLock(), editLockWaitMs);
-        if (lock) {
-            undo_->pushCheckpoint(*pattern_, "User Checkpoint");
+    case kUndoCheckpoint:
+        if (recordCheckpoint(grid_.editing(), *pattern_, "User Checkpoint"))
             platform::setStatusText("Added undo checkpoint.");
-        }
         return true;
-    }
     case kPatternOverview:
         if (overview_) {
             overview_->setShown(true);
@@ -86,8 +82,7 @@ bool TesselPatternEditorUI::onCommand(int32_t id)
         return true;
     case kFollowPattern:
         preferences.followPattern = !preferences.followPattern;
-        if (engine)
-            engine->preferences.followPattern = preferences.followPattern;
+        grid_.editing().playback().setFollowPattern(preferences.followPattern);
         platform::setStatusText(preferences.followPattern ? "Pattern Follow enabled." : "Pattern Follow disabled.");
         return true;
     case kCursorGuide:
@@ -122,8 +117,7 @@ bool TesselPatternEditorUI::onCommand(int32_t id)
     }
     case kMidiInMode: {
         preferences.midiInMode = (preferences.midiInMode + 1) % 3;
-        if (engine)
-            engine->preferences.midiInMode = preferences.midiInMode;
+        grid_.editing().playback().setMidiInMode(preferences.midiInMode);
         static constexpr const char* kModes[] = {"MIDI In disabled", "MIDI In Mono mode selected.",
                                                  "MIDI In Poly mode selected."};
         platform::setStatusText(kModes[preferences.midiInMode]);
@@ -155,18 +149,17 @@ bool TesselPatternEditorUI::switchPattern(int32_t index, bool resetCursor)
         view.firstRow = view.firstChannel = 0;
     }
     goToPattern(index, false);
-    platform::MutexLock lock(song->songLock(), editLockWaitMs);
-    if (lock)
-        undo_->pushCheckpoint(*previous, nullptr);
+    recordCheckpoint(grid_.editing(), *previous, nullptr);
     return true;
 }
 
 bool TesselPatternEditorUI::switchOrder(bool forward)
 {
-    if (!engine)
+    TesselPlayback& playback = grid_.editing().playback();
+    if (!playback.keepsTiming())
         return false;
     const TesselOrderList& orders = song->orderList;
-    const int32_t from = orderPosition_ >= 0 ? orderPosition_ : std::clamp(engine->currentOrder.load(), 0, kOrderEntries - 1);
+    const int32_t from = orderPosition_ >= 0 ? orderPosition_ : std::clamp(playback.currentOrder(), 0, kOrderEntries - 1);
     const int32_t next = forward ? orders.nextUsed(from) : orders.previousUsed(from);
     if (next == from || next < 0 || next >= kOrderEntries)
         return false;
@@ -175,35 +168,18 @@ bool TesselPatternEditorUI::switchOrder(bool forward)
         pattern = orders.pitches[size_t(next)].pattern;
     if (pattern < 0 || pattern >= kPatterns)
         return false;
-    engine->currentOrder = next;
+    playback.setCurrentOrder(next);
     TesselPattern* previous = pattern_;
     goToPattern(pattern, true);
-    platform::MutexLock lock(song->songLock(), editLockWaitMs);
-    if (lock)
-        undo_->pushCheckpoint(*previous, nullptr);
+    recordCheckpoint(grid_.editing(), *previous, nullptr);
     return true;
 }
 
 void TesselPatternEditorUI::toggleMute(bool solo)
 {
     const int channel = grid_.view.cursorChannel;
-    {
-        platform::MutexLock lock(song->songLock(), editLockWaitMs);
-        if (!lock)
-            return;
-        auto& channels = song->channels;
-        if (!solo) {
-            channels[size_t(channel)].mute = !channels[size_t(channel)].mute;
-        } else if (channels[size_t(channel)].solo) {
-            for (TesselChannel& each : channels)
-                each.mute = each.solo = 0;
-        } else {
-            for (int c = 0; c < kChannels; ++c) {
-                channels[size_t(c)].solo = c == channel;
-                channels[size_t(c)].mute = c != channel;
-            }
-        }
-    }
+    if (!::toggleMute(grid_.editing(), channel, solo))
+        return;
     if (solo)
         grid_.renderChannelHeader(-1);
     else
@@ -216,7 +192,7 @@ void TesselPatternEditorUI::toggleMute(bool solo)
 void TesselPatternEditorUI::songRows(bool insert)
 {
     TesselSelection& selection = grid_.selection;
-    if (!engine || !selection.active || !selection.spansAllChannels())
+    if (!grid_.editing().playback().keepsTiming() || !selection.active || !selection.spansAllChannels())
         return;
     CFrame2* frame = editor ? editor->frame2() : nullptr;
     platform::Window* window = frame ? frame->getWindow() : nullptr;
@@ -232,13 +208,8 @@ void TesselPatternEditorUI::songRows(bool insert)
     for (int32_t i = 0; place < 0 && i < kOrderEntries; ++i)
         if (song->orderList.entries[size_t(i)].pattern == pattern_->index)
             place = i;
-    const bool done = insert ? engine->songTiming.insertSongRows(*song, selection)
-                             : engine->songTiming.deleteSongRows(*song, selection);
-    if (!done)
+    if (!moveSongRows(grid_.editing(), selection, insert))
         return;
-    song->markEdited();
-    engine->rebuildSongPlaylist(nullptr, false);
-    engine->rebuildPatternPlaylists(false);
     int32_t shown = pattern_->index;
     if (place >= 0 && place < kOrderEntries && song->orderList.entries[size_t(place)].pattern >= 0)
         shown = song->orderList.entries[size_t(place)].pattern;

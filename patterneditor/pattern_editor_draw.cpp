@@ -4,7 +4,7 @@
 // status strip is drawn over whichever page is current (drawStatus).
 #include "patterneditor/pattern_editor_ui.h"
 
-#include "engine/engine.h"
+#include "editing/song_editing.h"
 #include "gui/bitmap.h"
 #include "gui/controls/button.h"
 #include "gui/lists/drop_list.h"
@@ -137,7 +137,7 @@ void TesselPatternEditorUI::drawHeaderLine(CDrawContext* context)
     std::snprintf(text, sizeof text, "%.3d/%.3d", static_cast<int>(orderPosition_),
                   static_cast<int>(song->orderList.length));
     shadowedText(context, text, kOrderItem.valueX, top, kHeaderInk, kHeaderShadow);
-    const double tempo = engine ? engine->shownTempo() : song->tempo;
+    const double tempo = grid_.editing().playback().shownTempo(song->tempo);
     std::snprintf(text, sizeof text, "%d", static_cast<int>(std::lround(tempo)));
     shadowedText(context, text, kTempoItem.valueX, top, kHeaderInk, kHeaderShadow);
     octaveList_->draw(context);
@@ -188,7 +188,7 @@ void TesselPatternEditorUI::drawRowNumbers(CDrawContext* context)
 
 void TesselPatternEditorUI::drawPlayingRow(CDrawContext* context)
 {
-    if (!engine || engine->transport < kPlayingSong)
+    if (!isPlayingState(grid_.editing().playback().state()))
         return;
     int32_t order = -1;
     int32_t playing = -1;

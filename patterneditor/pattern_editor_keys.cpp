@@ -4,7 +4,7 @@
 #include "patterneditor/pattern_editor_ui.h"
 
 #include "common/help_pages.h"
-#include "engine/engine.h"
+#include "editing/pattern_edits.h"
 #include "model/song/module.h"
 #include "patterneditor/menus/edit_commands.h"
 #include "platform/key_event.h"
@@ -51,8 +51,7 @@ int32_t TesselPatternEditorUI::onKeyEvent(const TesselKeyEvent& key)
         const int column = grid_.view.cursorColumn;
         if (onCommand(id)) {
         } else if (key.character == '8' && key.modifiers == 0 && column == 0) {
-            if (engine)
-                engine->playRow(pattern_->index, grid_.view.cursorRow);
+            grid_.editing().playback().playRow(pattern_->index, grid_.view.cursorRow);
             grid_.stepCursor();
         } else if ((key.character == kBackquote || key.printable == kBackquote) && (column == 2 || column == 3)) {
             toggleInstrumentLabels();
@@ -84,43 +83,14 @@ void TesselPatternEditorUI::showInstrumentLabels(bool on)
 // Enter in the undo history: the chosen checkpoint comes back into the song.
 void TesselPatternEditorUI::restoreUndoLine()
 {
-    int restored = -1;
-    {
-        platform::MutexLock lock(song->songLock(), editLockWaitMs);
-        if (!lock)
-            return;
-        restored = undo_->restoreCheckpoint(undo_->selectedLine());
-        if (restored >= 0)
-            song->markEdited();
-        if (restored >= 0 && engine) {
-            engine->rebuildPatternPlaylist(restored, true);
-            engine->rebuildSongPlaylist(nullptr, true);
-        }
-    }
+    const int32_t restored = restoreCheckpoint(grid_.editing(), undo_->selectedLine());
     goToPattern(restored >= 0 ? restored : pattern_->index, true);
 }
 
 void TesselPatternEditorUI::applyPatternOptions(const char* message)
 {
-    const TesselPatternValues values = options_->values();
     TesselPattern& pattern = *pattern_;
-    {
-        // A save's copy reads the label and steps under the song lock: while
-        // the song stays busy, the panel's values are not applied at all.
-        platform::MutexLock lock(song->songLock(), editLockWaitMs);
-        if (lock) {
-            undo_->pushCheckpoint(pattern, message);
-            song->markEdited();
-            pattern.setLabel(values.label.c_str());
-            pattern.minorStep = std::max(values.minorStep, 0);
-            pattern.majorStep = std::max(values.majorStep, 0);
-            pattern.setLength(std::clamp(values.length, 1, int(TesselPatternUI::kRowsCap)));
-            if (engine) {
-                engine->rebuildSongPlaylist(nullptr, true);
-                engine->rebuildPatternPlaylists(true);
-            }
-        }
-    }
+    ::applyPatternOptions(grid_.editing(), pattern, options_->values(), message);
     grid_.ensureCursorVisible();
     goToPattern(pattern.index, true);
     grid_.markAllDirty();

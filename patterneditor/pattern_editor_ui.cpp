@@ -2,7 +2,7 @@
 // position, the grid host and what the editor and the audio thread ask.
 #include "patterneditor/pattern_editor_ui.h"
 
-#include "engine/engine.h"
+#include "editing/pattern_edits.h"
 #include "gui/bitmap.h"
 #include "gui/controls/button.h"
 #include "gui/lists/drop_list.h"
@@ -36,10 +36,13 @@ TesselPatternEditorUI::TesselPatternEditorUI(const CRect& size, TesselEditorServ
                                              std::unique_ptr<TesselPatternEditorLink> link, TesselUI* overview)
     : TesselPatternEditorPage(size, 0, nullptr, editor, kClassId),
       link_(link ? std::move(link) : std::make_unique<TesselPatternEditorLink>()),
-      grid_(*song, engine, kChannels), overview_(overview)
+      grid_(*song, editing, kChannels), overview_(overview)
 {
     draggable = false;
     undo_ = new TesselUndoUI(*song, {}, editor);
+    // The checkpoints of every edit made through the editing layer go to
+    // the history this page shows.
+    grid_.editing().attachUndo(&undo_->history());
     info_ = new TesselInfoUI(editor, grid_.view);
     options_ = makePatternOptions(editor);
     options_->setHelpOpener([this](const char* page) { link_->openHelpPage(page); });
@@ -55,6 +58,8 @@ TesselPatternEditorUI::TesselPatternEditorUI(const CRect& size, TesselEditorServ
 
 TesselPatternEditorUI::~TesselPatternEditorUI()
 {
+    if (grid_.editing().undo() == &undo_->history())
+        grid_.editing().attachUndo(nullptr);
     for (TesselButton* button : buttons_)
         delete button;
     for (CBitmap* bitmap : statusToggles_)
@@ -76,11 +81,8 @@ void TesselPatternEditorUI::goToPattern(int32_t index, bool force)
     TesselPattern* next = &song->patterns[size_t(index)];
     if (next == pattern_ && !force)
         return;
-    if (pattern_ && pattern_ != next) {
-        platform::MutexLock lock(song->songLock(), editLockWaitMs);
-        if (lock)
-            pattern_->tracks.freeEmptyTracks();
-    }
+    if (pattern_ && pattern_ != next)
+        freeEmptyTracks(grid_.editing(), *pattern_);
     const bool changed = next != grid_.pattern();
     pattern_ = next;
     if (changed || force) {
@@ -104,8 +106,9 @@ void TesselPatternEditorUI::goToPattern(int32_t index, bool force)
     // The engine's current entry; else, while the song plays, the entry it
     // plays; else the entry shown before (the window made anew after the
     // editor was closed shows the same pattern at the same entry).
-    const int32_t current = engine ? engine->currentOrder.load() : -1;
-    const int32_t playing = engine && engine->transport >= kPlayingSong ? engine->getPlayingOrder() : -1;
+    const TesselPlayback& playback = grid_.editing().playback();
+    const int32_t current = playback.currentOrder();
+    const int32_t playing = isPlayingState(playback.state()) ? playback.playingOrder() : -1;
     int32_t position = -1;
     for (const int32_t at : {current, playing, orderPosition_})
         if (position < 0 && holds(at))
@@ -129,10 +132,8 @@ void TesselPatternEditorUI::setCurrentOrder(int32_t position, bool force)
         return;
     orderPosition_ = position;
     orderPositionSet_ = true;
-    if (engine && engine->transport < kPlayingSong) {
-        engine->rebuildSongPlaylist(nullptr, false);
-        engine->rebuildPatternPlaylists(false);
-    }
+    if (!isPlayingState(grid_.editing().playback().state()))
+        grid_.editing().rebuildTiming(TesselTimingChange::kEverything);
     // The song rows around the pattern: only for a position of order table
     // 0 that holds this pattern; the grid reads the timing list only inside it.
     grid_.fillSongStrips(position);
@@ -359,19 +360,6 @@ uint32_t TesselPatternEditorUI::ticks() const
 void TesselPatternEditorUI::setCurrentInstrument(int32_t number)
 {
     selectInstrument(std::clamp(number, 0, kInstruments));
-}
-
-void TesselPatternEditorUI::pushCheckpoint(const TesselPattern& pattern, const char* message)
-{
-    // The grid checkpoints only before an edit of its pattern.
-    if (song)
-        song->markEdited();
-    undo_->pushCheckpoint(pattern, message);
-}
-
-uint32_t TesselPatternEditorUI::checkpointCount() const
-{
-    return undo_->checkpointCount();
 }
 
 void TesselPatternEditorUI::patternReshaped()

@@ -35,8 +35,11 @@ int32_t markOf(int16_t field)
 
 } // namespace
 
-TesselKeyMapUI::TesselKeyMapUI(TesselModule& song, TesselEngine* engine, TesselEditorServices* editor)
-    : TesselTrackUI(song, engine, kKeys), editor_(editor), velocityScale_(new CBitmap(resources::kKeyMapVelocityScale)),
+// The grid edits through the editor's editing layer; the audition reaches
+// the engine through the editor too.
+TesselKeyMapUI::TesselKeyMapUI(TesselModule& song, TesselEngine*, TesselEditorServices* editor)
+    : TesselTrackUI(song, editor ? editor->editing() : nullptr, kKeys), editor_(editor),
+      velocityScale_(new CBitmap(resources::kKeyMapVelocityScale)),
       regionCursor_(new CBitmap(resources::kKeyMapRegionCursor)),
       regionButton_(new CBitmap(resources::kKeyMapRegionButton))
 {

@@ -1,29 +1,23 @@
 #pragma once
-// How the grid edits the song: the checkpoint and the edit under one hold
-// of the song lock (1000 ms, re-entrant); on a time-out neither happens.
+// How the grid's region commands edit the song: an edit of the editing
+// layer, its checkpoint taken under the same hold; on a time-out of the
+// song lock neither happens.
 
-#include "model/song/module.h"
+#include "editing/pattern_edits.h"
 #include "patterneditor/grid/pattern_grid.h"
-
-template <class Edit>
-bool TesselPatternUI::checkpointed(const char* message, Edit edit)
-{
-    if (!pattern_)
-        return false;
-    platform::MutexLock lock(song_.songLock(), editLockWaitMs);
-    if (!lock)
-        return false;
-    host_->pushCheckpoint(*pattern_, message);
-    edit();
-    markAllDirty();
-    return true;
-}
 
 // Region commands do nothing without a region; they count as handled.
 template <class Edit>
-bool TesselPatternUI::regionEdit(const char* message, Edit edit)
+bool TesselPatternUI::regionEdit(const char* message, bool timing, Edit edit)
 {
-    if (selection.active && selection.pattern)
-        checkpointed(message, edit);
+    if (pattern_)
+        edited(editRegion(*editing_, *pattern_, selection, message, timing, edit));
     return true;
+}
+
+template <class Type>
+TesselTyped TesselPatternUI::typeAtCursor(Type type)
+{
+    const TesselGridPosition at{view.cursorChannel, 0, view.cursorRow, view.cursorSubrow};
+    return typeIntoCell(*editing_, *pattern_, typingRun_, at, keystrokes_, type);
 }

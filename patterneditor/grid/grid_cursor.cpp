@@ -3,7 +3,8 @@
 // entries it reads.
 #include "patterneditor/grid/pattern_grid.h"
 
-#include "engine/engine.h"
+#include "editing/song_editing.h"
+#include "engine/timing/playlist.h"
 #include "model/song/blanks.h"
 #include "model/song/module.h"
 
@@ -40,9 +41,9 @@ const TesselSubrow& TesselPatternUI::cellAtCursor() const
 
 const TesselPlaylistEntry* TesselPatternUI::findTimingEntry(int row) const
 {
-    if (!engine_ || !pattern_ || pattern_->index < 0 || pattern_->index >= kPatterns)
+    if (!pattern_)
         return nullptr;
-    const TesselPlaylist* list = engine_->patternTiming[size_t(pattern_->index)].get();
+    const TesselPlaylist* list = editing_->playback().patternTiming(pattern_->index);
     if (!list)
         return nullptr;
     for (int32_t i = 0; i < list->count; ++i)
@@ -178,7 +179,7 @@ void TesselPatternUI::moveCursorBy(int columns, int rows)
 
 void TesselPatternUI::stepCursor()
 {
-    if (engine_ && engine_->transport > 3 && host_->followsPlayback())
+    if (isPlayingState(editing_->playback().state()) && host_->followsPlayback())
         return;
     const int n = view.cursorIncrement;
     if (n > 0) {

@@ -206,8 +206,7 @@ int32_t TesselPatternUI::dragSelection(int x, int y, int32_t buttons, bool fresh
     return 0;
 }
 
-// The selection's block at the cursor, through a clipboard of its own, so
-// that a move onto itself reads its rows before they are cleared.
+// The selection's block at the cursor.
 void TesselPatternUI::dropBlock(uint8_t keys, bool copy)
 {
     const bool shift = keys & kDragShift;
@@ -215,17 +214,9 @@ void TesselPatternUI::dropBlock(uint8_t keys, bool copy)
     std::string message = copy ? "Mouse copy" : "Mouse move";
     message += alt ? (shift ? " (mix fields)." : " (mix).") : shift ? "  (insert)." : "  (overwrite).";
     const TesselGridPosition at{view.cursorChannel, 0, view.cursorRow, 0};
-    const bool dropped = checkpointed(message.c_str(), [&] {
-        auto block = std::make_unique<TesselClipboard>();
-        block->copyFrom(selection);
-        if (!copy)
-            selection.clear(kFieldCell, false);
-        const int mode = alt ? (shift ? kPasteFillGaps : kPasteMix) : kPasteOverwrite;
-        const TesselGridPosition end = block->pasteInto(*pattern_, at, shift && !alt, mode);
-        selection.select(pattern_, at, {end.channel, 8, end.row, 0});
-        rebuildTiming();
-    });
-    if (!dropped)
+    const int mode = alt ? (shift ? kPasteFillGaps : kPasteMix) : kPasteOverwrite;
+    if (!pattern_ || !edited(dropRegion(*editing_, *pattern_, selection, at, copy,
+                                        {message.c_str(), shift && !alt, mode, 0})))
         return;
     logMouse(copy ? kMouseCopy : kMouseMove);
     logMouse(alt ? kMouseMix : shift ? kMouseInsert : kMouseOverwrite);

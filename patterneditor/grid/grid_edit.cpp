@@ -1,10 +1,9 @@
 // The grid's edit executor: the commands of the context
 // "PatternEditor.Pattern" on the selection or the cell under the cursor,
-// each recording its checkpoint and editing under one hold of the song lock.
+// each an edit of the editing layer (pattern_edits.h) with its checkpoint.
 #include "patterneditor/grid/pattern_grid.h"
 
 #include "common/help_pages.h"
-#include "engine/engine.h"
 #include "model/song/module.h"
 #include "patterneditor/grid/grid_checkpoint.h"
 #include "patterneditor/menus/amplify_prompt.h"
@@ -18,8 +17,6 @@ namespace {
 // The repeat counter: the last id run and how many times in a row.
 int32_t lastEditId = 0;
 int32_t editRepeats = 0;
-
-constexpr int kLastNote = 119;
 
 } // namespace
 
@@ -47,11 +44,15 @@ TesselSubrow& TesselPatternUI::cellAt(int channel, int row, int subrow)
 
 void TesselPatternUI::rebuildTiming()
 {
-    if (!engine_ || !pattern_ || pattern_->index < 0 || pattern_->index >= kPatterns)
-        return;
-    engine_->rebuildPatternPlaylist(pattern_->index, true);
-    if (song_.orderList.contains(pattern_->index))
-        engine_->rebuildSongPlaylist(nullptr, true);
+    if (pattern_)
+        editing_->rebuildTiming(TesselTimingChange::kPattern, pattern_->index);
+}
+
+bool TesselPatternUI::edited(bool done)
+{
+    if (done)
+        markAllDirty();
+    return done;
 }
 
 bool TesselPatternUI::executeEdit(int32_t id)
@@ -62,7 +63,7 @@ bool TesselPatternUI::executeEdit(int32_t id)
         return false;
     using namespace edit_commands;
     TesselSelection& sel = selection;
-    const std::span<const TesselSample> samples(song_.samples);
+    const TesselGridPosition cursor = cursorPosition();
     const uint8_t volumeMask = view.volumeMode == kShowPanning ? kFieldPanning
                              : view.volumeMode == kShowDepth  ? kFieldDepth
                                                               : kFieldVolume;
@@ -81,20 +82,15 @@ bool TesselPatternUI::executeEdit(int32_t id)
             clipboard.copyFrom(sel);
         return true;
     case kCut:
-        return regionEdit("Cut to clipboard.", [&] {
-            sel.cutTo(clipboard);
-            rebuildTiming();
-        });
+        edited(cutRegion(*editing_, *pattern_, sel, clipboard));
+        return true;
     case kPaste:
     case kOverwite:
     case kOverwiteHighlights:
     case kMix:
         return pasteCommand(id, editRepeats);
     case kClear:
-        return regionEdit("Clear selection.", [&] {
-            sel.clear(kFieldCell, false);
-            rebuildTiming();
-        });
+        return regionEdit("Clear selection.", true, [&] { sel.clear(kFieldCell, false); });
     case kTransposeUp:
     case kTransposeUpOctave:
     case kTransposeDown:
@@ -102,11 +98,9 @@ bool TesselPatternUI::executeEdit(int32_t id)
         const int step = id == kTransposeUpOctave || id == kTransposeDownOctave ? 12 : 1;
         const bool up = id == kTransposeUp || id == kTransposeUpOctave;
         if (sel.active)
-            return regionEdit(up ? "Transpose selection up." : "Transpose selection down.",
-                              [&] { sel.transpose(kFieldPitch, up ? step : -step, samples); });
-        checkpointed(nullptr, [&] {
-            transposeCell(cellAt(view.cursorChannel, view.cursorRow, view.cursorSubrow), up ? step : -step);
-        });
+            edited(transposeRegion(*editing_, *pattern_, sel, up ? step : -step));
+        else
+            edited(transposeCell(*editing_, *pattern_, cursor, up ? step : -step));
         return true;
     }
     case kSelectChannel:
@@ -117,20 +111,16 @@ bool TesselPatternUI::executeEdit(int32_t id)
     case kSelectNone:
         return selectionCommand(id, editRepeats);
     case kSelectionSwap:
-        return regionEdit("Swap selection with data at cursor.", [&] {
-            sel.swapWith(*pattern_, cursorPosition());
-            rebuildTiming();
-        });
+        return regionEdit("Swap selection with data at cursor.", true, [&] { sel.swapWith(*pattern_, cursor); });
     case kPickUpNote:
         static_cast<TesselSubrowData&>(view.lastEntered) = cellAtCursor();
         return true;
     case kSetInstrument: {
         const int32_t instrument = host_->currentInstrument();
         if (sel.active)
-            return regionEdit("Set selection instrument.", [&] { sel.setField(kFieldInstrument, instrument, false); });
-        checkpointed(nullptr, [&] {
-            cellAt(view.cursorChannel, view.cursorRow, view.cursorSubrow).instrument = static_cast<int16_t>(instrument);
-        });
+            return regionEdit("Set selection instrument.", false,
+                              [&] { sel.setField(kFieldInstrument, instrument, false); });
+        edited(setCellInstrument(*editing_, *pattern_, cursor, instrument));
         return true;
     }
     case kGoToInstrument: {
@@ -141,21 +131,21 @@ bool TesselPatternUI::executeEdit(int32_t id)
     }
     case kSetVolumePan:
         if (view.volumeMode == kShowVolume)
-            return regionEdit("Set selection volume.",
+            return regionEdit("Set selection volume.", false,
                               [&] { sel.setField(kFieldVolume, view.lastEntered.volume, false); });
         if (view.volumeMode == kShowPanning)
-            return regionEdit("Set selection panning.",
+            return regionEdit("Set selection panning.", false,
                               [&] { sel.setField(kFieldPanning, view.lastEntered.panning, false); });
         return true;
     case kInterpolateVolumePan:
-        return regionEdit("Interpolate volume.", [&] { sel.interpolate(volumeMask); });
+        return regionEdit("Interpolate volume.", false, [&] { sel.interpolate(volumeMask); });
     case kClearVolumePan:
-        return regionEdit("Clear volume.", [&] { sel.clear(volumeMask, false); });
+        return regionEdit("Clear volume.", false, [&] { sel.clear(volumeMask, false); });
     case kClearOrphanedVolumePan:
         if (view.volumeMode == kShowVolume)
-            return regionEdit("Clear orphaned volumes.", [&] { sel.clear(kFieldVolume, true); });
+            return regionEdit("Clear orphaned volumes.", false, [&] { sel.clear(kFieldVolume, true); });
         if (view.volumeMode == kShowPanning)
-            return regionEdit("Clear orphaned pannings.", [&] { sel.clear(kFieldPanning, true); });
+            return regionEdit("Clear orphaned pannings.", false, [&] { sel.clear(kFieldPanning, true); });
         return true;
     case kAmplifyVolume:
         if (sel.active) {
@@ -166,28 +156,16 @@ bool TesselPatternUI::executeEdit(int32_t id)
         }
         return true;
     case kRepeatAmplifyVolume:
-        return regionEdit("Amplify volume.",
-                          [&] { sel.amplify(kFieldVolume, static_cast<float>(lastPercent * 0.01), samples); });
+        edited(amplifyRegion(*editing_, *pattern_, sel, lastPercent));
+        return true;
     case kInterpolateEffects:
-        return regionEdit("Interpolate effect.", [&] {
-            sel.interpolate(kFieldEffect);
-            rebuildTiming();
-        });
+        return regionEdit("Interpolate effect.", true, [&] { sel.interpolate(kFieldEffect); });
     case kClearEffects:
-        return regionEdit("Clear effect.", [&] {
-            sel.clear(kFieldEffect, false);
-            rebuildTiming();
-        });
+        return regionEdit("Clear effect.", true, [&] { sel.clear(kFieldEffect, false); });
     case kDoubleSelection:
-        return regionEdit("Double selection length.", [&] {
-            sel.doubleLength();
-            rebuildTiming();
-        });
+        return regionEdit("Double selection length.", true, [&] { sel.doubleLength(); });
     case kHalveSelection:
-        return regionEdit("Halve selection length.", [&] {
-            sel.halveLength();
-            rebuildTiming();
-        });
+        return regionEdit("Halve selection length.", true, [&] { sel.halveLength(); });
     case kCycleEditMode:
         toggleVolumeColumn();
         return true;
@@ -196,24 +174,20 @@ bool TesselPatternUI::executeEdit(int32_t id)
     }
 }
 
-// Without a selection only a note moves: an empty pitch stays empty and
-// note off and note cut stay what they are, as in a region.
-void TesselPatternUI::transposeCell(TesselSubrow& cell, int amount)
-{
-    if (cell.pitch < 0 || cell.pitch > kLastNote)
-        return;
-    cell.pitch = static_cast<int16_t>(std::clamp(cell.pitch + amount, 0, kLastNote));
-}
-
 bool TesselPatternUI::extendForClipboard(const char* message)
 {
     const int wanted = std::min(view.cursorRow + clipboard.selection.rowCount(), int(kRowsCap));
-    return checkpointed(message, [&] {
-        pattern_->setLength(wanted);
-        rebuildTiming();
-        host_->patternReshaped();
-        platform::setStatusText("Pattern extended to fit clipboard.");
-    });
+    if (!edited(extendPattern(*editing_, *pattern_, wanted, message)))
+        return false;
+    patternExtended();
+    return true;
+}
+
+// The pattern lengthened under the clipboard: shown again, and said so.
+void TesselPatternUI::patternExtended()
+{
+    host_->patternReshaped();
+    platform::setStatusText("Pattern extended to fit clipboard.");
 }
 
 bool TesselPatternUI::pasteCommand(int32_t id, int32_t count)
@@ -224,27 +198,21 @@ bool TesselPatternUI::pasteCommand(int32_t id, int32_t count)
     const TesselGridPosition at = cursorPosition();
     const bool tooShort = pattern_->length() < view.cursorRow + clipboard.selection.rowCount();
     const bool mayExtend = !isSingleTrack() && count == 1 && tooShort;
-    const auto paste = [&](bool insert, int mode) {
-        clipboard.pasteInto(*pattern_, at, insert, mode);
-        rebuildTiming();
+    const auto paste = [&](const char* label, bool insert, int mode, int32_t extendTo = 0) {
+        return edited(pasteClipboard(*editing_, *pattern_, clipboard, at, {label, insert, mode, extendTo}));
     };
     switch (id) {
     case kPaste:
-        checkpointed("Paste from clipboard.", [&] { paste(true, kPasteOverwrite); });
+        paste("Paste from clipboard.", true, kPasteOverwrite);
         return true;
-    case kOverwite: {
-        // A checkpoint, the extension and the paste under one hold.
-        platform::MutexLock lock(song_.songLock(), editLockWaitMs);
-        if (!lock)
-            return true;
-        if (mayExtend)
-            extendForClipboard("Overwrite from clipboard (extend).");
-        else
-            host_->pushCheckpoint(*pattern_, "Overwrite from clipboard.");
-        paste(false, kPasteOverwrite);
-        markAllDirty();
+    case kOverwite:
+        // A checkpoint, the extension and the paste as one edit.
+        if (!mayExtend)
+            paste("Overwrite from clipboard.", false, kPasteOverwrite);
+        else if (paste("Overwrite from clipboard (extend).", false, kPasteOverwrite,
+                       view.cursorRow + clipboard.selection.rowCount()))
+            patternExtended();
         return true;
-    }
     case kOverwiteHighlights:
         if (isSingleTrack())
             return true;
@@ -252,17 +220,16 @@ bool TesselPatternUI::pasteCommand(int32_t id, int32_t count)
             if (tooShort)
                 extendForClipboard("Overwrite from clipboard (highlights, extend).");
         } else if (count == 0) {
-            checkpointed("Overwrite from clipboard (highlights).", [&] {
-                clipboard.applyHighlights(*pattern_);
+            if (edited(applyClipboardHighlights(*editing_, *pattern_, clipboard,
+                                                "Overwrite from clipboard (highlights).")))
                 host_->patternReshaped();
-            });
         }
         return true;
     case kMix:
         if (count == 0)
-            checkpointed("Mix from clipboard.", [&] { paste(false, kPasteMix); });
+            paste("Mix from clipboard.", false, kPasteMix);
         else
-            checkpointed("Mix from clipboard (fill all gaps).", [&] { paste(false, kPasteFillGaps); });
+            paste("Mix from clipboard (fill all gaps).", false, kPasteFillGaps);
         return true;
     default:
         return false;

@@ -8,8 +8,6 @@
 
 #include <cstdint>
 
-class TesselPattern;
-
 class TesselGridHost {
 public:
     virtual ~TesselGridHost() = default;
@@ -34,15 +32,6 @@ public:
     virtual int32_t octave() const { return 4; }
     virtual int32_t currentInstrument() const { return 1; }
     virtual void setCurrentInstrument(int32_t number) { (void)number; }
-    // Records the pattern before an edit; the caller holds the song lock.
-    virtual void pushCheckpoint(const TesselPattern& pattern, const char* message)
-    {
-        (void)pattern;
-        (void)message;
-    }
-    // How many checkpoints were recorded so far; unchanged since a typing
-    // edit's own checkpoint, the next keystroke in that cell joins it.
-    virtual uint32_t checkpointCount() const { return 0; }
     // The pattern's length or highlight steps changed: it is shown again.
     virtual void patternReshaped() {}
     // A help page at a point of the grid (page coordinates).

@@ -2,7 +2,9 @@
 // repeat of the last entry with Space.
 #include "patterneditor/grid/pattern_grid.h"
 
+#include "editing/pattern_edits.h"
 #include "model/song/module.h"
+#include "patterneditor/grid/grid_checkpoint.h"
 #include "platform/key_event.h"
 
 #include <algorithm>
@@ -27,22 +29,8 @@ bool TesselPatternUI::moveByKey(const TesselKeyEvent& key)
     const auto rowChange = [&](bool deleting) {
         if (deleting && !alt && control)
             return;
-        platform::MutexLock lock(song_.songLock(), editLockWaitMs);
-        if (!lock)
-            return;
-        host_->pushCheckpoint(*pattern_, nullptr);
-        const TesselCellPosition at{v.cursorRow, v.cursorSubrow};
-        if (deleting) {
-            if (alt)
-                pattern_->deleteRow(at, shift);
-            else
-                pattern_->tracks.getTrack(v.cursorChannel).deleteRow(at, shift);
-        } else if (alt) {
-            pattern_->insertRow(at);
-        } else {
-            pattern_->tracks.getTrack(v.cursorChannel).insertRows(at, 1);
-        }
-        markAllDirty();
+        const TesselRowChange change{v.cursorChannel, {v.cursorRow, v.cursorSubrow}, deleting, alt, shift};
+        edited(changePatternRows(*editing_, *pattern_, change));
     };
 
     switch (key.virtualKey) {
@@ -71,17 +59,9 @@ bool TesselPatternUI::moveByKey(const TesselKeyEvent& key)
         }
         ensureCursorVisible();
         return true;
-    case kVkSpace: {
-        platform::MutexLock lock(song_.songLock(), editLockWaitMs);
-        if (lock) {
-            const TesselGridPosition at{v.cursorChannel, 0, v.cursorRow, v.cursorSubrow};
-            TesselSubrow& cell = cellAt(v.cursorChannel, v.cursorRow, v.cursorSubrow);
-            const TesselSubrowData was = cell;
-            repeatLastEntry(cell);
-            recordTyping(cell, was, at);
-        }
+    case kVkSpace:
+        typeAtCursor([&](TesselSubrow& cell) { repeatLastEntry(cell); });
         return true;
-    }
     case kVkEnd:
         if (control)
             moveCursorBy(0, 1);

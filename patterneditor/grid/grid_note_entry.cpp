@@ -1,9 +1,10 @@
 // Note entry: notes at the note column, digits and letters in the other
-// columns, each written under the song lock; the cursor steps after an
-// entry as the cursor increment says.
+// columns, each keystroke one edit of the editing layer (a run of typing in
+// one cell joins one checkpoint); the cursor steps after an entry as the
+// cursor increment says.
 #include "patterneditor/grid/pattern_grid.h"
 
-#include "engine/engine.h"
+#include "editing/pattern_edits.h"
 #include "pagekit/page_operations.h"
 #include "model/song/module.h"
 #include "patterneditor/menus/amplify_prompt.h"
@@ -52,12 +53,6 @@ int typedValue(int value, int digit, bool firstDigit, int maximum)
     return std::min(typed, maximum);
 }
 
-bool sameCell(const TesselSubrowData& a, const TesselSubrowData& b)
-{
-    return a.pitch == b.pitch && a.instrument == b.instrument && a.volume == b.volume && a.panning == b.panning &&
-           a.depth == b.depth && a.effect.command == b.effect.command && a.effect.parameter == b.effect.parameter;
-}
-
 } // namespace
 
 bool TesselPatternUI::amplifyPromptOpen() const
@@ -73,8 +68,8 @@ void TesselPatternUI::closeAmplifyPrompt()
 
 void TesselPatternUI::previewCell(const TesselSubrow& cell)
 {
-    if (engine_ && !isSingleTrack())
-        engine_->playNote(cell, view.cursorChannel);
+    if (!isSingleTrack())
+        editing_->previewCell(cell, view.cursorChannel);
 }
 
 void TesselPatternUI::enterNote(const TesselKeyEvent& key)
@@ -84,9 +79,7 @@ void TesselPatternUI::enterNote(const TesselKeyEvent& key)
     if (amplifyPromptOpen()) {
         if (prompt_->onKey(key) == TesselAmplifyPrompt::kAccepted) {
             lastPercent = prompt_->percent();
-            checkpointed("Amplify volume.", [&] {
-                selection.amplify(kFieldVolume, static_cast<float>(lastPercent * 0.01), song_.samples);
-            });
+            edited(amplifyRegion(*editing_, *pattern_, selection, lastPercent));
         }
         return;
     }
@@ -104,7 +97,7 @@ void TesselPatternUI::enterNote(const TesselKeyEvent& key)
 
     ++keystrokes_;
     // A cursor moved by the mouse or a page command ends the run of typing.
-    if (!(typingRun_.cursorAfter == cursorPosition()))
+    if (!(typedCursor_ == cursorPosition()))
         typingRun_.pattern = -1;
     const TesselCommandScheme& scheme = defaultScheme();
     const int32_t noteId = scheme.findIdInContext(kNoteEntryContext, key, false);
@@ -113,26 +106,14 @@ void TesselPatternUI::enterNote(const TesselKeyEvent& key)
     const int row = view.cursorRow;
     const int subrow = view.cursorSubrow;
     bool done = false;
-    if (view.cursorColumn == 0) {
-        platform::MutexLock lock(song_.songLock(), editLockWaitMs);
-        if (!lock)
-            return;
-        TesselSubrow& cell = cellAt(view.cursorChannel, view.cursorRow, view.cursorSubrow);
-        const TesselSubrowData was = cell;
-        done = enterNoteColumn(noteId, cell);
-        recordTyping(cell, was, {int16_t(channel), 0, int16_t(row), int16_t(subrow)});
-    }
+    if (view.cursorColumn == 0 &&
+        typeAtCursor([&](TesselSubrow& cell) { done = enterNoteColumn(noteId, cell); }) == TesselTyped::kRefused)
+        return;
     if (!done && executeEdit(scheme.findIdInContext(kGridContext, key, false)))
         done = true;
-    if (!done && !moveByKey(key)) {
-        platform::MutexLock lock(song_.songLock(), editLockWaitMs);
-        if (!lock)
-            return;
-        TesselSubrow& cell = cellAt(view.cursorChannel, view.cursorRow, view.cursorSubrow);
-        const TesselSubrowData was = cell;
-        enterInColumn(key, noteId, cell);
-        recordTyping(cell, was, {int16_t(channel), 0, int16_t(row), int16_t(subrow)});
-    }
+    if (!done && !moveByKey(key) &&
+        typeAtCursor([&](TesselSubrow& cell) { enterInColumn(key, noteId, cell); }) == TesselTyped::kRefused)
+        return;
 
     if (markingState != 0 && selection.marking) {
         if (shift)
@@ -141,7 +122,7 @@ void TesselPatternUI::enterNote(const TesselKeyEvent& key)
             markingState = 0;
     }
     if (typingRun_.keystroke == keystrokes_)
-        typingRun_.cursorAfter = cursorPosition();
+        typedCursor_ = cursorPosition();
     markCellDirty(channel, row);
     const TesselEffect after = cellOrBlank(channel, row, subrow).effect;
     if ((after.command != before.command || after.parameter != before.parameter) &&
@@ -149,27 +130,8 @@ void TesselPatternUI::enterNote(const TesselKeyEvent& key)
         rebuildTiming();
 }
 
-void TesselPatternUI::recordTyping(TesselSubrow& cell, const TesselSubrowData& before, const TesselGridPosition& at)
-{
-    if (sameCell(cell, before))
-        return;
-    // A keystroke joining the run takes no checkpoint, yet changes the song.
-    song_.markEdited();
-    const TypingRun& run = typingRun_;
-    const bool joins = run.pattern == pattern_->index && run.at == at && run.keystroke + 1 == keystrokes_ &&
-                       run.checkpoints == host_->checkpointCount();
-    if (!joins) {
-        // The checkpoint must hold the cell as it was before this keystroke.
-        const TesselSubrowData typed = cell;
-        static_cast<TesselSubrowData&>(cell) = before;
-        host_->pushCheckpoint(*pattern_, nullptr);
-        static_cast<TesselSubrowData&>(cell) = typed;
-    }
-    typingRun_ = {pattern_->index, at, keystrokes_, host_->checkpointCount(), cursorPosition()};
-}
-
 // Note column: a note key, NoteClear, NoteOff, NoteCut or NoteAudition.
-// The caller holds the song lock. False for any other key.
+// Runs inside the keystroke's edit. False for any other key.
 bool TesselPatternUI::enterNoteColumn(int32_t noteId, TesselSubrow& cell)
 {
     const int octave = host_->octave();
@@ -189,9 +151,12 @@ bool TesselPatternUI::enterNoteColumn(int32_t noteId, TesselSubrow& cell)
             cell.effect.command = last.effect.command;
         if (view.copyParameter)
             cell.effect.parameter = last.effect.parameter;
-        if (!isSingleTrack() && engine_ && engine_->preferences.followPattern && engine_->transport > 3 &&
-            view.copyLetter && view.copyParameter) {
-            const int tick = engine_->position().tick;
+        // Typed while the pattern follows playback: the note is delayed to
+        // the tick it was typed at.
+        const TesselPlayback& playback = editing_->playback();
+        if (!isSingleTrack() && playback.followsPattern() && isPlayingState(playback.state()) && view.copyLetter &&
+            view.copyParameter) {
+            const int tick = playback.playingTick();
             if (tick >= 1 && tick <= kLiveTicks) {
                 cell.effect.command = 'S';
                 cell.effect.parameter = static_cast<int16_t>(0xD0 + tick);
@@ -217,9 +182,9 @@ bool TesselPatternUI::enterNoteColumn(int32_t noteId, TesselSubrow& cell)
         cell.pitch = kNoteOffPitch;
         cell.instrument = 0;
         cell.volume = -1;
-        if (engine_ && !isSingleTrack() && (engine_->transport <= 1 || (engine_->transport >= 4 &&
-                                                                         engine_->preferences.followPattern)))
-            engine_->playNote(cell, view.cursorChannel);
+        // Stopped, or playing with the pattern followed.
+        if (!isPlayingState(editing_->playback().state()) || editing_->playback().followsPattern())
+            previewCell(cell);
         break;
     case kNoteCut:
         cell.pitch = kNoteCutPitch;
@@ -238,7 +203,7 @@ bool TesselPatternUI::enterNoteColumn(int32_t noteId, TesselSubrow& cell)
 }
 
 // The columns after the note: octave digit, instrument, volume column,
-// effect letter and parameter. The caller holds the song lock.
+// effect letter and parameter. Runs inside the keystroke's edit.
 bool TesselPatternUI::enterInColumn(const TesselKeyEvent& key, int32_t noteId, TesselSubrow& cell)
 {
     TesselSubrow& last = view.lastEntered;

@@ -2,7 +2,8 @@
 // rows reach past the pattern's ends.
 #include "patterneditor/grid/pattern_grid.h"
 
-#include "engine/engine.h"
+#include "editing/song_editing.h"
+#include "engine/timing/playlist.h"
 #include "gui/offscreen_context.h"
 #include "model/song/module.h"
 #include "patterneditor/grid/grid_colours.h"
@@ -68,10 +69,11 @@ void TesselPatternUI::fillSongStrips(int orderPosition)
             platform::Canvas(strip->image()).fillRect(strip->image().bounds(), gridColour(kColourPlainRow));
     }
     // Only order table 0 is consulted, and only when it holds this pattern there.
-    if (!engine_ || orderPosition < 0 || orderPosition >= kOrderEntries ||
+    const TesselPlaylist* songTiming = editing_->playback().songTiming();
+    if (!songTiming || orderPosition < 0 || orderPosition >= kOrderEntries ||
         song_.orderList.entries[size_t(orderPosition)].pattern != pattern_->index)
         return;
-    const TesselPlaylist& list = engine_->songTiming;
+    const TesselPlaylist& list = *songTiming;
     const int found = list.find(orderPosition, 0);
     if (found < 0)
         return;

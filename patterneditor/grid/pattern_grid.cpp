@@ -2,7 +2,7 @@
 // and font.
 #include "patterneditor/grid/pattern_grid.h"
 
-#include "engine/engine.h"
+#include "editing/song_editing.h"
 #include "model/song/blanks.h"
 #include "model/song/module.h"
 #include "patterneditor/menus/amplify_prompt.h"
@@ -38,8 +38,9 @@ bool TesselPatternView::sameView(const TesselPatternView& o) const
            instrumentLabels == o.instrumentLabels && zoomed == o.zoomed;
 }
 
-TesselPatternUI::TesselPatternUI(TesselModule& song, TesselEngine* engine, int channels)
-    : song_(song), engine_(engine), channels_(std::clamp(channels, 1, kChannels))
+TesselPatternUI::TesselPatternUI(TesselModule& song, TesselSongEditing* editing, int channels)
+    : song_(song), ownEditing_(editing ? nullptr : std::make_unique<TesselSongEditing>(song, nullptr)),
+      editing_(editing ? editing : ownEditing_.get()), channels_(std::clamp(channels, 1, kChannels))
 {
     texts_.assign(size_t(channels_) * kRowsCap, emptyCellText());
     textDirty_.assign(texts_.size(), 1);
@@ -48,8 +49,8 @@ TesselPatternUI::TesselPatternUI(TesselModule& song, TesselEngine* engine, int c
     view.minorStep = patternDefaults().minorStep;
     view.copyInstrument = 1;   // notes take the current instrument until the mark is cleared
     host_ = &defaultHost_;
-    if (engine_)
-        selection.speeds = editorSubrowCounts(*engine_);
+    if (editing_->playback().keepsTiming())
+        selection.speeds = editorSubrowCounts(editing_->playback());
 }
 
 TesselPatternUI::~TesselPatternUI() = default;

@@ -8,6 +8,7 @@
 // GUI thread only. Drawing reads the song and the timing lists without the
 // song lock and never creates a track, a row or a subrow.
 
+#include "editing/pattern_edits.h"
 #include "model/selection/clipboard.h"
 #include "gui/draw_context.h"
 #include "model/selection/selection.h"
@@ -26,7 +27,7 @@
 #include <vector>
 
 class TesselAmplifyPrompt;
-class TesselEngine;
+class TesselSongEditing;
 class TesselModule;
 class TesselPattern;
 struct TesselPlaylistEntry;
@@ -92,9 +93,11 @@ public:
     static constexpr uint32_t kNoChannelColour = 0xFFFFFF;
     static constexpr uint32_t kDefaultChannelColour = 0x9C948C;
 
-    // channels: 64 for a pattern, 1 for a single track. The engine may be
-    // null: then no row has a timing entry and the song's speed counts.
-    TesselPatternUI(TesselModule& song, TesselEngine* engine, int channels = 64);
+    // channels: 64 for a pattern, 1 for a single track. The grid edits the
+    // song through `editing`; without one (a grid made alone) through its
+    // own, with no engine: then no row has a timing entry and the song's
+    // speed counts.
+    TesselPatternUI(TesselModule& song, TesselSongEditing* editing, int channels = 64);
     virtual ~TesselPatternUI();
     TesselPatternUI(const TesselPatternUI&) = delete;
     TesselPatternUI& operator=(const TesselPatternUI&) = delete;
@@ -105,7 +108,7 @@ public:
     void setPattern(TesselPattern* pattern, TesselGridHost* host, int x, int y, int width, int height);
     TesselPattern* pattern() const { return pattern_; }
     TesselModule& song() const { return song_; }
-    TesselEngine* engine() const { return engine_; }
+    TesselSongEditing& editing() const { return *editing_; }
     int channelsShown() const { return channels_; }
     bool isSingleTrack() const { return channels_ == 1; }
     int patternLength() const;
@@ -202,8 +205,8 @@ public:
     // Drops the offscreen images; the next draw makes them again.
     void releaseDrawingObjects();
 
-    // --- editing (every song write holds the song lock, 1000 ms; a time-out
-    // skips the edit and its checkpoint silently)
+    // --- editing (every song write is an edit of the editing layer: a
+    // time-out on the song lock skips the edit and its checkpoint silently)
     // The cell of the current pattern at a position, created when missing.
     TesselSubrow& cellAt(int channel, int row, int subrow);
     TesselGridPosition cursorPosition() const;
@@ -253,26 +256,25 @@ protected:
     const TesselSubrow& lineCell(const TesselGridLine& line, int channel) const;
     void clampFirstChannel();
 
-    // Editing pieces. An edit under the song lock with its checkpoint
-    // (message null: a plain edit); false when the lock stayed busy.
+    // Editing pieces. A region command's edit (only with a selection),
+    // with its checkpoint; `timing`: it may change flow effects.
     template <class Edit>
-    bool checkpointed(const char* message, Edit edit);
-    // A region command's checkpoint and operation, only with a selection.
-    template <class Edit>
-    bool regionEdit(const char* message, Edit edit);
+    bool regionEdit(const char* message, bool timing, Edit edit);
+    // After an edit of the pattern: every cell drawn again.
+    bool edited(bool done);
     bool pasteCommand(int32_t id, int32_t count);
     bool extendForClipboard(const char* message);
+    void patternExtended();
     bool selectionCommand(int32_t id, int32_t count);
-    void transposeCell(TesselSubrow& cell, int amount);
     bool enterInColumn(const TesselKeyEvent& key, int32_t noteId, TesselSubrow& cell);
     bool enterNoteColumn(int32_t noteId, TesselSubrow& cell);
     bool enterDigits(const TesselKeyEvent& key, int32_t noteId, TesselSubrow& cell);
     bool enterInstrumentLabel(const TesselKeyEvent& key, TesselSubrow& cell);
     void repeatLastEntry(TesselSubrow& cell);
-    // A keystroke changed one cell from `before`: the pattern as it was is
-    // recorded first, unless this keystroke goes on a run of typing in the
-    // same cell with no checkpoint since. The caller holds the song lock.
-    void recordTyping(TesselSubrow& cell, const TesselSubrowData& before, const TesselGridPosition& at);
+    // A keystroke typed into the cursor's cell (`type` changes it), as one
+    // edit that joins the run of typing in that cell.
+    template <class Type>
+    TesselTyped typeAtCursor(Type type);
     bool moveByKey(const TesselKeyEvent& key);
     void rebuildTiming();
     // The cell under a page point: false outside the drawn lines. A point
@@ -283,20 +285,15 @@ protected:
     void previewCell(const TesselSubrow& cell);
 
     TesselModule& song_;
-    TesselEngine* engine_;
+    std::unique_ptr<TesselSongEditing> ownEditing_;
+    TesselSongEditing* editing_;
     TesselPattern* pattern_ = nullptr;
     TesselGridHost* host_ = nullptr;
     TesselGridHost defaultHost_;
-    // The cell typed into last, by which keystroke, where that keystroke left
-    // the cursor and the checkpoint count just after its checkpoint: the
+    // The run of typing and where its last keystroke left the cursor: the
     // next keystroke in that cell, from there, joins it.
-    struct TypingRun {
-        int32_t pattern = -1;
-        TesselGridPosition at;
-        uint32_t keystroke = 0;
-        uint32_t checkpoints = 0;
-        TesselGridPosition cursorAfter;
-    } typingRun_;
+    TesselTypingRun typingRun_;
+    TesselGridPosition typedCursor_;
     uint32_t keystrokes_ = 0;   // keys enterNote took
     const TesselEffectTable* effects_ = nullptr;
     int channels_;

@@ -1,10 +1,11 @@
 #include "patterneditor/grid/subrow_counts.h"
 
-#include "engine/engine.h"
+#include "editing/playback.h"
+#include "model/song/pattern.h"
 
-TesselPatternSpeed editorSubrowCounts(const TesselEngine& engine)
+TesselPatternSpeed editorSubrowCounts(const TesselPlayback& playback)
 {
-    return [&engine](const TesselPattern& pattern, int row) {
-        return subrowCountFromSpeed(engine.speedAtRow(pattern.index, row));
+    return [&playback](const TesselPattern& pattern, int row) {
+        return subrowCountFromSpeed(playback.speedAtRow(pattern.index, row));
     };
 }

@@ -4,8 +4,8 @@
 
 #include "model/selection/selection.h"
 
-class TesselEngine;
+class TesselPlayback;
 
 // 1..256 whatever the song's speed; reads the timing lists without a lock,
 // like the editor's drawing.
-TesselPatternSpeed editorSubrowCounts(const TesselEngine& engine);
+TesselPatternSpeed editorSubrowCounts(const TesselPlayback& playback);

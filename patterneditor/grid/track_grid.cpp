@@ -21,8 +21,8 @@ constexpr Field kFields[5] = {{1, 4, 2}, {5, 2, 2}, {7, 4, 4}, {11, 1, 8}, {12, 
 
 } // namespace
 
-TesselTrackUI::TesselTrackUI(TesselModule& song, TesselEngine* engine, int rows)
-    : TesselPatternUI(song, engine, 1), own_(std::make_unique<TesselPattern>())
+TesselTrackUI::TesselTrackUI(TesselModule& song, TesselSongEditing* editing, int rows)
+    : TesselPatternUI(song, editing, 1), own_(std::make_unique<TesselPattern>())
 {
     own_->index = -1;
     own_->setLength(std::clamp(rows, 1, kRowsCap));

@@ -15,7 +15,7 @@ public:
     static constexpr int kKeyRowHeight = 12;
 
     // The grid works on a pattern of its own, `rows` long.
-    TesselTrackUI(TesselModule& song, TesselEngine* engine, int rows = kKeyRows);
+    TesselTrackUI(TesselModule& song, TesselSongEditing* editing, int rows = kKeyRows);
     ~TesselTrackUI() override;
 
     TesselPattern& trackPattern() { return *own_; }

@@ -4,6 +4,7 @@
 // reports with a key result of 1 that its values are to be applied
 // (pattern_options_ui.h).
 
+#include "editing/pattern_options_edit.h"
 #include "pagekit/tessel_ui.h"
 
 #include <cstdint>
@@ -11,13 +12,6 @@
 #include <string>
 
 class TesselPattern;
-
-struct TesselPatternValues {
-    std::string label;
-    int32_t minorStep = 4;
-    int32_t majorStep = 16;
-    int32_t length = 64;
-};
 
 class TesselPatternOptions : public TesselUI {
 public:

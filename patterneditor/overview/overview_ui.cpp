@@ -1,6 +1,6 @@
 #include "patterneditor/overview/overview_ui.h"
 
-#include "engine/engine.h"
+#include "editing/song_editing.h"
 #include "gui/bitmap.h"
 #include "gui/controls/control_skin.h"
 #include "patterneditor/grid/grid_colours.h"
@@ -99,7 +99,7 @@ CRect TesselOverviewUI::viewFrame() const
 
 int32_t TesselOverviewUI::playLineY() const
 {
-    if (!grid_ || !link_ || !grid_->pattern() || !engine || engine->transport < kPlayingSong)
+    if (!grid_ || !link_ || !grid_->pattern() || !isPlayingState(grid_->editing().playback().state()))
         return -1;
     int32_t order = -1;
     int32_t pattern = -1;

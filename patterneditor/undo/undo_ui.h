@@ -54,6 +54,8 @@ public:
         setDirty();
     }
     const TesselUndoHistory& history() const { return history_; }
+    // The editing layer records the page's edits here (attachUndo).
+    TesselUndoHistory& history() { return history_; }
 
     // Shows the panel at (x, y), its background's size, with line 0 selected.
     void open(int x, int y);

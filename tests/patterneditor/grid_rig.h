@@ -2,6 +2,7 @@
 // A pattern grid over a song of its own, in the program's font from the
 // preferences' defaults, laid out in an editor-sized area.
 
+#include "editing/song_editing.h"
 #include "gui/frame/frame.h"
 #include "gui/offscreen_context.h"
 #include "model/song/module.h"
@@ -49,7 +50,8 @@ struct FixedHost : TesselGridHost {
 class GridRig {
 public:
     explicit GridRig(int width = 723, int height = 499, TesselEngine* engine = nullptr, TesselModule* song = nullptr)
-        : own_(song ? nullptr : std::make_unique<TesselModule>()), song_(song ? *song : *own_), grid(song_, engine)
+        : own_(song ? nullptr : std::make_unique<TesselModule>()), song_(song ? *song : *own_),
+          editing_(engine ? std::make_unique<TesselSongEditing>(song_, engine) : nullptr), grid(song_, editing_.get())
     {
         registerGridFont();
         grid.setPattern(&song_.patterns[0], &host, 0, 0, width, height);
@@ -64,6 +66,8 @@ public:
 private:
     std::unique_ptr<TesselModule> own_;
     TesselModule& song_;
+    // With an engine, the grid edits and reads timing through it.
+    std::unique_ptr<TesselSongEditing> editing_;
 
 public:
     FixedHost host;

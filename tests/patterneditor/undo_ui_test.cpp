@@ -1,4 +1,5 @@
 // The undo panel's keys and line texts; the engine's subrow counts.
+#include "editing/playback.h"
 #include "engine/engine_fixture.h"
 #include "model/module_test_support.h"
 #include "patterneditor/grid/subrow_counts.h"
@@ -80,7 +81,8 @@ TEST_F(EditorSubrowCounts, FollowTheTimingListsWithin1To256)
     row.effect.command = 'A';
     row.effect.parameter = 9;
     engine->rebuildPatternPlaylists(false);
-    const TesselPatternSpeed counts = editorSubrowCounts(*engine);
+    const TesselPlayback playback(engine.get());
+    const TesselPatternSpeed counts = editorSubrowCounts(playback);
     EXPECT_EQ(counts(pattern, 4), 9);
     engine->song.resolution = 0.0;
     EXPECT_EQ(counts(pattern, 200), 1) << "a row the list lacks has the song's speed";

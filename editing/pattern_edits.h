@@ -1,0 +1,155 @@
+#pragma once
+// What the pattern editor's edits do to the song: typed cells (a run of
+// typing in one cell joins one checkpoint), region operations and the
+// clipboard's paste, rows inserted or deleted in a pattern or in the song,
+// and the checkpoints the page takes by itself. Each is one edit of
+// TesselSongEditing: the whole edit is skipped when the song lock stays busy.
+// The grid and the page only move their cursor and redraw. A pattern outside
+// the song (index -1: the key map's own) is edited the same way but takes no
+// checkpoint: the history restores song patterns. GUI thread only.
+
+#include "editing/song_editing.h"
+#include "model/selection/selection.h"
+#include "model/song/module.h"
+
+#include <cstdint>
+
+class TesselClipboard;
+
+// --- typing
+
+// The cell typed into last, by which keystroke, and the checkpoint count just
+// after its checkpoint: the next keystroke in that cell joins it.
+struct TesselTypingRun {
+    int32_t pattern = -1;
+    TesselGridPosition at;
+    uint32_t keystroke = 0;
+    uint32_t checkpoints = 0;
+};
+
+enum class TesselTyped : uint8_t { kRefused, kUnchanged, kChanged };
+
+// Checkpoints recorded so far by the attached history (0 without one).
+uint32_t checkpointCount(const TesselSongEditing& editing);
+
+// A keystroke typed into the cell at `at` (created when missing): `type`
+// changes it. When it changed, the song is marked and the pattern as it was
+// is recorded first, unless the keystroke goes on the run of typing in that
+// cell with no checkpoint since.
+template <class Type>
+TesselTyped typeIntoCell(TesselSongEditing& editing, TesselPattern& pattern, TesselTypingRun& run,
+                         TesselGridPosition at, uint32_t keystroke, Type&& type);
+
+// --- cells and regions (a label names the checkpoint; null: a plain one)
+
+// `change` on the pattern after its checkpoint; `timing`: it may have
+// changed flow effects, so the pattern's timing lists are rebuilt after.
+template <class Change>
+bool editPattern(TesselSongEditing& editing, TesselPattern& pattern, const char* label, bool timing,
+                 Change&& change);
+// A region operation on the pattern shown: nothing without a region.
+template <class Change>
+bool editRegion(TesselSongEditing& editing, TesselPattern& pattern, const TesselSelection& region,
+                const char* label, bool timing, Change&& change);
+
+bool cutRegion(TesselSongEditing& editing, TesselPattern& pattern, TesselSelection& region,
+               TesselClipboard& clipboard);
+// The region's volumes by a percentage ("Amplify volume.").
+bool amplifyRegion(TesselSongEditing& editing, TesselPattern& pattern, TesselSelection& region, int32_t percent);
+bool transposeRegion(TesselSongEditing& editing, TesselPattern& pattern, TesselSelection& region, int32_t amount);
+// Without a region only a note moves: an empty pitch, a note off and a note
+// cut stay what they are.
+bool transposeCell(TesselSongEditing& editing, TesselPattern& pattern, TesselGridPosition at, int32_t amount);
+bool setCellInstrument(TesselSongEditing& editing, TesselPattern& pattern, TesselGridPosition at,
+                       int32_t instrument);
+
+// --- the clipboard
+
+struct TesselPaste {
+    const char* label = nullptr;
+    bool insert = false;
+    int mode = 0;   // TesselPasteMode
+    // Rows the pattern is first lengthened to (0: not), under the same hold.
+    int32_t extendTo = 0;
+};
+bool pasteClipboard(TesselSongEditing& editing, TesselPattern& pattern, const TesselClipboard& clipboard,
+                    TesselGridPosition at, const TesselPaste& paste);
+// The pattern lengthened to `rows` for a paste that follows.
+bool extendPattern(TesselSongEditing& editing, TesselPattern& pattern, int32_t rows, const char* label);
+bool applyClipboardHighlights(TesselSongEditing& editing, TesselPattern& pattern, const TesselClipboard& clipboard,
+                              const char* label);
+// The region's block dragged to `at` with the mouse: moved (the region
+// cleared first) or copied, pasted in `paste`'s way; the region becomes the
+// block where it landed.
+bool dropRegion(TesselSongEditing& editing, TesselPattern& pattern, TesselSelection& region, TesselGridPosition at,
+                bool copy, const TesselPaste& paste);
+
+// --- rows
+
+struct TesselRowChange {
+    int32_t channel = 0;
+    TesselCellPosition at;
+    bool deleting = false;
+    bool wholePattern = false;   // every channel's row, not the channel's
+    bool shift = false;          // deleting: the subrows too
+};
+bool changePatternRows(TesselSongEditing& editing, TesselPattern& pattern, const TesselRowChange& change);
+// Rows of a selection over every channel into or out of the song: no
+// checkpoint can undo it; every timing list is rebuilt.
+bool moveSongRows(TesselSongEditing& editing, TesselSelection& selection, bool insert);
+
+// --- the page's own
+
+// A checkpoint of the pattern as it is, no edit of it.
+bool recordCheckpoint(TesselSongEditing& editing, const TesselPattern& pattern, const char* label);
+// The history's line back into the song: the pattern restored, or -1.
+int32_t restoreCheckpoint(TesselSongEditing& editing, int32_t line);
+// The empty tracks a pattern left behind are freed when another is shown.
+bool freeEmptyTracks(TesselSongEditing& editing, TesselPattern& pattern);
+// A listening change: mute the channel, or solo it (again: every channel
+// back); the song is not marked.
+bool toggleMute(TesselSongEditing& editing, int32_t channel, bool solo);
+
+// --- templates
+
+namespace pattern_edits_detail {
+TesselSubrow& cellOf(TesselPattern& pattern, TesselGridPosition at);
+bool recordTyping(TesselSongEditing& editing, TesselPattern& pattern, TesselTypingRun& run, TesselGridPosition at,
+                  uint32_t keystroke, TesselSubrow& cell, const TesselSubrowData& before);
+} // namespace pattern_edits_detail
+
+template <class Type>
+TesselTyped typeIntoCell(TesselSongEditing& editing, TesselPattern& pattern, TesselTypingRun& run,
+                         TesselGridPosition at, uint32_t keystroke, Type&& type)
+{
+    bool held = false;
+    const bool changed = editing.edit({}, [&] {
+        held = true;
+        TesselSubrow& cell = pattern_edits_detail::cellOf(pattern, at);
+        const TesselSubrowData was = cell;
+        type(cell);
+        return pattern_edits_detail::recordTyping(editing, pattern, run, at, keystroke, cell, was);
+    });
+    return !held ? TesselTyped::kRefused : changed ? TesselTyped::kChanged : TesselTyped::kUnchanged;
+}
+
+template <class Change>
+bool editPattern(TesselSongEditing& editing, TesselPattern& pattern, const char* label, bool timing,
+                 Change&& change)
+{
+    TesselEditSteps steps;
+    steps.checkpoint = pattern.index >= 0 ? &pattern : nullptr;
+    steps.label = label;
+    steps.timing = timing ? TesselTimingChange::kPattern : TesselTimingChange::kNone;
+    steps.pattern = pattern.index;
+    return editing.edit(steps, change);
+}
+
+template <class Change>
+bool editRegion(TesselSongEditing& editing, TesselPattern& pattern, const TesselSelection& region,
+                const char* label, bool timing, Change&& change)
+{
+    if (!region.active || !region.pattern)
+        return false;
+    return editPattern(editing, pattern, label, timing, change);
+}
