@@ -41,7 +41,6 @@ public:
     void beginPopup() override {}
     void endPopup() override {}
     TesselPlugin* plugin() override { return nullptr; }
-    TesselEngine* engine() override { return &engine_; }
     TesselSongEditing* editing() override { return &editing_; }
     TesselUI* basePage() const override { return page; }
     std::array<TesselUI*, kSidePages> sidePages() const override { return {}; }

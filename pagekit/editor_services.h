@@ -1,6 +1,6 @@
 #pragma once
 // What the pages need of the editor, declared here so that the page base does
-// not depend on it: the plug-in and engine it serves, the pages by their
+// not depend on it: the plug-in it serves, the editing layer of its song, the pages by their
 // place in the window and the current page, the frames, the current octave,
 // instrument and sample, the editor's flags, the octave and instrument lists,
 // the status line and the toolbar's page buttons. The editor implements it;
@@ -14,7 +14,6 @@
 
 class CFrame2;
 struct TesselKeyEvent;
-class TesselEngine;
 class TesselSongEditing;
 class TesselPlugin;
 class TesselUI;
@@ -31,7 +30,6 @@ constexpr int32_t kSidePages = 5;
 class TesselEditorServices : public TesselFrameLink {
 public:
     virtual TesselPlugin* plugin() = 0;
-    virtual TesselEngine* engine() = 0;
     // Where the pages change the song; null without a song.
     virtual TesselSongEditing* editing() = 0;
 

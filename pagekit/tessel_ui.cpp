@@ -15,7 +15,6 @@ TesselUI::TesselUI(const CRect& size, int32_t tag, CBitmap* background, TesselEd
 {
     if (editor) {
         plugin = editor->plugin();
-        engine = editor->engine();
         editing = editor->editing();
         // The song the editing layer changes: the engine's.
         song = editing ? &editing->song() : nullptr;

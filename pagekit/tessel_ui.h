@@ -1,6 +1,7 @@
 #pragma once
 // The base of every editor page: a control placed in a frame, linked to the
-// editor and through it to the plug-in, the engine and the song. All pages
+// editor and through it to the plug-in, the song and the editing layer
+// that changes it. All pages
 // share one mouse handler (focus, the toolbar's page buttons, title-strip
 // drags, the pattern editor keeping the mouse while it drags, the close box
 // of popup pages) and one offscreen through which they draw buffered.
@@ -17,7 +18,6 @@
 class CFrame2;
 class TesselDropList;
 class TesselEditorServices;
-class TesselEngine;
 class TesselModule;
 class TesselPlugin;
 class TesselSongEditing;
@@ -32,7 +32,7 @@ public:
     // The title strip that drags a page.
     static constexpr int32_t kTitleStripHeight = 15;
 
-    // Without an editor the page has no plug-in, engine or song.
+    // Without an editor the page has no plug-in, song or editing.
     TesselUI(const CRect& size, int32_t tag, CBitmap* background, TesselEditorServices* editor, int32_t classId);
     ~TesselUI() override;
 
@@ -88,7 +88,6 @@ public:
     void adoptDropList(TesselDropList* list);
 
     TesselEditorServices* editorServices() const { return editor; }
-    TesselEngine* getEngine() const { return engine; }
 
 protected:
     // Window pixels per page pixel in the frame that shows the page.
@@ -105,7 +104,6 @@ protected:
     // True for the one mouse call in which a button went down.
     bool freshPress = false;
     TesselPlugin* plugin = nullptr;
-    TesselEngine* engine = nullptr;
     TesselEditorServices* editor;
     TesselModule* song = nullptr;
     // Every change the page makes to the song goes through it.

@@ -211,7 +211,6 @@ public:
 
     // TesselEditorServices.
     TesselPlugin* plugin() override { return plugin_; }
-    TesselEngine* engine() override { return engine_; }
     TesselSongEditing* editing() override { return &editing_; }
     TesselUI* basePage() const override;
     std::array<TesselUI*, kSidePages> sidePages() const override

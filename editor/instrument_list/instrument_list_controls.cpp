@@ -71,7 +71,7 @@ void TesselInstrumentListUI::buildControls()
         ownEditing_ = std::make_unique<TesselSongEditing>(*song, nullptr);
         editing = ownEditing_.get();
     }
-    keyMap_ = std::make_unique<TesselKeyMapUI>(*song, engine, editor);
+    keyMap_ = std::make_unique<TesselKeyMapUI>(*song, editor);
     keyMap_->layout(kKeyMapGrid);
     keyMap_->goToSample = [this](int32_t sample) { goToSample(sample); };
     keyMap_->loadFromInstrument(song->instruments[static_cast<size_t>(current_)]);

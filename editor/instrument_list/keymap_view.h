@@ -50,7 +50,7 @@ public:
     static constexpr CRect kCloseButton{656, 39, 665, 50};
     static constexpr const char* kTooManyRegions = "Error: Could not insert region - more than 4 regions per key.";
 
-    TesselKeyMapUI(TesselModule& song, TesselEngine* engine, TesselEditorServices* editor);
+    TesselKeyMapUI(TesselModule& song, TesselEditorServices* editor);
     ~TesselKeyMapUI() override;
 
     // The grid's clamping; in region mode the velocity cursor is then held in 0..64.

@@ -28,9 +28,7 @@
 // The fake editor with an engine of its own, which the preview plays through.
 class EngineEditor : public FakeEditor {
 public:
-    TesselEngine* engine() override { return engineLink; }
     TesselSongEditing* editing() override { return editingLink.get(); }
-    TesselEngine* engineLink = nullptr;
     std::unique_ptr<TesselSongEditing> editingLink;
 };
 
@@ -60,7 +58,6 @@ protected:
         engine = std::make_unique<TesselEngine>();
         ASSERT_TRUE(engine->usable());
         fillRateTables(44100.0);
-        editor.engineLink = engine.get();
         editor.editingLink = std::make_unique<TesselSongEditing>(engine->song, engine.get());
     }
     void TearDown() override

@@ -73,7 +73,6 @@ public:
     void endPopup() override { popup = false; }
 
     TesselPlugin* plugin() override { return nullptr; }
-    TesselEngine* engine() override { return nullptr; }
     TesselSongEditing* editing() override { return nullptr; }
     TesselUI* basePage() const override { return pageSet.base; }
     std::array<TesselUI*, kSidePages> sidePages() const override { return pageSet.sides; }
