@@ -138,11 +138,11 @@ function(qb_keep_out)
   if(NOT _count)
     set(_count 0)
   endif()
+  # The folders as unquoted arguments: each set() below makes a list again.
+  list(JOIN _rule_IN " " _in)
+  list(JOIN _rule_EXCEPT " " _except)
   set_property(GLOBAL PROPERTY _QB_KEEP_OUT_${_count}
-    "set(QB_KEEP_OUT_${_count}_REGEX [==[${_rule_REGEX}]==])\n"
-    "set(QB_KEEP_OUT_${_count}_IN \"${_rule_IN}\")\n"
-    "set(QB_KEEP_OUT_${_count}_EXCEPT \"${_rule_EXCEPT}\")\n"
-    "set(QB_KEEP_OUT_${_count}_BECAUSE [==[${_rule_BECAUSE}]==])\n")
+    "set(QB_KEEP_OUT_${_count}_REGEX [==[${_rule_REGEX}]==])\nset(QB_KEEP_OUT_${_count}_IN ${_in})\nset(QB_KEEP_OUT_${_count}_EXCEPT ${_except})\nset(QB_KEEP_OUT_${_count}_BECAUSE [==[${_rule_BECAUSE}]==])\n")
   math(EXPR _count "${_count} + 1")
   set_property(GLOBAL PROPERTY _QB_KEEP_OUT_COUNT ${_count})
 endfunction()
@@ -204,7 +204,6 @@ function(qb_check_includes)
   set(_rule 0)
   while(_rule LESS _rules)
     get_property(_lines GLOBAL PROPERTY _QB_KEEP_OUT_${_rule})
-    string(REPLACE ";" "" _lines "${_lines}")
     string(APPEND _data "${_lines}")
     math(EXPR _rule "${_rule} + 1")
   endwhile()

@@ -41,7 +41,7 @@ target_include_directories(qb_lower PUBLIC \${PROJECT_SOURCE_DIR})
 target_link_libraries(qb_upper PUBLIC qb_lower)
 $4
 include(cmake/QbLayers.cmake)
-qb_keep_out(REGEX "takeLock\\\\(" IN upper EXCEPT upper/allowed BECAUSE "upper asks lower to lock")
+qb_keep_out(REGEX "takeLock\\\\(" IN side upper EXCEPT upper/allowed BECAUSE "upper asks lower to lock")
 qb_check_layers()
 qb_check_includes()
 qb_check_reach(qb_lower NOT qb_side)
