@@ -250,12 +250,20 @@ private:
     int loadSong(int kind, const std::string& path, ZipArchive& archive, TesselModule* module);
 
     bool usable_ = false;
+    // The host's playing bit in the previous block: some hosts set the
+    // changed flag on every playing block and none on their stop, so the
+    // bit's own edges count as transport changes too. Audio thread only.
+    bool hostWasPlaying_ = false;
+    std::atomic<bool> hostRestartWanted_{false};
     // The song position's step per frame, as computeTiming last left it in
     // the position table (this engine's own, though the table is shared).
     double rowsPerFrame_ = 0.0;
     // The song's lock, which the block takes first: the song keeps its handle
     // at its far end.
     platform::RecursiveTimedMutex* songLock_ = nullptr;
+    // The tempo the song is heard at, which every block stores (the pages
+    // read it).
+    std::atomic<double> shownTempo_{120.0};
 
 public:
     // The voice lists before the output block's 64 KB channels, so that a
@@ -380,13 +388,7 @@ private:
 
     bool ownsPools_ = false;
     std::atomic<int32_t> playingOrder_{0};
-    std::atomic<double> shownTempo_{120.0};
     std::atomic<double> lastSwapLockSeconds_{0.0};
-    // The host's playing bit in the previous block: some hosts set the
-    // changed flag on every playing block and none on their stop, so the
-    // bit's own edges count as transport changes too. Audio thread only.
-    bool hostWasPlaying_ = false;
-    std::atomic<bool> hostRestartWanted_{false};
     // Declared after its host, so that the output is destroyed first.
     std::unique_ptr<TesselEngineMidiHost> midiHost_;
     std::unique_ptr<TesselMidiOut> ownMidiOut_;
