@@ -200,7 +200,8 @@ public:
     // a few lists ahead of its render; with `asked` too (tests), the lines
     // asked for are noted there.
     static int renderVoices(std::array<TesselChannelVoiceList, kVoiceLists>& lists, TesselBusBuffer& out,
-                            int frames, TesselBusyLists* busy = nullptr, TesselLinePlan* asked = nullptr);
+                            int frames, TesselBusyLists* busy = nullptr, TesselLinePlan* asked = nullptr,
+                            uint32_t setupEpoch = 0);
     // No waiting note delay, past note, events or voice that is not idle.
     static bool quietList(const TesselChannelVoiceList& list);
     // Whatever changes a list's voices marks it busy. Builds with
@@ -256,6 +257,11 @@ private:
     // The song's lock, which the block takes first: the song keeps its handle
     // at its far end.
     platform::RecursiveTimedMutex* songLock_ = nullptr;
+    // The song lock's changing takes as the last block found them, and the
+    // count of blocks that found them changed (never 0): a voice's set-up
+    // derived from its sample holds while this stays (TesselVoiceSetup).
+    uint64_t seenSongChanges_ = ~uint64_t{0};
+    uint32_t setupEpoch_ = 0;
 
 public:
     // The voice lists before the output block's 64 KB channels, so that a

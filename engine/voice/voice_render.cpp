@@ -125,6 +125,11 @@ bool TesselVoice::silentEvent(int channels) const
 
 TesselVoiceWalk TesselVoice::startWalk() const
 {
+    return startWalk(walkStep(current.pitch), sample ? renderableFrames(*sample) : 0);
+}
+
+TesselVoiceWalk TesselVoice::startWalk(int64_t step, int32_t frames) const
+{
     TesselSamplePos p{position, fraction};
     if (!(fraction >= 0.0f && fraction < 1.0f))
         p.carryFraction();
@@ -133,10 +138,10 @@ TesselVoiceWalk TesselVoice::startWalk() const
     // set from elsewhere starts a new one.
     const TesselSamplePos kept = fromFixed(exactPosition);
     walk.position = kept.frame == p.frame && kept.fraction == p.fraction ? exactPosition : toFixed(p);
-    walk.step = walkStep(current.pitch);
+    walk.step = step;
     walk.backwards = backwards;
     walk.sustainState = sustainState;
-    walk.frames = sample ? renderableFrames(*sample) : 0;
+    walk.frames = frames;
     return walk;
 }
 
