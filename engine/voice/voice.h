@@ -193,7 +193,18 @@ public:
     // filter renders nothing but its position: render returns what it
     // would, the frames silent.
     int render(float* const scratch[2], int channels);
-    bool silentEvent(int channels) const;
+    bool silentEvent(int channels) const
+    {
+        // The ramp keeps a current and target of 0 at 0, and without the
+        // filter's history nothing else sounds.
+        if (filtered())
+            return false;
+        const float target[2] = {current.gain0, current.gain1};
+        for (int j = 0; j < channels && j < 2; ++j)
+            if (ramp[2 * j] != 0.0f || target[j] != 0.0f)
+                return false;
+        return true;
+    }
     // The walk of the current event from the voice's position, and the
     // walk's end kept in the voice.
     TesselVoiceWalk startWalk() const;

@@ -29,15 +29,6 @@ int voiceMixChannels(const TesselSample& sample, int bus, const TesselBusBuffer&
     return voiceMixChannels(sampleRenderChannels(sample), bus, out);
 }
 
-int voiceMixChannels(int sampleChannels, int bus, const TesselBusBuffer& out)
-{
-    int c = sampleChannels;
-    // The output block is the only bus: any bus but 0 takes its channel count.
-    if (bus != 0 && out.requestedChannels > c)
-        c = out.requestedChannels;
-    return std::min(c, TesselBusBuffer::kChannels);
-}
-
 TesselMixPath setMixPath(TesselMixPath p)
 {
     return path.exchange(p);

@@ -110,19 +110,6 @@ int rampGains(float* const channel[2], int channels, int frames, const TesselRam
     return kept;
 }
 
-bool TesselVoice::silentEvent(int channels) const
-{
-    // The ramp keeps a current and target of 0 at 0, and without the filter's
-    // history nothing else sounds.
-    if (filtered())
-        return false;
-    const float target[2] = {current.gain0, current.gain1};
-    for (int j = 0; j < std::min(channels, 2); ++j)
-        if (ramp[2 * j] != 0.0f || target[j] != 0.0f)
-            return false;
-    return true;
-}
-
 TesselVoiceWalk TesselVoice::startWalk() const
 {
     return startWalk(walkStep(current.pitch), sample ? renderableFrames(*sample) : 0);
