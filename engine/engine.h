@@ -198,7 +198,9 @@ public:
     // that were active or had events. With `busy`, only the lists it marks,
     // and those found quiet are unmarked, each list's voice chain asked for
     // a few lists ahead of its render; with `asked` too (tests), the lines
-    // asked for are noted there.
+    // asked for are noted there. `setupEpoch` (the block's count of song
+    // changes; 0 for none) lets each voice keep what it derived of its
+    // sample in an earlier block (TesselVoiceSetup).
     static int renderVoices(std::array<TesselChannelVoiceList, kVoiceLists>& lists, TesselBusBuffer& out,
                             int frames, TesselBusyLists* busy = nullptr, TesselLinePlan* asked = nullptr,
                             uint32_t setupEpoch = 0);
