@@ -191,9 +191,12 @@ public:
     // that were active or had events. With `busy`, only the lists it marks,
     // and those found quiet are unmarked, each list's voice chain asked for
     // a few lists ahead of its render; with `asked` too (tests), the lines
-    // asked for are noted there.
+    // asked for are noted there. `setupEpoch` (the block's count of song
+    // changes; 0 for none) lets each voice keep what it derived of its
+    // sample in an earlier block (TesselVoiceSetup).
     static int renderVoices(std::array<TesselChannelVoiceList, kVoiceLists>& lists, TesselBusBuffer& out,
-                            int frames, TesselBusyLists* busy = nullptr, TesselLinePlan* asked = nullptr);
+                            int frames, TesselBusyLists* busy = nullptr, TesselLinePlan* asked = nullptr,
+                            uint32_t setupEpoch = 0);
     // No waiting note delay, past note, events or voice that is not idle.
     static bool quietList(const TesselChannelVoiceList& list);
     // Whatever changes a list's voices marks it busy. Builds with
@@ -243,12 +246,25 @@ private:
     int loadSong(int kind, const std::string& path, ZipArchive& archive, TesselModule* module);
 
     bool usable_ = false;
+    // The host's playing bit in the previous block: some hosts set the
+    // changed flag on every playing block and none on their stop, so the
+    // bit's own edges count as transport changes too. Audio thread only.
+    bool hostWasPlaying_ = false;
+    std::atomic<bool> hostRestartWanted_{false};
     // The song position's step per frame, as computeTiming last left it in
     // the position table (this engine's own, though the table is shared).
     double rowsPerFrame_ = 0.0;
     // The song's lock, which the block takes first: the song keeps its handle
     // at its far end.
     platform::RecursiveTimedMutex* songLock_ = nullptr;
+    // The tempo the song is heard at, which every block stores (the pages
+    // read it).
+    std::atomic<double> shownTempo_{120.0};
+    // The song lock's changing takes as the last block found them, and the
+    // count of blocks that found them changed (never 0): a voice's set-up
+    // derived from its sample holds while this stays (TesselVoiceSetup).
+    uint64_t seenSongChanges_ = ~uint64_t{0};
+    uint32_t setupEpoch_ = 0;
 
 public:
     // The voice lists before the output block's 64 KB channels, so that a
@@ -373,13 +389,7 @@ private:
 
     bool ownsPools_ = false;
     std::atomic<int32_t> playingOrder_{0};
-    std::atomic<double> shownTempo_{120.0};
     std::atomic<double> lastSwapLockSeconds_{0.0};
-    // The host's playing bit in the previous block: some hosts set the
-    // changed flag on every playing block and none on their stop, so the
-    // bit's own edges count as transport changes too. Audio thread only.
-    bool hostWasPlaying_ = false;
-    std::atomic<bool> hostRestartWanted_{false};
     // Declared after its host, so that the output is destroyed first.
     std::unique_ptr<TesselEngineMidiHost> midiHost_;
     std::unique_ptr<TesselMidiOut> ownMidiOut_;

@@ -43,7 +43,8 @@ int renderPlain(TesselVoice& voice, TesselBusBuffer& out, float* const scratch[2
 
 // Renders the voice's events in order; the last one stays, spanning the next
 // block. A voice that ends loses all its events.
-void renderVoice(TesselVoice& voice, TesselBusBuffer& out, int frames, float* const scratch[2], bool direct)
+void renderVoice(TesselVoice& voice, TesselBusBuffer& out, int frames, float* const scratch[2], bool direct,
+                 uint32_t setupEpoch)
 {
     constexpr uint8_t kSounding = voice_state::kActive | voice_state::kSample;
     while (TesselVoiceEvent* event = voice.events) {
@@ -51,7 +52,8 @@ void renderVoice(TesselVoice& voice, TesselBusBuffer& out, int frames, float* co
         voice.current.end = static_cast<uint16_t>(std::min<int>(voice.current.end, frames));
         voice.current.start = std::min(voice.current.start, voice.current.end);
         if (voice.sample && (voice.current.state & kSounding) == kSounding) {
-            const int end = direct ? renderVoiceDirect(voice, out, scratch) : renderPlain(voice, out, scratch);
+            const int end =
+                direct ? renderVoiceDirect(voice, out, scratch, setupEpoch) : renderPlain(voice, out, scratch);
             if (end != 0) {
                 if (end < voice.current.end) {
                     voice.freeEvents();
@@ -136,7 +138,7 @@ void fetchAhead(const std::array<TesselChannelVoiceList, kVoiceLists>& lists, co
 } // namespace
 
 int TesselEngine::renderVoices(std::array<TesselChannelVoiceList, kVoiceLists>& lists, TesselBusBuffer& out,
-                               int frames, TesselBusyLists* busy, TesselLinePlan* asked)
+                               int frames, TesselBusyLists* busy, TesselLinePlan* asked, uint32_t setupEpoch)
 {
     frames = std::clamp(frames, 0, TesselBusBuffer::kFrames);
     float* const scratch[2] = {mixScratch.channel[0], mixScratch.channel[1]};
@@ -162,7 +164,7 @@ int TesselEngine::renderVoices(std::array<TesselChannelVoiceList, kVoiceLists>& 
                 continue;
             if (voice->events) {
                 ++active;
-                renderVoice(*voice, out, frames, scratch, direct);
+                renderVoice(*voice, out, frames, scratch, direct, setupEpoch);
             } else if (voice->state() != voice_state::kIdle) {
                 ++active;
             }

@@ -47,6 +47,7 @@ void TesselVoice::reset()
 {
     current.copyValues(TesselVoiceEvent{});
     freeEvents();
+    setup.forget();
     blankRow(row);
     static_cast<TesselVoiceFields&>(*this) = TesselVoiceFields{};
     initState();

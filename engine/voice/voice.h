@@ -119,6 +119,24 @@ struct TesselVoiceFields {
 static_assert(offsetof(TesselVoiceFields, liveChannel) + sizeof(TesselChannel*) <= 64);
 static_assert(offsetof(TesselVoiceFields, filter) % 64 == 0);
 
+// What the direct path derives of the voice's pitch and sample, kept from
+// block to block and derived again only when they change: the walk's step
+// when the event's pitch differs from the one it was made of, the rest when
+// the voice plays another sample or the song may have changed (`epoch`, the
+// engine's count of the song lock's changing takes; 0 never matches, so a
+// pass without it derives everything afresh). A note starts with none.
+struct TesselVoiceSetup {
+    const TesselSample* sample = nullptr;
+    uint32_t epoch = 0;
+    float pitch = __builtin_nanf("");   // unequal to every pitch: the step is derived
+    int64_t step = 0;
+    int32_t frames = 0;    // renderableFrames
+    float scale = 0.0f;    // sampleRenderGain
+    uint8_t channels = 0;  // sampleRenderChannels
+
+    void forget() { *this = TesselVoiceSetup{}; }
+};
+
 // Line-aligned in its pool, so that the fields a block reads take the fewest lines.
 class alignas(64) TesselVoice : public TesselVoiceFields {
 public:
@@ -175,10 +193,23 @@ public:
     // filter renders nothing but its position: render returns what it
     // would, the frames silent.
     int render(float* const scratch[2], int channels);
-    bool silentEvent(int channels) const;
+    bool silentEvent(int channels) const
+    {
+        // The ramp keeps a current and target of 0 at 0, and without the
+        // filter's history nothing else sounds.
+        if (filtered())
+            return false;
+        const float target[2] = {current.gain0, current.gain1};
+        for (int j = 0; j < channels && j < 2; ++j)
+            if (ramp[2 * j] != 0.0f || target[j] != 0.0f)
+                return false;
+        return true;
+    }
     // The walk of the current event from the voice's position, and the
     // walk's end kept in the voice.
     TesselVoiceWalk startWalk() const;
+    // The same with the step and the sample's renderable frames given.
+    TesselVoiceWalk startWalk(int64_t step, int32_t frames) const;
     void keepWalk(const TesselVoiceWalk& walk);
     // The resonant filter acts (coefficients other than the bypass).
     bool filtered() const { return filter[0] != 1.0f || filter[1] != 0.0f || filter[2] != 0.0f; }
@@ -223,6 +254,9 @@ public:
 
     TesselVoiceEvent current;
     TesselVoiceEvent* events = nullptr;
+    // On the line of the event chain, which a block reads anyway; the row
+    // copy and the plain path's table come after it.
+    TesselVoiceSetup setup;
     TesselPositionTable* positionTable = nullptr;
     TesselSubrow row;
 };

@@ -26,11 +26,7 @@ constexpr int kCompactBlockFrames = 256;
 
 int voiceMixChannels(const TesselSample& sample, int bus, const TesselBusBuffer& out)
 {
-    int c = sampleRenderChannels(sample);
-    // The output block is the only bus: any bus but 0 takes its channel count.
-    if (bus != 0 && out.requestedChannels > c)
-        c = out.requestedChannels;
-    return std::min(c, TesselBusBuffer::kChannels);
+    return voiceMixChannels(sampleRenderChannels(sample), bus, out);
 }
 
 TesselMixPath setMixPath(TesselMixPath p)
@@ -63,19 +59,45 @@ void renderDirectScalar(TesselDirectSpan& span, int32_t frame, int32_t k, Tessel
     }
 }
 
-int renderVoiceDirect(TesselVoice& voice, TesselBusBuffer& out, float* const scratch[2])
+namespace {
+
+// The voice's set-up, derived again only where its pitch, its sample or the
+// song changed since the block that derived it.
+const TesselVoiceSetup& voiceSetup(TesselVoice& voice, const TesselSample& sample, uint32_t epoch)
+{
+    TesselVoiceSetup& setup = voice.setup;
+    if (setup.sample != &sample || setup.epoch != epoch || epoch == 0) {
+        setup.sample = &sample;
+        setup.epoch = epoch;
+        setup.frames = renderableFrames(sample);
+        setup.scale = sampleRenderGain(sample);
+        setup.channels = static_cast<uint8_t>(sampleRenderChannels(sample));
+    }
+    const float pitch = voice.current.pitch;
+    if (!(pitch == setup.pitch)) {
+        setup.pitch = pitch;
+        setup.step = walkStep(pitch);
+    }
+    return setup;
+}
+
+} // namespace
+
+int renderVoiceDirect(TesselVoice& voice, TesselBusBuffer& out, float* const scratch[2], uint32_t epoch)
 {
     const TesselSample* sample = voice.sample;
     if (!sample)
         return 0;
     TesselVoiceEvent& current = voice.current;
-    const int channels = voiceMixChannels(*sample, current.bus, out);
+    const TesselVoiceSetup& setup = voiceSetup(voice, *sample, epoch);
+    const int sampleChannels = setup.channels;
+    const int channels = voiceMixChannels(sampleChannels, current.bus, out);
     const uint8_t entryState = current.state;
     const int end = std::min<int>(current.end, TesselBusBuffer::kFrames);
     const int start = std::min<int>(current.start, end);
-    const int c = std::clamp(std::max(channels, sampleRenderChannels(*sample)), 1, 2);
+    const int c = std::clamp(std::max(channels, sampleChannels), 1, 2);
 
-    TesselVoiceWalk walk = voice.startWalk();
+    TesselVoiceWalk walk = voice.startWalk(setup.step, setup.frames);
     if (walk.position < 0 || (walk.position >> kFixedFractionBits) >= walk.frames)
         current.state = 0;
     const int frames = end - start;
@@ -101,9 +123,9 @@ int renderVoiceDirect(TesselVoice& voice, TesselBusBuffer& out, float* const scr
     const bool filtered = voice.filtered();
     const int lanes = std::min<int>(c, out.channels);
     span.source[0] = sample->audio.buffers[0];
-    span.source[1] = sampleRenderChannels(*sample) == 2 ? sample->audio.buffers[1] : span.source[0];
+    span.source[1] = sampleChannels == 2 ? sample->audio.buffers[1] : span.source[0];
     span.length = static_cast<int32_t>(std::min<uint32_t>(sample->audio.frames, INT32_MAX));
-    span.scale = sampleRenderGain(*sample);
+    span.scale = setup.scale;
     span.channels = c;
     span.store = filtered;
     span.compact = out.frames <= kCompactBlockFrames;

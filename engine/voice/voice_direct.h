@@ -7,17 +7,18 @@
 // result is what TesselVoice::render and the add after it give.
 // Audio thread, song lock held; nothing allocates.
 
+#include "engine/bus_buffer.h"
 #include "engine/voice/voice_render.h"
 
+#include <algorithm>
 #include <cstdint>
 
 class TesselVoice;
-struct TesselBusBuffer;
 
 // Renders the voice's current event (already in voice.current) and adds it
 // into the output's channels, as the plain render and add do; returns what
 // TesselVoice::render returns. The scratch channels serve the filter.
-int renderVoiceDirect(TesselVoice& voice, TesselBusBuffer& out, float* const scratch[2]);
+int renderVoiceDirect(TesselVoice& voice, TesselBusBuffer& out, float* const scratch[2], uint32_t epoch = 0);
 
 // What one stretch of positions renders: the sample read, the gains, and
 // where the frames go.
@@ -42,6 +43,16 @@ void renderDirectAvx2(TesselDirectSpan& span, int32_t frame, int32_t k, TesselFi
 
 // The channels the mixer renders an event of a voice on this sample and bus in.
 int voiceMixChannels(const TesselSample& sample, int bus, const TesselBusBuffer& out);
+// The same for a sample of `sampleChannels` render channels. Inline: the
+// direct path asks it for every voice in every block.
+inline int voiceMixChannels(int sampleChannels, int bus, const TesselBusBuffer& out)
+{
+    int c = sampleChannels;
+    // The output block is the only bus: any bus but 0 takes its channel count.
+    if (bus != 0 && out.requestedChannels > c)
+        c = out.requestedChannels;
+    return std::min(c, TesselBusBuffer::kChannels);
+}
 
 // Tests and benchmarks: the mixer's voice path, direct or the plain
 // per-voice render it must match.

@@ -2,17 +2,6 @@
 
 #include "engine/pool.h"
 
-void TesselVoiceEvent::copyValues(const TesselVoiceEvent& source)
-{
-    gain0 = source.gain0;
-    gain1 = source.gain1;
-    pitch = source.pitch;
-    start = source.start;
-    end = source.end;
-    state = source.state;
-    bus = source.bus;
-}
-
 bool TesselVoiceEvent::differs(const TesselVoiceEvent& other) const
 {
     return gain0 != other.gain0 || gain1 != other.gain1 || pitch != other.pitch || state != other.state ||

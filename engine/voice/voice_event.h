@@ -16,8 +16,18 @@ struct TesselVoiceEvent {
     TesselVoiceEvent* previous = nullptr;
     TesselVoiceEvent* next = nullptr;   // null, or the event itself, ends the chain
 
-    // The values without the links.
-    void copyValues(const TesselVoiceEvent& source);
+    // The values without the links. Inline: the mixer copies each event of
+    // each voice in every block.
+    void copyValues(const TesselVoiceEvent& source)
+    {
+        gain0 = source.gain0;
+        gain1 = source.gain1;
+        pitch = source.pitch;
+        start = source.start;
+        end = source.end;
+        state = source.state;
+        bus = source.bus;
+    }
     bool differs(const TesselVoiceEvent& other) const;
 
     TesselVoiceEvent* following() const { return next == this ? nullptr : next; }

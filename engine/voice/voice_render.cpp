@@ -110,20 +110,12 @@ int rampGains(float* const channel[2], int channels, int frames, const TesselRam
     return kept;
 }
 
-bool TesselVoice::silentEvent(int channels) const
+TesselVoiceWalk TesselVoice::startWalk() const
 {
-    // The ramp keeps a current and target of 0 at 0, and without the filter's
-    // history nothing else sounds.
-    if (filtered())
-        return false;
-    const float target[2] = {current.gain0, current.gain1};
-    for (int j = 0; j < std::min(channels, 2); ++j)
-        if (ramp[2 * j] != 0.0f || target[j] != 0.0f)
-            return false;
-    return true;
+    return startWalk(walkStep(current.pitch), sample ? renderableFrames(*sample) : 0);
 }
 
-TesselVoiceWalk TesselVoice::startWalk() const
+TesselVoiceWalk TesselVoice::startWalk(int64_t step, int32_t frames) const
 {
     TesselSamplePos p{position, fraction};
     if (!(fraction >= 0.0f && fraction < 1.0f))
@@ -133,10 +125,10 @@ TesselVoiceWalk TesselVoice::startWalk() const
     // set from elsewhere starts a new one.
     const TesselSamplePos kept = fromFixed(exactPosition);
     walk.position = kept.frame == p.frame && kept.fraction == p.fraction ? exactPosition : toFixed(p);
-    walk.step = walkStep(current.pitch);
+    walk.step = step;
     walk.backwards = backwards;
     walk.sustainState = sustainState;
-    walk.frames = sample ? renderableFrames(*sample) : 0;
+    walk.frames = frames;
     return walk;
 }
 

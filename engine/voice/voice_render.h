@@ -56,8 +56,10 @@ bool settleWalk(TesselVoiceWalk& walk, const TesselSample& sample);
 // The number of advances from the walk's position until the first one after
 // which settleWalk has something to do (a loop, a turn, the sample's end);
 // the advances before it need nothing. At least 1; INT64_MAX when the walk
-// stands still inside the sample.
-int64_t quietAdvances(const TesselVoiceWalk& walk, const TesselSample& sample);
+// stands still inside the sample. With a `limit`, a count above it may be
+// any count above it: a walk that needs only that many frames is spared the
+// division (a block's voice rarely meets a loop's end).
+int64_t quietAdvances(const TesselVoiceWalk& walk, const TesselSample& sample, int64_t limit = INT64_MAX);
 
 // The positions of up to `count` frames, handed to sink(i, position, step, n)
 // as stretches: frame i + j (j < n) plays at position + j x step. Stops early
@@ -71,7 +73,7 @@ int walkSpans(TesselVoiceWalk& walk, const TesselSample& sample, int count, bool
     *ended = false;
     int i = 0;
     while (i < count) {
-        const int64_t quiet = quietAdvances(walk, sample);
+        const int64_t quiet = quietAdvances(walk, sample, count - i);
         const int n = static_cast<int>(std::min<int64_t>(quiet, count - i));
         const int64_t step = walk.advance();
         sink(i, walk.position, step, n);

@@ -113,7 +113,7 @@ bool settleWalk(TesselVoiceWalk& walk, const TesselSample& sample)
     return p >= 0 && p < wholeFrame(walk.frames);
 }
 
-int64_t quietAdvances(const TesselVoiceWalk& walk, const TesselSample& sample)
+int64_t quietAdvances(const TesselVoiceWalk& walk, const TesselSample& sample, int64_t limit)
 {
     const TesselLoop* loop = nullptr;
     if (walk.sustainState == 1) {
@@ -139,14 +139,21 @@ int64_t quietAdvances(const TesselVoiceWalk& walk, const TesselSample& sample)
     }
     const TesselFixedPos p = walk.position;
     const int64_t d = walk.advance();
+    // `limit` advances reach no further than `limit` x d: short of the
+    // bound, the count lies beyond the limit.
+    int64_t reach = 0;
     if (d > 0) {
         if (p + d < lo || p >= hi)
             return 1;
+        if (limit < INT64_MAX && !__builtin_mul_overflow(d, limit, &reach) && reach < hi - p)
+            return limit + 1;
         return std::max<int64_t>(1, ceilDiv(hi - p, d));
     }
     if (d < 0) {
         if (p + d >= hi || p < lo)
             return 1;
+        if (limit < INT64_MAX && !__builtin_mul_overflow(-d, limit, &reach) && reach <= p - lo)
+            return limit + 1;
         return (p - lo) / -d + 1;
     }
     return p >= lo && p < hi ? INT64_MAX : 1;

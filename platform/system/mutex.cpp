@@ -6,6 +6,13 @@
 #include <mutex>
 
 namespace platform {
+
+// The shared takes the calling thread holds, with their depths.
+struct SharedHold {
+    const RecursiveTimedMutex* mutex;
+    uint32_t depth;
+};
+
 namespace {
 
 // Waits, and whatever must not interleave with them (waitBoth's taking of
@@ -44,10 +51,6 @@ constexpr uintptr_t kSharedBit = 1;
 // The shared takes the calling thread holds, with their depths: a thread
 // holds few locks shared at once (the song lock), so a few slots do; a
 // thread whose slots are all in use takes the lock as its owner instead.
-struct SharedHold {
-    const RecursiveTimedMutex* mutex;
-    uint32_t depth;
-};
 constexpr int kSharedHolds = 4;
 thread_local SharedHold sharedHolds[kSharedHolds] __attribute__((tls_model("initial-exec")));
 
@@ -59,8 +62,19 @@ SharedHold* sharedHoldOf(const RecursiveTimedMutex* mutex)
     return nullptr;
 }
 
-SharedHold* freeSharedHold()
+// How many of the calling thread's slots are in use: with none (the audio
+// thread's take at the start of each block), the first slot is free and no
+// slot needs a look.
+thread_local uint32_t sharedHoldsInUse __attribute__((tls_model("initial-exec"))) = 0;
+
+// The calling thread's hold of `mutex` (depth above 0) when it has one,
+// else a free slot (depth 0), else nullptr.
+SharedHold* sharedHoldOrFree(const RecursiveTimedMutex* mutex)
 {
+    if (sharedHoldsInUse == 0)
+        return &sharedHolds[0];
+    if (SharedHold* hold = sharedHoldOf(mutex))
+        return hold;
     for (SharedHold& hold : sharedHolds)
         if (hold.depth == 0)
             return &hold;
@@ -125,13 +139,13 @@ bool RecursiveTimedMutex::tryShare(uintptr_t who)
         ++depth_;
         return true;
     }
-    if (SharedHold* hold = sharedHoldOf(this)) {
+    SharedHold* hold = sharedHoldOrFree(this);
+    if (!hold)
+        return tryTake(who);
+    if (hold->depth > 0) {
         ++hold->depth;
         return true;
     }
-    SharedHold* hold = freeSharedHold();
-    if (!hold)
-        return tryTake(who);
     // Sequentially consistent, as in tryTake.
     uintptr_t state = owner_.load();
     for (;;) {
@@ -143,6 +157,7 @@ bool RecursiveTimedMutex::tryShare(uintptr_t who)
     }
     hold->mutex = this;
     hold->depth = 1;
+    ++sharedHoldsInUse;
     return true;
 }
 
@@ -154,11 +169,11 @@ bool RecursiveTimedMutex::giveBack()
     return true;
 }
 
-bool RecursiveTimedMutex::giveBackShared()
+bool RecursiveTimedMutex::giveBackShared(SharedHold& hold)
 {
-    SharedHold* hold = sharedHoldOf(this);
-    if (--hold->depth > 0)
+    if (--hold.depth > 0)
         return false;
+    --sharedHoldsInUse;
     uintptr_t state = owner_.load();
     uintptr_t next = 0;
     do
@@ -204,9 +219,10 @@ bool RecursiveTimedMutex::unlock()
             wakeWaiters();
         return true;
     }
-    if (!sharedHoldOf(this))
+    SharedHold* hold = sharedHoldOf(this);
+    if (!hold)
         return false;
-    if (giveBackShared())
+    if (giveBackShared(*hold))
         wakeWaiters();
     return true;
 }

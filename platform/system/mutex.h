@@ -13,6 +13,8 @@ namespace platform {
 
 constexpr uint32_t kWaitForever = 0xFFFFFFFFu;
 
+struct SharedHold;
+
 class RecursiveTimedMutex {
 public:
     RecursiveTimedMutex() = default;
@@ -52,8 +54,9 @@ private:
     bool tryShare(uintptr_t who);
     // Gives back one take of tryTake; true when that freed the lock.
     bool giveBack();
-    // Gives back one take of a sharing holder; true when that freed the lock.
-    bool giveBackShared();
+    // Gives back one take of the calling thread's shared hold; true when that
+    // freed the lock.
+    bool giveBackShared(SharedHold& hold);
     void countChange() { changingTakes_.fetch_add(1, std::memory_order_relaxed); }
 
     // The owning thread's token (0: free; tokens are even), or, odd, the

@@ -55,3 +55,50 @@ TEST_F(EngineTest, TheBlockMixesItsVoicesAndCarriesThemIntoTheNext)
     EXPECT_EQ(voice.events->end, 128);
     voice.sample = nullptr;   // the sample goes before the engine
 }
+
+// A voice keeps what it derives of its sample from block to block; an edit of
+// the playing sample (as the sample page makes one, under the song lock) is
+// heard from the next block on: its new length ends the voice there, and its
+// new depth scales what it plays.
+TEST_F(EngineTest, AnEditOfThePlayingSampleIsHeardInTheNextBlock)
+{
+    fillTesselTables();
+    engine = std::make_unique<TesselEngine>();
+    ASSERT_TRUE(engine->usable());
+    SilentEditor editor;
+    engine->editor = &editor;
+    BlockPlugin plugin;
+    engine->attachPlugin(&plugin);
+    TesselSample sample;
+    fillSample(sample, 2000, 1, 8, [](int, int f) { return static_cast<float>(f % 1000); });
+
+    TesselVoice& voice = *engine->voiceLists[4].head->voice;
+    voice.sample = &sample;
+    voice.position = 0;
+    voice.ramp[0] = voice.ramp[2] = 1.0f;
+    TesselVoiceEvent event;
+    event.gain0 = event.gain1 = 1.0f;
+    event.end = 64;
+    event.state = kSounding;
+    ASSERT_TRUE(voice.appendEvent(event));
+    voice.current.copyValues(event);
+    engine->transport = kStoppedReleased;
+
+    for (int block = 0; block < 2; ++block) {
+        ASSERT_TRUE(engine->process(64));
+        EXPECT_FLOAT_EQ(engine->output.channel[0][10], (64.0f * block + 10.0f) / 256.0f);
+    }
+    {
+        platform::MutexLock lock(engine->song.songLock(), 1000);
+        ASSERT_TRUE(lock);
+        sample.length = 150;
+        sample.bits = 16;
+    }
+    ASSERT_TRUE(engine->process(64));
+    EXPECT_FLOAT_EQ(engine->output.channel[0][0], 128.0f / 65536.0f);
+    EXPECT_FLOAT_EQ(engine->output.channel[0][21], 149.0f / 65536.0f);
+    for (int i = 22; i < 64; ++i)
+        ASSERT_EQ(engine->output.channel[0][i], 0.0f) << i;
+    EXPECT_EQ(voice.state(), voice_state::kIdle);
+    voice.sample = nullptr;   // the sample goes before the engine
+}
