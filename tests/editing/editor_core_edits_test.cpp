@@ -2,8 +2,7 @@
 // are edits of the song, mute and solo only listening; a busy song lock
 // leaves the channels, the mark and playback as they were.
 #include "editing/channel_edits.h"
-#include "editing/song_editing.h"
-#include "engine/engine_fixture.h"
+#include "editing_fixture.h"
 #include "support/lock_held_elsewhere.h"
 #include "support/short_edit_lock_wait.h"
 
@@ -11,28 +10,8 @@
 
 namespace {
 
-class EditorCoreEditsTest : public EngineTest {
+class EditorCoreEditsTest : public EditingTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        engine = std::make_unique<TesselEngine>();
-        ASSERT_TRUE(engine->usable());
-        song().orderList.reset();
-        song().orderList.entries[0].pattern = 2;
-        song().orderList.updateLength();
-        editing = std::make_unique<TesselSongEditing>(*engine);
-        engine->rebuildSongPlaylist(nullptr, false);
-        engine->rebuildPatternPlaylists(false);
-        song().markUnedited();
-    }
-    void TearDown() override
-    {
-        editing.reset();
-        EngineTest::TearDown();
-    }
-
-    TesselModule& song() { return engine->song; }
     const TesselChannel& channel(int c) { return song().channels[static_cast<size_t>(c)]; }
     int sounding()
     {
@@ -41,8 +20,6 @@ protected:
             count += each.mute ? 0 : 1;
         return count;
     }
-
-    std::unique_ptr<TesselSongEditing> editing;
 };
 
 TEST_F(EditorCoreEditsTest, ChannelSettingsAreEditsMuteAndSoloOnlyListening)

@@ -4,49 +4,22 @@
 // number, a new resolution retimes every list, and under a busy lock none
 // of it happens.
 #include "editing/order_list_edits.h"
-#include "editing/song_editing.h"
 #include "editing/song_settings_edits.h"
-#include "editing/undo/undo_history.h"
-#include "engine/engine_fixture.h"
+#include "editing_fixture.h"
 #include "support/lock_held_elsewhere.h"
 #include "support/short_edit_lock_wait.h"
 
 namespace {
 
-class OrderAndSettingsEditsTest : public EngineTest {
+class OrderAndSettingsEditsTest : public EditingTest {
 protected:
     // The order plays pattern 2, which stops after row 9: ten rows.
     void SetUp() override
     {
-        EngineTest::SetUp();
-        engine = std::make_unique<TesselEngine>();
-        ASSERT_TRUE(engine->usable());
-        song().orderList.reset();
-        song().orderList.entries[0].pattern = 2;
-        song().orderList.updateLength();
-        for (int p = 0; p < kPatterns; ++p)
-            song().patterns[static_cast<size_t>(p)].index = p;
-        editing = std::make_unique<TesselSongEditing>(song(), engine.get());
-        history = std::make_unique<TesselUndoHistory>(song(), [] { return TesselClockTime{9, 30}; });
-        editing->attachUndo(history.get());
-        ASSERT_TRUE(editing->edit({&song().patterns[2], "Break.", TesselTimingChange::kPattern, 2}, [&] {
-            cell(2, 9).effect.command = 'C';
-            cell(2, 9).effect.parameter = 0;
-        }));
+        EditingTest::SetUp();
+        ASSERT_TRUE(breakAt(9));
         ASSERT_EQ(engine->songTiming.count, 10);
         song().markUnedited();
-    }
-    void TearDown() override
-    {
-        editing.reset();
-        history.reset();
-        EngineTest::TearDown();
-    }
-
-    TesselModule& song() { return engine->song; }
-    TesselRow& cell(int pattern, int row)
-    {
-        return song().patterns[static_cast<size_t>(pattern)].tracks.getTrack(4).getRow(row);
     }
     std::vector<int32_t> orders(int count)
     {
@@ -56,9 +29,6 @@ protected:
         return values;
     }
     int32_t listCount(int pattern) { return engine->patternTiming[static_cast<size_t>(pattern)]->count; }
-
-    std::unique_ptr<TesselSongEditing> editing;
-    std::unique_ptr<TesselUndoHistory> history;
 };
 
 TEST_F(OrderAndSettingsEditsTest, OrderEditsRetimeTheSongAndNoneHappensUnderABusyLock)
@@ -89,7 +59,7 @@ TEST_F(OrderAndSettingsEditsTest, OrderEditsRetimeTheSongAndNoneHappensUnderABus
     EXPECT_EQ(copy.source, 2);
     EXPECT_EQ(copy.target, 0);
     EXPECT_EQ(orders(3), (std::vector<int32_t>{2, 2, 0}));
-    EXPECT_EQ(cell(0, 9).effect.command, 'C');
+    EXPECT_EQ(songRow(0, 4, 9).effect.command, 'C');
     EXPECT_EQ(listCount(0), 10) << "the copy's own list";
     EXPECT_EQ(engine->songTiming.count, 30);
 
@@ -103,7 +73,7 @@ TEST_F(OrderAndSettingsEditsTest, RenumberingEmptiesTheHistoryAndANewResolutionR
 {
     ASSERT_TRUE(renumberPatterns(*editing));
     EXPECT_EQ(orders(1), (std::vector<int32_t>{0}));
-    EXPECT_EQ(cell(0, 9).effect.command, 'C') << "pattern 2 is pattern 0 now";
+    EXPECT_EQ(songRow(0, 4, 9).effect.command, 'C') << "pattern 2 is pattern 0 now";
     EXPECT_EQ(listCount(0), 10);
     EXPECT_EQ(listCount(2), 64) << "every pattern's list follows the new numbers";
     EXPECT_EQ(engine->songTiming.count, 10);

@@ -3,8 +3,7 @@
 // are applied whole or not at all.
 #include "editing/pattern_edits.h"
 #include "editing/pattern_options_edit.h"
-#include "editing/undo/undo_history.h"
-#include "engine/engine_fixture.h"
+#include "editing_fixture.h"
 #include "support/lock_held_elsewhere.h"
 #include "support/short_edit_lock_wait.h"
 
@@ -12,33 +11,8 @@
 
 namespace {
 
-class PatternEditsTest : public EngineTest {
+class PatternEditsTest : public EditingTest {
 protected:
-    void SetUp() override
-    {
-        EngineTest::SetUp();
-        engine = std::make_unique<TesselEngine>();
-        ASSERT_TRUE(engine->usable());
-        song().orderList.reset();
-        song().orderList.entries[0].pattern = 2;
-        song().orderList.updateLength();
-        for (int p = 0; p < kPatterns; ++p)
-            song().patterns[static_cast<size_t>(p)].index = p;
-        editing = std::make_unique<TesselSongEditing>(song(), engine.get());
-        history = std::make_unique<TesselUndoHistory>(song(), [] { return TesselClockTime{9, 30}; });
-        editing->attachUndo(history.get());
-        engine->rebuildSongPlaylist(nullptr, false);
-        engine->rebuildPatternPlaylists(false);
-        song().markUnedited();
-    }
-    void TearDown() override
-    {
-        editing.reset();
-        history.reset();
-        EngineTest::TearDown();
-    }
-
-    TesselModule& song() { return engine->song; }
     TesselPattern& pattern() { return song().patterns[2]; }
     TesselRow& cell(int channel, int row) { return pattern().tracks.getTrack(channel).getRow(row); }
     // One keystroke into the cell at (channel, row), numbered `keystroke`.
@@ -49,8 +23,6 @@ protected:
                             [&](TesselSubrow& typed) { typed.instrument = instrument; });
     }
 
-    std::unique_ptr<TesselSongEditing> editing;
-    std::unique_ptr<TesselUndoHistory> history;
     TesselTypingRun run;
 };
 

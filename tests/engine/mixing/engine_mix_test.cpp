@@ -16,31 +16,44 @@ struct BlockPlugin : TesselPluginLink {
     int32_t blockSize = 256;
 };
 
+// An engine whose channel list 4 holds one voice playing `sample` from its
+// start at full gain, stopped (so only that voice renders), its events
+// `frames` long.
+class OneVoiceTest : public EngineTest {
+protected:
+    TesselVoice& startVoice(TesselSample& sample, int frames)
+    {
+        fillTesselTables();
+        engine = std::make_unique<TesselEngine>();
+        EXPECT_TRUE(engine->usable());
+        engine->editor = &editor_;
+        engine->attachPlugin(&plugin_);
+        TesselVoice& voice = *engine->voiceLists[4].head->voice;
+        voice.sample = &sample;
+        voice.position = 0;
+        voice.ramp[0] = voice.ramp[2] = 1.0f;
+        TesselVoiceEvent event;
+        event.gain0 = event.gain1 = 1.0f;
+        event.end = frames;
+        event.state = kSounding;   // bus 1, as a channel reset leaves it
+        EXPECT_TRUE(voice.appendEvent(event));
+        voice.current.copyValues(event);   // the tick update finds nothing changed
+        engine->transport = kStoppedReleased;   // a stopped and cut engine renders nothing
+        return voice;
+    }
+
+private:
+    SilentEditor editor_;
+    BlockPlugin plugin_;
+};
+
 } // namespace
 
-TEST_F(EngineTest, TheBlockMixesItsVoicesAndCarriesThemIntoTheNext)
+TEST_F(OneVoiceTest, TheBlockMixesItsVoicesAndCarriesThemIntoTheNext)
 {
-    fillTesselTables();
-    engine = std::make_unique<TesselEngine>();
-    ASSERT_TRUE(engine->usable());
-    SilentEditor editor;
-    engine->editor = &editor;
-    BlockPlugin plugin;
-    engine->attachPlugin(&plugin);
     TesselSample sample;
     fillSample(sample, 2000, 1, 8, [](int, int f) { return static_cast<float>(f % 100); });
-
-    TesselVoice& voice = *engine->voiceLists[4].head->voice;
-    voice.sample = &sample;
-    voice.position = 0;
-    voice.ramp[0] = voice.ramp[2] = 1.0f;
-    TesselVoiceEvent event;
-    event.gain0 = event.gain1 = 1.0f;
-    event.end = 256;
-    event.state = kSounding;   // bus 1, as a channel reset leaves it
-    ASSERT_TRUE(voice.appendEvent(event));
-    voice.current.copyValues(event);   // the tick update finds nothing changed
-    engine->transport = kStoppedReleased;   // a stopped and cut engine renders nothing
+    TesselVoice& voice = startVoice(sample, 256);
 
     ASSERT_TRUE(engine->process(256));
     EXPECT_EQ(voice.position, 256);
@@ -60,29 +73,11 @@ TEST_F(EngineTest, TheBlockMixesItsVoicesAndCarriesThemIntoTheNext)
 // the playing sample (as the sample page makes one, under the song lock) is
 // heard from the next block on: its new length ends the voice there, and its
 // new depth scales what it plays.
-TEST_F(EngineTest, AnEditOfThePlayingSampleIsHeardInTheNextBlock)
+TEST_F(OneVoiceTest, AnEditOfThePlayingSampleIsHeardInTheNextBlock)
 {
-    fillTesselTables();
-    engine = std::make_unique<TesselEngine>();
-    ASSERT_TRUE(engine->usable());
-    SilentEditor editor;
-    engine->editor = &editor;
-    BlockPlugin plugin;
-    engine->attachPlugin(&plugin);
     TesselSample sample;
     fillSample(sample, 2000, 1, 8, [](int, int f) { return static_cast<float>(f % 1000); });
-
-    TesselVoice& voice = *engine->voiceLists[4].head->voice;
-    voice.sample = &sample;
-    voice.position = 0;
-    voice.ramp[0] = voice.ramp[2] = 1.0f;
-    TesselVoiceEvent event;
-    event.gain0 = event.gain1 = 1.0f;
-    event.end = 64;
-    event.state = kSounding;
-    ASSERT_TRUE(voice.appendEvent(event));
-    voice.current.copyValues(event);
-    engine->transport = kStoppedReleased;
+    TesselVoice& voice = startVoice(sample, 64);
 
     for (int block = 0; block < 2; ++block) {
         ASSERT_TRUE(engine->process(64));
