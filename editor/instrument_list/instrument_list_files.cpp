@@ -90,12 +90,13 @@ void TesselInstrumentListUI::newInstrument()
     refillPatternEditorList();
 }
 
-void TesselInstrumentListUI::swapInstruments(int32_t a, int32_t b, bool inPatterns)
+bool TesselInstrumentListUI::swapInstruments(int32_t a, int32_t b, bool inPatterns)
 {
     if (!swapInstrumentSlots(*editing, a, b, inPatterns))
-        return;
+        return false;
     songWritten_ = true;
     refillPatternEditorList();
+    return true;
 }
 
 void TesselInstrumentListUI::loadInstrument(const std::string& path, int32_t target)

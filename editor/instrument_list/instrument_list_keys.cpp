@@ -270,7 +270,9 @@ void TesselInstrumentListUI::swapPopupKey(const TesselKeyEvent& key)
     }
     const std::string first = song->instruments[static_cast<size_t>(current_)].label;
     const std::string second = song->instruments[static_cast<size_t>(other - 1)].label;
-    swapInstruments(current_ + 1, other, swapInPatterns_);
+    // A swap the busy song refused says nothing, as every refused edit does.
+    if (!swapInstruments(current_ + 1, other, swapInPatterns_))
+        return;
     platform::formatStatusText("Instrument %s and %s swapped in %s.", first.c_str(), second.c_str(),
                                swapInPatterns_ ? "instrument list and patterns" : "instrument list");
 }

@@ -69,7 +69,8 @@ public:
     void loadInstrument(const std::string& path, int32_t target);
     void saveInstrument();
     // a and b 1..99; nothing for a == b.
-    void swapInstruments(int32_t a, int32_t b, bool inPatterns);
+    // False when the song lock stayed busy and nothing was swapped.
+    bool swapInstruments(int32_t a, int32_t b, bool inPatterns);
     // The system's colour chooser from the instrument's colour; the colour
     // kept on cancel. 24-bit RGB.
     uint32_t chooseColour();
