@@ -216,9 +216,14 @@ QB_DIRECT_AVX2 void render(TesselDirectSpan& span, int32_t frame, int32_t k, Tes
                            int32_t count)
 {
     const TesselTables& tables = tesselTables();
+    // The wide loop also takes steps of over two frames (a short block runs
+    // one loop for all): their eight frames leave its sixteen-float window,
+    // so they gather, as from a sample too short for one.
+    constexpr int64_t kTwoFrames = int64_t{2} << kFixedFractionBits;
+    const bool gathers = kFetch == kWide && (step > kTwoFrames || step < -kTwoFrames);
     const Stretch st{span.source[0],
                      span.source[1],
-                     span.length,
+                     gathers ? 0 : span.length,
                      span.dst[0],
                      span.dst[1],
                      _mm256_set1_ps(span.scale),
@@ -279,9 +284,9 @@ QB_DIRECT_AVX2 void renderDirectAvx2(TesselDirectSpan& span, int32_t frame, int3
     const int64_t size = step < 0 ? -step : step;
     const int fetch = size <= kOne ? kNear : size <= 2 * kOne ? kWide : kFar;
     const bool stereo = span.source[1] != span.source[0];
-    if (span.compact && fetch != kFar) {
-        // The wide reads give what the near ones do, and the moving gains
-        // what the held ones do: a short block fetches one loop's code.
+    if (span.compact) {
+        // The wide reads give what the near and far ones do, and the moving
+        // gains what the held ones do: a short block fetches one loop's code.
         static constexpr Render kCompact[8] = RENDERS_OF(kWide, false);
         kCompact[(span.channels == 2) * 4 + stereo * 2 + span.store](span, frame, k, position, step, count);
         return;
