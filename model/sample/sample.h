@@ -44,7 +44,10 @@ using TesselOverview = std::array<std::array<TesselOverviewPair, kOverviewColumn
 enum class TesselRenderVariant { Linear, LinearSse };
 TesselRenderVariant sampleRenderVariant();
 
-class TesselSample {
+// Line-aligned: what a block reads of a playing sample (its audio, length
+// and loops) then takes two cache lines, both of which the mixer asks for
+// ahead, rather than three.
+class alignas(64) TesselSample {
 public:
     TesselSample();
     // A copy of the whole slot, index included (the pages edit copies).
