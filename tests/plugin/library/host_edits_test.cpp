@@ -3,6 +3,7 @@
 // call that tells a host its session changed. Notes from the host are
 // entered only into a pattern the user sees.
 #include "library/test_host.h"
+#include "library/zip_bytes.h"
 #include "model/scratch_folder.h"
 #include "support/outside_tools.h"
 #include "support/xvfb_server.h"
@@ -52,6 +53,12 @@ protected:
         host().sendMidi(0x80, note, 0);
         host().render(512);
     }
+    // What a chunk holds of the song. The archive's bytes alone would also
+    // differ by the entries' dates, which are the time of the copy.
+    static std::string songIn(const std::string& chunk)
+    {
+        return zipEntryOf(chunk, "Module.xml") + zipEntryOf(chunk, "Sample 000.wav");
+    }
     long displayUpdates() const
     {
         const std::vector<VstInt32>& asked = host().requests;
@@ -67,7 +74,7 @@ protected:
 TEST_F(LibraryHostEditsTest, TheHostIsToldOnceOfTheFirstEditSinceItsCopy)
 {
     openEditor();
-    const std::string loaded = host().chunk();
+    const std::string loaded = songIn(host().chunk());
     EXPECT_EQ(displayUpdates(), 0);
 
     playNote(60);
@@ -77,7 +84,7 @@ TEST_F(LibraryHostEditsTest, TheHostIsToldOnceOfTheFirstEditSinceItsCopy)
     playNote(62);
     idle(2);
     EXPECT_EQ(displayUpdates(), 1);
-    const std::string edited = host().chunk();
+    const std::string edited = songIn(host().chunk());
     EXPECT_NE(edited, loaded);
 
     playNote(64);
@@ -93,7 +100,8 @@ TEST_F(LibraryHostEditsTest, NotesFromTheHostChangeNoSongWithTheEditorClosed)
 {
     openEditor();
     host().dispatch(effEditClose);
-    const std::string before = host().chunk();
+    const std::string before = songIn(host().chunk());
+    ASSERT_FALSE(before.empty());
     float peak = 0.0f;
     for (int pass = 0; pass < 3; ++pass)
         for (uint8_t note = 60; note < 68; ++note) {
@@ -104,7 +112,7 @@ TEST_F(LibraryHostEditsTest, NotesFromTheHostChangeNoSongWithTheEditorClosed)
         }
     EXPECT_GT(peak, 0.0f);   // they sound as ever
     openEditor();
-    EXPECT_EQ(host().chunk(), before);
+    EXPECT_EQ(songIn(host().chunk()), before);
     EXPECT_EQ(displayUpdates(), 0);
 }
 
