@@ -43,10 +43,11 @@ target_link_libraries(plugin_thread_tests PRIVATE PkgConfig::QB_LIBRARY_TEST_X11
 
 # Every name the plug-in's link lays out first is still one the library
 # defines. Names are checked exactly in the build the order file is written
-# from (scripts/audio-path-order.sh: RelWithDebInfo, g++, no sanitizer),
-# without the optimiser's clone suffixes in the others.
+# from (scripts/audio-path-order.sh: RelWithDebInfo, g++, no sanitizer, the
+# audio path compiled from its profile), without the optimiser's clone
+# suffixes in the others.
 if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"
-   AND NOT QB_SANITIZE AND NOT QB_TSAN AND NOT QB_FUZZ)
+   AND NOT QB_SANITIZE AND NOT QB_TSAN AND NOT QB_FUZZ AND QB_PROFILE_GUIDED)
   set(_order_match exact)
 else()
   set(_order_match base)

@@ -1,0 +1,66 @@
+# cmake -P: the training step of a release build (QbProfileGuided.cmake).
+# Brings the instrumented tree up to date and, when its plug-in changed since
+# the last run, plays songs through it: blocks of 32 frames, as a host at low
+# latency asks for, and of 1024, as an offline render does. The songs are
+# made up, at two channel counts, and one of each module format that the
+# installed packages hold; a song that is missing is passed over.
+#
+# A training run that fails leaves the build to go on without counts: the
+# layers then compile as they would without a profile.
+
+if(NOT EXISTS ${TREE}/CMakeCache.txt)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${TREE} -G ${GENERATOR}
+            -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_C_COMPILER=${C_COMPILER}
+            -DCMAKE_CXX_COMPILER=${CXX_COMPILER} -DCMAKE_CXX_COMPILER_LAUNCHER=${LAUNCHER}
+            -DQB_TESTS=OFF -DQB_PROFILE_STAGE=train -DQB_PROFILE_DATA=${DATA}
+    OUTPUT_QUIET
+    RESULT_VARIABLE configured)
+  if(NOT configured EQUAL 0)
+    message(FATAL_ERROR "The instrumented tree ${TREE} did not configure")
+  endif()
+endif()
+
+execute_process(
+  COMMAND ${CMAKE_COMMAND} --build ${TREE} --target Quorbel vst_block_bench --parallel ${JOBS}
+  OUTPUT_VARIABLE build_output
+  ERROR_VARIABLE build_output
+  RESULT_VARIABLE built)
+if(NOT built EQUAL 0)
+  message(FATAL_ERROR "The instrumented plug-in did not build:\n${build_output}")
+endif()
+
+set(library ${TREE}/bin/Quorbel.so)
+set(stamp ${DATA}/trained)
+if(EXISTS ${stamp} AND NOT ${library} IS_NEWER_THAN ${stamp})
+  return()
+endif()
+
+# Counts of an earlier plug-in would be merged into this one's.
+file(REMOVE_RECURSE ${DATA})
+file(MAKE_DIRECTORY ${DATA})
+set(songs made:16 made:48)
+foreach(module /usr/share/games/biniax2/music/biniax_common00.it /usr/share/games/njam/data/ritam.s3m
+               /usr/share/games/ceferino/music/menu.xm /usr/share/games/ironseed/sound/GAME.MOD)
+  if(EXISTS ${module})
+    list(APPEND songs ${module})
+  endif()
+endforeach()
+set(played 0)
+foreach(song ${songs})
+  foreach(run "32;20000" "1024;1000")
+    list(GET run 0 block)
+    list(GET run 1 blocks)
+    execute_process(
+      COMMAND ${TREE}/bench/vst_block_bench ${song} --block ${block} --plugin ${library} --profile-blocks ${blocks}
+      OUTPUT_QUIET ERROR_QUIET
+      RESULT_VARIABLE result)
+    if(result EQUAL 0)
+      math(EXPR played "${played} + 1")
+    endif()
+  endforeach()
+endforeach()
+if(played EQUAL 0)
+  message(WARNING "No training song played: the audio path compiles without a profile")
+endif()
+file(TOUCH ${stamp})
