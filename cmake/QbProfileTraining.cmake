@@ -39,6 +39,13 @@ endif()
 # Counts of an earlier plug-in would be merged into this one's.
 file(REMOVE_RECURSE ${DATA})
 file(MAKE_DIRECTORY ${DATA})
+# The plug-in plays in a home of its own: a build neither opens its editor
+# on the user's display nor reads or writes the user's settings and files.
+set(home ${TREE}/home)
+file(MAKE_DIRECTORY ${home}/config ${home}/runtime)
+file(CHMOD ${home}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+set(alone ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY HOME=${home}
+          XDG_CONFIG_HOME=${home}/config XDG_RUNTIME_DIR=${home}/runtime)
 set(songs made:16 made:48)
 foreach(module /usr/share/games/biniax2/music/biniax_common00.it /usr/share/games/njam/data/ritam.s3m
                /usr/share/games/ceferino/music/menu.xm /usr/share/games/ironseed/sound/GAME.MOD)
@@ -52,7 +59,7 @@ foreach(song ${songs})
     list(GET run 0 block)
     list(GET run 1 blocks)
     execute_process(
-      COMMAND ${TREE}/bench/vst_block_bench ${song} --block ${block} --plugin ${library} --profile-blocks ${blocks}
+      COMMAND ${alone} ${TREE}/bench/vst_block_bench ${song} --block ${block} --plugin ${library} --profile-blocks ${blocks}
       OUTPUT_QUIET ERROR_QUIET
       RESULT_VARIABLE result)
     if(result EQUAL 0)
