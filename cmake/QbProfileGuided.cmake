@@ -61,3 +61,10 @@ foreach(_layer ${QB_AUDIO_PATH_LAYERS})
   target_compile_options(${_layer} PRIVATE -fprofile-use=${_qb_profile_data} ${_qb_profile_paths}
                                            -fprofile-partial-training -Wno-missing-profile -Wno-coverage-mismatch)
 endforeach()
+
+# A training run that plays nothing only warns, and the plug-in would then
+# lose its layout without a failing build: the suite says so instead.
+if(QB_TESTS)
+  add_test(NAME ProfileGuided.TheAudioPathWasCompiledFromPlayedSongs
+           COMMAND grep -q "^played [1-9]" ${_qb_profile_data}/trained)
+endif()
