@@ -50,7 +50,7 @@ add_custom_target(qb_profile_training
           -DLAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
           -DJOBS=${_qb_cores}
           -P ${PROJECT_SOURCE_DIR}/cmake/QbProfileTraining.cmake
-  BYPRODUCTS ${_qb_profile_data}/trained
+  BYPRODUCTS ${_qb_profile_data}/played
   COMMENT "Playing songs through the instrumented plug-in for the audio path's profile"
   VERBATIM)
 
@@ -66,5 +66,5 @@ endforeach()
 # lose its layout without a failing build: the suite says so instead.
 if(QB_TESTS)
   add_test(NAME ProfileGuided.TheAudioPathWasCompiledFromPlayedSongs
-           COMMAND grep -q "^played [1-9]" ${_qb_profile_data}/trained)
+           COMMAND grep -q "^played [1-9]" ${_qb_profile_data}/played)
 endif()

@@ -31,7 +31,7 @@ if(NOT built EQUAL 0)
 endif()
 
 set(library ${TREE}/bin/Quorbel.so)
-set(stamp ${DATA}/trained)
+set(stamp ${DATA}/played)
 if(EXISTS ${stamp} AND NOT ${library} IS_NEWER_THAN ${stamp})
   return()
 endif()
