@@ -8,6 +8,7 @@
 #include "engine/voice/voice_direct.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -88,15 +89,18 @@ void retireIdlePastNotes(TesselChannelVoiceList& list)
 
 // The voice chains of the lists a pass renders next, asked for a level a
 // turn ahead: list i + 4's node, i + 3's voice, i + 2's event and sample,
-// i + 1's sample frames. Each level reads only pointers whose lines the turn
-// before asked for, so that while one voice renders the next ones' lines
-// arrive, instead of each voice waiting on its node, voice, event, sample and
-// frames in turn (a block paced at real time finds them cold); spread over
-// the pass, never a burst as it starts. Only a hint: nothing it reads is
-// written. `asked`, when given, notes each line (tests).
+// i + 1's sample frames, every line of them its block reads. Each level
+// reads only pointers whose lines the turn before asked for, so that while
+// one voice renders the next ones' lines arrive, instead of each voice
+// waiting on its node, voice, event, sample and frames in turn (a block
+// paced at real time finds them cold); spread over the pass, never a burst
+// as it starts. Only a hint: nothing it reads is written. `asked`, when
+// given, notes each line (tests).
 void fetchAhead(const std::array<TesselChannelVoiceList, kVoiceLists>& lists, const int* order, int count, int i,
-                TesselLinePlan* asked)
+                int frames, TesselLinePlan* asked)
 {
+    constexpr int kLineFloats = 16;   // of a 64-byte line
+    constexpr int kLinesAhead = 6;
     auto ask = [asked](const void* line) {
         __builtin_prefetch(line);
         if (asked)
@@ -129,9 +133,20 @@ void fetchAhead(const std::array<TesselChannelVoiceList, kVoiceLists>& lists, co
     if (const TesselVoice* voice = voiceAt(i + 1)) {
         const TesselSample* sample = voice->sample;
         if (sample && voice->events && sample->audio.buffers[0] && voice->position >= 0 &&
-            static_cast<uint32_t>(voice->position) < sample->audio.frames)
-            for (int j = 0; j < sampleRenderChannels(*sample); ++j)
-                ask(sample->audio.buffers[j] + voice->position);
+            static_cast<uint32_t>(voice->position) < sample->audio.frames) {
+            // Every line of frames the block reads, not only the first: the
+            // pitch of its first event (frames a frame) says how far the
+            // voice walks. A line past the sample's end is only a wasted hint.
+            const float walk = std::fabs(voice->events->pitch) * static_cast<float>(frames) + 1.0f;
+            const int lines = walk < kLinesAhead * kLineFloats ? static_cast<int>(walk) / kLineFloats : kLinesAhead;
+            // Addresses, not pointers: those lines may lie outside the buffer.
+            const intptr_t direction = voice->backwards ? -64 : 64;
+            for (int j = 0; j < sampleRenderChannels(*sample); ++j) {
+                const auto frame = reinterpret_cast<intptr_t>(sample->audio.buffers[j] + voice->position);
+                for (int k = 0; k <= lines; ++k)
+                    ask(reinterpret_cast<const void*>(frame + k * direction));
+            }
+        }
     }
 }
 
@@ -181,7 +196,7 @@ int TesselEngine::renderVoices(std::array<TesselChannelVoiceList, kVoiceLists>& 
         int count = 0;
         busy->forEach([&](int l) { order[count++] = l; });
         for (int i = 0; i < count; ++i) {
-            fetchAhead(lists, order, count, i, asked);
+            fetchAhead(lists, order, count, i, frames, asked);
             renderList(order[i]);
         }
     } else {

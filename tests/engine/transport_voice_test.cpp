@@ -124,17 +124,28 @@ TEST_F(TransportVoiceTest, APassAsksAheadForTheLinesItsNextVoicesRead)
     for (int n = 0; n < 3; ++n) {
         // What each voice reads, where the block before left it.
         const void* lines[kVoices][6] = {};
+        int32_t from[kVoices] = {};
         for (int channel = 0; channel < kVoices; ++channel) {
             const TesselVoiceListNode* node = engine->voiceLists[static_cast<size_t>(channel)].head;
             const TesselVoice& voice = *node->voice;
             const void* read[6] = {node,          &voice.exactPosition, &voice.events, voice.events,
                                    &voice.sample->loop, voice.sample->audio.buffers[0] + voice.position};
             std::copy(read, read + 6, lines[channel]);
+            from[channel] = voice.position;
         }
         ASSERT_EQ(block(), kVoices);
-        for (int channel = kLookAhead; channel < kVoices; ++channel)
+        for (int channel = kLookAhead; channel < kVoices; ++channel) {
             for (int i = 0; i < 6; ++i)
                 EXPECT_TRUE(wasAsked(lines[channel][i])) << "channel " << channel << ", line " << i << ", block " << n;
+            // Each voice walks more than a line of frames a block: every
+            // line it read was asked for, not only its first.
+            const TesselVoice& voice = *engine->voiceLists[static_cast<size_t>(channel)].head->voice;
+            const float* frames = voice.sample->audio.buffers[0];
+            const int32_t to = voice.position;   // the next block's first frame
+            ASSERT_GT(to - from[channel], 16) << "channel " << channel;
+            for (int32_t f = from[channel]; f < to; ++f)
+                EXPECT_TRUE(wasAsked(frames + f)) << "channel " << channel << ", frame " << f << ", block " << n;
+        }
         // The first list renders before anything is asked (its sample is the others').
         for (int i = 0; i < 4; ++i)
             EXPECT_FALSE(wasAsked(lines[0][i])) << "line " << i << ", block " << n;
