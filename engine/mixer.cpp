@@ -101,6 +101,7 @@ void fetchAhead(const std::array<TesselChannelVoiceList, kVoiceLists>& lists, co
 {
     constexpr int kLineFloats = 16;   // of a 64-byte line
     constexpr int kLinesAhead = 6;
+    constexpr int kShortBlockFrames = 256;
     auto ask = [asked](const void* line) {
         __builtin_prefetch(line);
         if (asked)
@@ -134,11 +135,15 @@ void fetchAhead(const std::array<TesselChannelVoiceList, kVoiceLists>& lists, co
         const TesselSample* sample = voice->sample;
         if (sample && voice->events && sample->audio.buffers[0] && voice->position >= 0 &&
             static_cast<uint32_t>(voice->position) < sample->audio.frames) {
-            // Every line of frames the block reads, not only the first: the
-            // pitch of its first event (frames a frame) says how far the
+            // Every line of frames a short block reads, not only the first:
+            // the pitch of its first event (frames a frame) says how far the
             // voice walks. A line past the sample's end is only a wasted hint.
+            // A long block's frames the processor streams in by itself once
+            // a voice has read a few lines in a row.
             const float walk = std::fabs(voice->events->pitch) * static_cast<float>(frames) + 1.0f;
-            const int lines = walk < kLinesAhead * kLineFloats ? static_cast<int>(walk) / kLineFloats : kLinesAhead;
+            const int lines = frames > kShortBlockFrames               ? 0
+                              : walk < kLinesAhead * kLineFloats ? static_cast<int>(walk) / kLineFloats
+                                                                 : kLinesAhead;
             // Addresses, not pointers: those lines may lie outside the buffer.
             const intptr_t direction = voice->backwards ? -64 : 64;
             for (int j = 0; j < sampleRenderChannels(*sample); ++j) {
