@@ -140,12 +140,13 @@ void fetchAhead(const std::array<TesselChannelVoiceList, kVoiceLists>& lists, co
             // voice walks. A line past the sample's end is only a wasted hint.
             // A long block's frames the processor streams in by itself once
             // a voice has read a few lines in a row.
-            const float walk = std::fabs(voice->events->pitch) * static_cast<float>(frames) + 1.0f;
-            const int lines = frames > kShortBlockFrames               ? 0
-                              : walk < kLinesAhead * kLineFloats ? static_cast<int>(walk) / kLineFloats
-                                                                 : kLinesAhead;
+            int lines = 0;
+            if (frames <= kShortBlockFrames) {
+                const float walk = std::fabs(voice->events->pitch) * static_cast<float>(frames) + 1.0f;
+                lines = walk < kLinesAhead * kLineFloats ? static_cast<int>(walk) / kLineFloats : kLinesAhead;
+            }
             // Addresses, not pointers: those lines may lie outside the buffer.
-            const intptr_t direction = voice->backwards ? -64 : 64;
+            const intptr_t direction = (voice->backwards ? -1 : 1) * kLineFloats * intptr_t{sizeof(float)};
             for (int j = 0; j < sampleRenderChannels(*sample); ++j) {
                 const auto frame = reinterpret_cast<intptr_t>(sample->audio.buffers[j] + voice->position);
                 for (int k = 0; k <= lines; ++k)
