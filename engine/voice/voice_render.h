@@ -141,38 +141,66 @@ constexpr float kRampSilentGain = 1e-8f;
 // The age a ramp stops counting at, far beyond the tables.
 constexpr int32_t kRampOldest = 1 << 24;
 
-// True when every one of the first `channels` ramps is held at an audible
-// gain that is also its target (most of a sounding voice's blocks): planRamps
-// would plan each as held, silent nowhere, keep every frame, and keepRamps
-// would only age it. The voice's blocks then skip both (heldRamps,
-// ageHeldRamps), with the same plan and the same state after.
+// True when each of the first `channels` ramps is held, at least one of
+// them audibly (most of a sounding voice's blocks): at an audible gain that
+// is also its target, or at 0 with the target 0 and no age (the other side
+// of a voice panned hard to one side). planRamps would plan each as held,
+// silent nowhere or from the first frame, and keep every frame; keepRamps
+// would only age the audible ones and zero the silent ones again. The
+// voice's blocks then skip both (heldRamps, ageHeldRamps), with the same
+// plan and the same state after.
+inline bool heldAudible(const TesselRampState& state, int j)
+{
+    const float target = state.ramp[2 * j + 1];
+    return state.age[j] > 0 && state.from[j] == target && state.ramp[2 * j] == target && target > kRampSilentGain;
+}
+inline bool heldSilent(const TesselRampState& state, int j)
+{
+    return state.age[j] == 0 && state.from[j] == 0.0f && state.ramp[2 * j] == 0.0f && state.ramp[2 * j + 1] == 0.0f;
+}
 inline bool rampsHeld(const TesselRampState& state, int channels)
 {
+    bool audible = false;
     for (int j = 0; j < channels; ++j) {
-        const float target = state.ramp[2 * j + 1];
-        if (!(state.age[j] > 0 && state.from[j] == target && state.ramp[2 * j] == target && target > kRampSilentGain))
+        if (heldAudible(state, j))
+            audible = true;
+        else if (!heldSilent(state, j))
             return false;
     }
-    return channels > 0;
+    return audible;
 }
 
-// planRamps' plan of ramps that rampsHeld finds held.
+// planRamps' plan of ramps that rampsHeld finds held, over an event of at
+// least one frame.
 inline void heldRamps(const TesselRampState& state, int channels, TesselRampChannel out[2])
 {
     for (int j = 0; j < 2; ++j) {
         out[j] = TesselRampChannel{};
-        if (j < channels) {
-            out[j].from = out[j].target = state.ramp[2 * j + 1];
+        if (j >= channels)
+            continue;
+        out[j].from = state.ramp[2 * j];
+        out[j].target = state.ramp[2 * j + 1];
+        if (out[j].target > kRampSilentGain) {
+            out[j].from = out[j].target;
             out[j].age = state.age[j];
+        } else {
+            out[j].silentAt = 0;
         }
     }
 }
 
-// keepRamps on held ramps after `played` frames: gains and starts stay.
+// keepRamps on held ramps after `played` frames: audible gains and starts
+// stay, silent ramps are left at 0.
 inline void ageHeldRamps(const TesselRampState& state, int channels, int played)
 {
-    for (int j = 0; j < channels && played > 0; ++j)
+    for (int j = 0; j < channels && played > 0; ++j) {
+        if (!(state.ramp[2 * j + 1] > kRampSilentGain)) {
+            state.ramp[2 * j] = state.ramp[2 * j + 1] = state.from[j] = 0.0f;
+            state.age[j] = 0;
+            continue;
+        }
         state.age[j] = std::min(state.age[j] + played, kRampOldest);
+    }
 }
 // The state after `played` frames of the planned ramps.
 void keepRamps(const TesselRampState& state, int channels, int played, const TesselRampChannel plan[2]);

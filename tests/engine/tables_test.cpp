@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <xmmintrin.h>
 
 // The tables' stored values, read with denormals honoured whatever an
@@ -135,6 +136,53 @@ TEST_F(Tables, TheRampHoldsEveryStepAndSettlesWhereItsConstantSays)
     EXPECT_EQ(plan[0].from, 0.75f);
     EXPECT_EQ(plan[0].age, 0);
     EXPECT_EQ(plan[0].at(0), 0.75f * t.rampKeep[0] + 0.5f * t.rampTake[0]);
+}
+
+// A voice's blocks skip planning its ramps while they are held: at an
+// audible target, or, on the side a hard pan turns off, at 0. The shortcut's
+// plan and the state it leaves must be the planned ones exactly.
+TEST_F(Tables, HeldRampsPlanAndKeepAsThePlannedOnesDo)
+{
+    struct Ramps {
+        float ramp[4];
+        float from[2];
+        int32_t age[2];
+    };
+    const Ramps held[] = {
+        {{0.5f, 0.5f, 0.25f, 0.25f}, {0.5f, 0.25f}, {40, 12000}},   // both audible
+        {{0.375f, 0.375f, 0.0f, 0.0f}, {0.375f, 0.0f}, {36000, 0}},   // panned hard left
+        {{0.0f, 0.0f, 0.75f, 0.75f}, {0.0f, 0.75f}, {0, 1}},         // panned hard right
+    };
+    for (const Ramps& start : held)
+        for (int played : {1, 8, 32}) {
+            Ramps a = start;
+            Ramps b = start;
+            const TesselRampState planned{a.ramp, a.from, a.age};
+            const TesselRampState shortcut{b.ramp, b.from, b.age};
+            ASSERT_TRUE(rampsHeld(shortcut, 2)) << start.ramp[0] << " " << start.ramp[2];
+            TesselRampChannel plan[2];
+            TesselRampChannel heldPlan[2];
+            EXPECT_EQ(planRamps(planned, 2, played, true, plan), played);
+            heldRamps(shortcut, 2, heldPlan);
+            for (int j = 0; j < 2; ++j) {
+                EXPECT_EQ(heldPlan[j].from, plan[j].from) << j;
+                EXPECT_EQ(heldPlan[j].target, plan[j].target) << j;
+                EXPECT_EQ(heldPlan[j].age, plan[j].age) << j;
+                EXPECT_EQ(heldPlan[j].silentAt, plan[j].silentAt) << j;
+            }
+            keepRamps(planned, 2, played, plan);
+            ageHeldRamps(shortcut, 2, played);
+            EXPECT_EQ(0, std::memcmp(&a, &b, sizeof a)) << "after " << played << " frames";
+        }
+
+    // Not held: a ramp still moving, a silent side still aging, silence on both sides.
+    const Ramps planned[] = {
+        {{0.5f, 0.5f, 0.2f, 0.25f}, {0.5f, 0.2f}, {40, 3}},
+        {{0.375f, 0.375f, 0.0f, 0.0f}, {0.375f, 0.0f}, {36000, 7}},
+        {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f}, {0, 0}},
+    };
+    for (Ramps r : planned)
+        EXPECT_FALSE(rampsHeld(TesselRampState{r.ramp, r.from, r.age}, 2)) << r.ramp[2] << " " << r.age[1];
 }
 
 TEST_F(Tables, SampleGainsAreTheInversePowersOfTwo)
