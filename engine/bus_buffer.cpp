@@ -19,19 +19,32 @@ inline float finiteOrZero(float x)
 
 } // namespace
 
-// The block's frames are few and 16-byte aligned: zeroed in place, without
-// the vector library's dispatch, on lines the mix writes next anyway.
-void TesselBusBuffer::silence()
+// g++ would make a loop of zero stores a call to the C library's memset.
+#if defined(__GNUC__) && !defined(__clang__)
+#define QB_STORES_NOT_MEMSET __attribute__((optimize("no-tree-loop-distribute-patterns")))
+#else
+#define QB_STORES_NOT_MEMSET
+#endif
+
+// The block's frames are few and 16-byte aligned: zeroed in place, on lines
+// the mix writes next anyway. Neither the vector library's dispatch nor the C
+// library's memset, which the compiler would make of the loop: either is code
+// of its own that a block at real time finds cold, for a few stores.
+QB_STORES_NOT_MEMSET void TesselBusBuffer::silence()
 {
     const int n = frames < kFrames ? frames : kFrames;
     const __m128 zero = _mm_setzero_ps();
-    for (auto& c : channel) {   // a block of 0 frames is refused and touches nothing
-        int i = 0;
-        for (; i + 4 <= n; i += 4)
-            _mm_store_ps(c + i, zero);
-        for (; i < n; ++i)
-            c[i] = 0.0f;
+    static_assert(kChannels == 2);
+    float* left = channel[0];
+    float* right = channel[1];
+    int i = 0;   // a block of 0 frames is refused and touches nothing
+#pragma GCC unroll 1
+    for (; i + 4 <= n; i += 4) {
+        _mm_store_ps(left + i, zero);
+        _mm_store_ps(right + i, zero);
     }
+    for (; i < n; ++i)
+        left[i] = right[i] = 0.0f;
 }
 
 void TesselBusBuffer::clear()
@@ -58,6 +71,9 @@ void TesselBusBuffer::copyTo(float** outputs, int count, int frames)
             continue;
         float* in = channel[c];
         int i = 0;
+        // Not unrolled: a block's few frames take few turns, and the code of
+        // an unrolled loop is more lines for a block at real time to bring in.
+#pragma GCC unroll 1
         for (; i + 4 <= n; i += 4) {
             const __m128 x = finiteOrZero(_mm_load_ps(in + i));
             _mm_store_ps(in + i, x);

@@ -122,13 +122,15 @@ void fetchAhead(const std::array<TesselChannelVoiceList, kVoiceLists>& lists, co
         ask(first + 64);
         ask(&voice->events);
     }
-    // Of a sample, the audio, depth, length and loops.
+    // Of a sample, the loop and the audio's buffers and length; its sustain
+    // loop only while the voice plays within it.
     if (const TesselVoice* voice = voiceAt(i + 2)) {
         if (voice->events)
             ask(voice->events);
         if (voice->sample) {
             ask(voice->sample);
-            ask(&voice->sample->sustain);
+            if (voice->sustainState == 1)
+                ask(&voice->sample->sustain);
         }
     }
     if (const TesselVoice* voice = voiceAt(i + 1)) {

@@ -57,7 +57,9 @@ void TesselPlugin::renderPart(float** outputs, int channels, VstInt32 offset, Vs
             copied = 0;
         engine.output.copyTo(at, channels, copied);
     }
-    zeroAfter(outputs, channels, offset, frames, copied);
+    // Usually the block filled every frame of the host's channels.
+    if (copied < frames || channels > TesselBusBuffer::kChannels)
+        zeroAfter(outputs, channels, offset, frames, copied);
 }
 
 void TesselPlugin::zeroAfter(float** outputs, int channels, VstInt32 offset, VstInt32 frames, int copied)

@@ -135,6 +135,14 @@ TEST_F(TransportVoiceTest, APassAsksAheadForTheLinesItsNextVoicesRead)
         }
         ASSERT_EQ(block(), kVoices);
         for (int channel = kLookAhead; channel < kVoices; ++channel) {
+            // Out of its sustain loop, a sample is read on the one line asked for.
+            const TesselSample& sample = *engine->voiceLists[static_cast<size_t>(channel)].head->voice->sample;
+            const void* fields[] = {&sample.loop.workingEnd, &sample.audio.buffers[1], &sample.audio.frames};
+            for (const void* field : fields)
+                EXPECT_TRUE(wasAsked(field)) << "channel " << channel << ", block " << n;
+            if (n > 0) {   // the first block settles them out of the sustain loop, which they lack
+                EXPECT_FALSE(wasAsked(&sample.sustain)) << "channel " << channel << ", block " << n;
+            }
             for (int i = 0; i < 6; ++i)
                 EXPECT_TRUE(wasAsked(lines[channel][i])) << "channel " << channel << ", line " << i << ", block " << n;
             // Each voice walks more than a line of frames a block: every
