@@ -36,15 +36,11 @@ public:
     bool marked(int list) const { return (words_[list >> 6] >> (list & 63)) & 1; }
 
     // Calls visit(list) for each list marked when the walk starts, in
-    // ascending order; visit may unmark. Not unrolled: every block walks
-    // them, and an unrolled walk is lines of code a block at real time
-    // brings in for a few lists.
+    // ascending order; visit may unmark.
     template <class Visit>
     void forEach(Visit&& visit) const
     {
-#pragma GCC unroll 1
         for (int w = 0; w < 2; ++w)
-#pragma GCC unroll 1
             for (uint64_t bits = words_[w]; bits; bits &= bits - 1)
                 visit(w * 64 + __builtin_ctzll(bits));
     }
