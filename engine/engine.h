@@ -191,12 +191,9 @@ public:
     // that were active or had events. With `busy`, only the lists it marks,
     // and those found quiet are unmarked, each list's voice chain asked for
     // a few lists ahead of its render; with `asked` too (tests), the lines
-    // asked for are noted there. `setupEpoch` (the block's count of song
-    // changes; 0 for none) lets each voice keep what it derived of its
-    // sample in an earlier block (TesselVoiceSetup).
+    // asked for are noted there.
     static int renderVoices(std::array<TesselChannelVoiceList, kVoiceLists>& lists, TesselBusBuffer& out,
-                            int frames, TesselBusyLists* busy = nullptr, TesselLinePlan* asked = nullptr,
-                            uint32_t setupEpoch = 0);
+                            int frames, TesselBusyLists* busy = nullptr, TesselLinePlan* asked = nullptr);
     // No waiting note delay, past note, events or voice that is not idle.
     static bool quietList(const TesselChannelVoiceList& list);
     // Whatever changes a list's voices marks it busy. Builds with
@@ -260,11 +257,6 @@ private:
     // The tempo the song is heard at, which every block stores (the pages
     // read it).
     std::atomic<double> shownTempo_{120.0};
-    // The song lock's changing takes as the last block found them, and the
-    // count of blocks that found them changed (never 0): a voice's set-up
-    // derived from its sample holds while this stays (TesselVoiceSetup).
-    uint64_t seenSongChanges_ = ~uint64_t{0};
-    uint32_t setupEpoch_ = 0;
 
 public:
     // The voice lists before the output block's 64 KB channels, so that a

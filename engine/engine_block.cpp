@@ -49,12 +49,6 @@ bool TesselEngine::process(int frames)
     if (!lock)
         return false;
     resizeBlock(n);
-    // Whatever edits a sample takes the lock to change it: while the count
-    // stays, so does every sample a voice derived its set-up from.
-    if (const uint64_t changes = songLock_->changingTakes(); changes != seenSongChanges_) {
-        seenSongChanges_ = changes;
-        setupEpoch_ = setupEpoch_ == UINT32_MAX ? 1 : setupEpoch_ + 1;
-    }
     const TesselHostLoop loop = followHost(time);
 
     output.frames = blockFrames;
@@ -77,7 +71,7 @@ bool TesselEngine::process(int frames)
             if (!loop.active)
                 f += skipQuietFrames(blockFrames - f - 2, rowsPerSample);
         }
-        const int sounding = renderVoices(voiceLists, output, blockFrames, &busyLists, nullptr, setupEpoch_);
+        const int sounding = renderVoices(voiceLists, output, blockFrames, &busyLists);
         if (sounding == 0 && transport == kStoppedReleased)
             settleAfterStop(time);
     }

@@ -44,8 +44,7 @@ int renderPlain(TesselVoice& voice, TesselBusBuffer& out, float* const scratch[2
 
 // Renders the voice's events in order; the last one stays, spanning the next
 // block. A voice that ends loses all its events.
-void renderVoice(TesselVoice& voice, TesselBusBuffer& out, int frames, float* const scratch[2], bool direct,
-                 uint32_t setupEpoch)
+void renderVoice(TesselVoice& voice, TesselBusBuffer& out, int frames, float* const scratch[2], bool direct)
 {
     constexpr uint8_t kSounding = voice_state::kActive | voice_state::kSample;
     while (TesselVoiceEvent* event = voice.events) {
@@ -54,7 +53,7 @@ void renderVoice(TesselVoice& voice, TesselBusBuffer& out, int frames, float* co
         voice.current.start = std::min(voice.current.start, voice.current.end);
         if (voice.sample && (voice.current.state & kSounding) == kSounding) {
             const int end =
-                direct ? renderVoiceDirect(voice, out, scratch, setupEpoch) : renderPlain(voice, out, scratch);
+                direct ? renderVoiceDirect(voice, out, scratch) : renderPlain(voice, out, scratch);
             if (end != 0) {
                 if (end < voice.current.end) {
                     voice.freeEvents();
@@ -115,11 +114,9 @@ void fetchAhead(const std::array<TesselChannelVoiceList, kVoiceLists>& lists, co
     };
     if (i + 4 < count)
         ask(lists[static_cast<size_t>(order[i + 4])].head);
-    // Of a voice, the lines from the filter to the event chain: all a block reads of it.
+    // Of a voice, the two lines from the filter to the event chain: all a block reads of it.
     if (const TesselVoice* voice = voiceAt(i + 3)) {
-        const char* first = reinterpret_cast<const char*>(voice->filter);
-        ask(first);
-        ask(first + 64);
+        ask(voice->filter);
         ask(&voice->events);
     }
     // Of a sample, the loop and the audio's buffers and length; its sustain
@@ -161,7 +158,7 @@ void fetchAhead(const std::array<TesselChannelVoiceList, kVoiceLists>& lists, co
 } // namespace
 
 int TesselEngine::renderVoices(std::array<TesselChannelVoiceList, kVoiceLists>& lists, TesselBusBuffer& out,
-                               int frames, TesselBusyLists* busy, TesselLinePlan* asked, uint32_t setupEpoch)
+                               int frames, TesselBusyLists* busy, TesselLinePlan* asked)
 {
     frames = std::clamp(frames, 0, TesselBusBuffer::kFrames);
     float* const scratch[2] = {mixScratch.channel[0], mixScratch.channel[1]};
@@ -187,7 +184,7 @@ int TesselEngine::renderVoices(std::array<TesselChannelVoiceList, kVoiceLists>& 
                 continue;
             if (voice->events) {
                 ++active;
-                renderVoice(*voice, out, frames, scratch, direct, setupEpoch);
+                renderVoice(*voice, out, frames, scratch, direct);
             } else if (voice->state() != voice_state::kIdle) {
                 ++active;
             }

@@ -96,7 +96,7 @@ TesselEventNodePool::~TesselEventNodePool()
     releaseAllInUse([](TesselVoiceEvent* e) { e->unlink(); });
 }
 
-TesselVoiceEvent* TesselEventNodePool::acquire(const TesselVoiceEvent* source)
+TesselVoiceEvent* TesselEventNodePool::acquire(const TesselVoiceEventValues* source)
 {
     TesselFlagGuard guard(busy_);
     if (!guard.held())

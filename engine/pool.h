@@ -75,7 +75,7 @@ public:
     TesselEventNodePool();
     ~TesselEventNodePool();
     // Any thread holding the song lock; never waits.
-    TesselVoiceEvent* acquire(const TesselVoiceEvent* source);
+    TesselVoiceEvent* acquire(const TesselVoiceEventValues* source);
     void release(TesselVoiceEvent* record);
 
 private:

@@ -29,7 +29,6 @@ TesselVoice::TesselVoice(TesselPositionTable* table) : positionTable(table)
 TesselVoice::~TesselVoice()
 {
     freeEvents();
-    current.unlink();
 }
 
 void TesselVoice::initState()
@@ -45,9 +44,8 @@ void TesselVoice::initState()
 
 void TesselVoice::reset()
 {
-    current.copyValues(TesselVoiceEvent{});
+    current = TesselVoiceEventValues{};
     freeEvents();
-    setup.forget();
     blankRow(row);
     static_cast<TesselVoiceFields&>(*this) = TesselVoiceFields{};
     initState();
@@ -72,7 +70,7 @@ void TesselVoice::freeEvents()
     events = nullptr;
 }
 
-bool TesselVoice::appendEvent(const TesselVoiceEvent& source)
+bool TesselVoice::appendEvent(const TesselVoiceEventValues& source)
 {
     if (events)
         return events->append(source);

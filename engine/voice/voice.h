@@ -95,9 +95,9 @@ struct TesselVoiceFields {
     uint8_t effectiveDepth = 0;
     uint8_t rotation = 0;
 
-    // What the mixer reads and writes in every block, last, beside the
-    // voice's current event and event chain: a block paced at real time finds
-    // all of it cold, and together it fills three cache lines, not five.
+    // What the mixer reads and writes in every block, last: with the
+    // voice's current event and event chain after it, two cache lines, which
+    // a block paced at real time finds cold.
     float filter[3] = {1.0f, 0.0f, 0.0f};   // a0, b1, b2; 1, 0, 0 = bypass
     int32_t position = -1;
     float fraction = 0.0f;
@@ -113,29 +113,17 @@ struct TesselVoiceFields {
     TesselSample* sample = nullptr;
     uint8_t backwards = 0;
     uint8_t sustainState = 1;    // 1 sustain loop applies, 3 released
+    // The walk's step for the pitch beside it, kept from block to block and
+    // derived again only when the current event's pitch differs (NaN, which
+    // differs from every pitch, when none has been derived).
+    float stepPitch = __builtin_nanf("");
+    int64_t step = 0;
 };
 // The voice is line-aligned: a row's check stays on the first line, and the
 // mixer's fields start one.
 static_assert(offsetof(TesselVoiceFields, liveChannel) + sizeof(TesselChannel*) <= 64);
 static_assert(offsetof(TesselVoiceFields, filter) % 64 == 0);
-
-// What the direct path derives of the voice's pitch and sample, kept from
-// block to block and derived again only when they change: the walk's step
-// when the event's pitch differs from the one it was made of, the rest when
-// the voice plays another sample or the song may have changed (`epoch`, the
-// engine's count of the song lock's changing takes; 0 never matches, so a
-// pass without it derives everything afresh). A note starts with none.
-struct TesselVoiceSetup {
-    const TesselSample* sample = nullptr;
-    uint32_t epoch = 0;
-    float pitch = __builtin_nanf("");   // unequal to every pitch: the step is derived
-    int64_t step = 0;
-    int32_t frames = 0;    // renderableFrames
-    float scale = 0.0f;    // sampleRenderGain
-    uint8_t channels = 0;  // sampleRenderChannels
-
-    void forget() { *this = TesselVoiceSetup{}; }
-};
+static_assert(sizeof(TesselVoiceFields) - offsetof(TesselVoiceFields, filter) == 96);
 
 // Line-aligned in its pool, so that the fields a block reads take the fewest lines.
 class alignas(64) TesselVoice : public TesselVoiceFields {
@@ -152,7 +140,7 @@ public:
     // as the event pool supplies them), the row copy and the position table.
     void copyFrom(const TesselVoice& other);
     void freeEvents();
-    bool appendEvent(const TesselVoiceEvent& source);
+    bool appendEvent(const TesselVoiceEventValues& source);
 
     // Note start and release (audio thread, or any thread holding the song lock).
     // Starts the note of the voice's sample and instrument: envelopes from
@@ -252,11 +240,10 @@ public:
     // that starts there takes the new values.
     void recordEventAt(int offset, int blockFrames);
 
-    TesselVoiceEvent current;
+    // On the second of the mixer's lines; the plain path's table and the row
+    // copy come after them.
+    TesselVoiceEventValues current;
     TesselVoiceEvent* events = nullptr;
-    // On the line of the event chain, which a block reads anyway; the row
-    // copy and the plain path's table come after it.
-    TesselVoiceSetup setup;
     TesselPositionTable* positionTable = nullptr;
     TesselSubrow row;
 };

@@ -61,43 +61,35 @@ void renderDirectScalar(TesselDirectSpan& span, int32_t frame, int32_t k, Tessel
 
 namespace {
 
-// The voice's set-up, derived again only where its pitch, its sample or the
-// song changed since the block that derived it.
-const TesselVoiceSetup& voiceSetup(TesselVoice& voice, const TesselSample& sample, uint32_t epoch)
+// The walk's step, derived again only when the pitch changed since the
+// block that derived it (a rounding in double precision).
+int64_t voiceStep(TesselVoice& voice)
 {
-    TesselVoiceSetup& setup = voice.setup;
-    if (setup.sample != &sample || setup.epoch != epoch || epoch == 0) {
-        setup.sample = &sample;
-        setup.epoch = epoch;
-        setup.frames = renderableFrames(sample);
-        setup.scale = sampleRenderGain(sample);
-        setup.channels = static_cast<uint8_t>(sampleRenderChannels(sample));
-    }
     const float pitch = voice.current.pitch;
-    if (!(pitch == setup.pitch)) {
-        setup.pitch = pitch;
-        setup.step = walkStep(pitch);
+    if (!(pitch == voice.stepPitch)) {
+        voice.stepPitch = pitch;
+        voice.step = walkStep(pitch);
     }
-    return setup;
+    return voice.step;
 }
 
 } // namespace
 
-int renderVoiceDirect(TesselVoice& voice, TesselBusBuffer& out, float* const scratch[2], uint32_t epoch)
+int renderVoiceDirect(TesselVoice& voice, TesselBusBuffer& out, float* const scratch[2])
 {
     const TesselSample* sample = voice.sample;
     if (!sample)
         return 0;
-    TesselVoiceEvent& current = voice.current;
-    const TesselVoiceSetup& setup = voiceSetup(voice, *sample, epoch);
-    const int sampleChannels = setup.channels;
+    TesselVoiceEventValues& current = voice.current;
+    // What the voice reads of its sample lies on the sample's first line.
+    const int sampleChannels = sampleRenderChannels(*sample);
     const int channels = voiceMixChannels(sampleChannels, current.bus, out);
     const uint8_t entryState = current.state;
     const int end = std::min<int>(current.end, TesselBusBuffer::kFrames);
     const int start = std::min<int>(current.start, end);
     const int c = std::clamp(std::max(channels, sampleChannels), 1, 2);
 
-    TesselVoiceWalk walk = voice.startWalk(setup.step, setup.frames);
+    TesselVoiceWalk walk = voice.startWalk(voiceStep(voice), renderableFrames(*sample));
     if (walk.position < 0 || (walk.position >> kFixedFractionBits) >= walk.frames)
         current.state = 0;
     const int frames = end - start;
@@ -125,7 +117,7 @@ int renderVoiceDirect(TesselVoice& voice, TesselBusBuffer& out, float* const scr
     span.source[0] = sample->audio.buffers[0];
     span.source[1] = sampleChannels == 2 ? sample->audio.buffers[1] : span.source[0];
     span.length = static_cast<int32_t>(std::min<uint32_t>(sample->audio.frames, INT32_MAX));
-    span.scale = setup.scale;
+    span.scale = sampleRenderGain(*sample);
     span.channels = c;
     span.store = filtered;
     span.compact = out.frames <= kCompactBlockFrames;

@@ -18,7 +18,7 @@ class TesselVoice;
 // Renders the voice's current event (already in voice.current) and adds it
 // into the output's channels, as the plain render and add do; returns what
 // TesselVoice::render returns. The scratch channels serve the filter.
-int renderVoiceDirect(TesselVoice& voice, TesselBusBuffer& out, float* const scratch[2], uint32_t epoch = 0);
+int renderVoiceDirect(TesselVoice& voice, TesselBusBuffer& out, float* const scratch[2]);
 
 // What one stretch of positions renders: the sample read, the gains, and
 // where the frames go.

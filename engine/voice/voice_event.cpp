@@ -2,7 +2,7 @@
 
 #include "engine/pool.h"
 
-bool TesselVoiceEvent::differs(const TesselVoiceEvent& other) const
+bool TesselVoiceEventValues::differs(const TesselVoiceEventValues& other) const
 {
     return gain0 != other.gain0 || gain1 != other.gain1 || pitch != other.pitch || state != other.state ||
            bus != other.bus;
@@ -30,7 +30,7 @@ void TesselVoiceEvent::setFlags(uint8_t s)
         e->state = s;
 }
 
-bool TesselVoiceEvent::append(const TesselVoiceEvent& source)
+bool TesselVoiceEvent::append(const TesselVoiceEventValues& source)
 {
     TesselEventNodePool* pool = TesselPools::events;
     TesselVoiceEvent* record = pool ? pool->acquire(&source) : nullptr;

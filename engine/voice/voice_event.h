@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
-struct TesselVoiceEvent {
+// The values alone: what a voice keeps of its current event on the lines a
+// block reads, without the chain's links.
+struct TesselVoiceEventValues {
     float gain0 = 0.0f;        // target gain of output channel 0
     float gain1 = 0.0f;
     float pitch = 1.0f;        // sample frames per output frame
@@ -13,22 +15,15 @@ struct TesselVoiceEvent {
     uint16_t end = 0;          // frame after the last one
     uint8_t state = 0;         // the voice's state byte
     uint8_t bus = 1;           // output bus (0 = main)
+
+    // Inline: the mixer copies each event of each voice in every block.
+    void copyValues(const TesselVoiceEventValues& source) { *this = source; }
+    bool differs(const TesselVoiceEventValues& other) const;
+};
+
+struct TesselVoiceEvent : TesselVoiceEventValues {
     TesselVoiceEvent* previous = nullptr;
     TesselVoiceEvent* next = nullptr;   // null, or the event itself, ends the chain
-
-    // The values without the links. Inline: the mixer copies each event of
-    // each voice in every block.
-    void copyValues(const TesselVoiceEvent& source)
-    {
-        gain0 = source.gain0;
-        gain1 = source.gain1;
-        pitch = source.pitch;
-        start = source.start;
-        end = source.end;
-        state = source.state;
-        bus = source.bus;
-    }
-    bool differs(const TesselVoiceEvent& other) const;
 
     TesselVoiceEvent* following() const { return next == this ? nullptr : next; }
     TesselVoiceEvent* last();
@@ -38,7 +33,7 @@ struct TesselVoiceEvent {
     // Links a pool record holding the source's values after the last event.
     // False when the event-node pool is exhausted, busy or missing: the caller's
     // event is dropped.
-    bool append(const TesselVoiceEvent& source);
+    bool append(const TesselVoiceEventValues& source);
     // Joins the neighbours to each other and clears both links.
     void unlink();
 };

@@ -49,7 +49,6 @@ void TesselVoice::startNote()
         restartLoop(sample->sustain);
     }
     freeEvents();
-    setup.forget();
     position = 0;
     fraction = 0.0f;
     fade = -1;

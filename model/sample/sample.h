@@ -44,10 +44,10 @@ using TesselOverview = std::array<std::array<TesselOverviewPair, kOverviewColumn
 enum class TesselRenderVariant { Linear, LinearSse };
 TesselRenderVariant sampleRenderVariant();
 
-// Line-aligned: what a block reads of a playing sample (its loop and its
-// audio's buffers and length) then lies on the first cache line, which the
-// mixer asks for ahead; the sustain loop, read only while a voice plays
-// within it, lies on the second.
+// Line-aligned: what a block reads of a playing sample (its loop, bit depth
+// and length, and its audio's buffers and frames) then lies on the first
+// cache line, which the mixer asks for ahead; the sustain loop, read only
+// while a voice plays within it, lies on the second.
 class alignas(64) TesselSample {
 public:
     TesselSample();
@@ -124,12 +124,12 @@ public:
     bool readDataXml(TesselMemoryFile& buffer, const TesselElement& element);
 
     // What the mixer reads of a sounding slot, first and together. Settings:
-    // the loop; data part: the audio (its buffers and length on the first
-    // line), bit depth, length; then the sustain loop.
+    // the loop; data part: bit depth, length, the audio (its buffers, frames
+    // and channels on the first line); then the sustain loop.
     TesselLoop loop;
-    TesselSampleData audio;
     int32_t bits = 0;          // 8, 16, 24, or 32 for float data
     int32_t length = 0;        // frames
+    TesselSampleData audio;
     TesselLoop sustain;
 
     // Data part.

@@ -123,27 +123,37 @@ TEST_F(TransportVoiceTest, APassAsksAheadForTheLinesItsNextVoicesRead)
     }
     for (int n = 0; n < 3; ++n) {
         // What each voice reads, where the block before left it.
-        const void* lines[kVoices][6] = {};
+        const void* lines[kVoices][8] = {};
         int32_t from[kVoices] = {};
         for (int channel = 0; channel < kVoices; ++channel) {
             const TesselVoiceListNode* node = engine->voiceLists[static_cast<size_t>(channel)].head;
             const TesselVoice& voice = *node->voice;
-            const void* read[6] = {node,          &voice.exactPosition, &voice.events, voice.events,
-                                   &voice.sample->loop, voice.sample->audio.buffers[0] + voice.position};
-            std::copy(read, read + 6, lines[channel]);
+            const void* read[8] = {node,
+                                   voice.filter,
+                                   &voice.step,
+                                   &voice.current,
+                                   &voice.events,
+                                   voice.events,
+                                   &voice.sample->loop,
+                                   voice.sample->audio.buffers[0] + voice.position};
+            std::copy(read, read + 8, lines[channel]);
+            // The mixer's part of a voice lies on two lines.
+            const auto lineOf = [](const void* q) { return reinterpret_cast<uintptr_t>(q) >> 6; };
+            EXPECT_EQ(lineOf(reinterpret_cast<const char*>(&voice.events + 1) - 1) - lineOf(voice.filter), 1u);
             from[channel] = voice.position;
         }
         ASSERT_EQ(block(), kVoices);
         for (int channel = kLookAhead; channel < kVoices; ++channel) {
             // Out of its sustain loop, a sample is read on the one line asked for.
             const TesselSample& sample = *engine->voiceLists[static_cast<size_t>(channel)].head->voice->sample;
-            const void* fields[] = {&sample.loop.workingEnd, &sample.audio.buffers[1], &sample.audio.frames};
+            const void* fields[] = {&sample.loop.workingEnd, &sample.bits,           &sample.length,
+                                    &sample.audio.buffers[1], &sample.audio.frames, &sample.audio.channels};
             for (const void* field : fields)
                 EXPECT_TRUE(wasAsked(field)) << "channel " << channel << ", block " << n;
             if (n > 0) {   // the first block settles them out of the sustain loop, which they lack
                 EXPECT_FALSE(wasAsked(&sample.sustain)) << "channel " << channel << ", block " << n;
             }
-            for (int i = 0; i < 6; ++i)
+            for (int i = 0; i < 8; ++i)
                 EXPECT_TRUE(wasAsked(lines[channel][i])) << "channel " << channel << ", line " << i << ", block " << n;
             // Each voice walks more than a line of frames a block: every
             // line it read was asked for, not only its first.
@@ -155,7 +165,7 @@ TEST_F(TransportVoiceTest, APassAsksAheadForTheLinesItsNextVoicesRead)
                 EXPECT_TRUE(wasAsked(frames + f)) << "channel " << channel << ", frame " << f << ", block " << n;
         }
         // The first list renders before anything is asked (its sample is the others').
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < 6; ++i)
             EXPECT_FALSE(wasAsked(lines[0][i])) << "line " << i << ", block " << n;
     }
 
