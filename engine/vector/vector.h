@@ -4,6 +4,8 @@
 // until then every call takes the level 0 variant. All levels give the same
 // results. Any thread; none allocates or locks.
 
+#include <atomic>
+
 namespace vec {
 constexpr int kOk = 0;
 constexpr int kBadLength = -6;     // length 0 or negative
@@ -12,6 +14,7 @@ constexpr int kNotIntel = 20;
 constexpr int kNoFeatures = 36;    // no cpuid, or no SSE2, or not an Intel processor (cache size)
 constexpr int kNoCacheSize = 37;
 constexpr int kLevels = 7;
+extern std::atomic<int> currentLevel;
 } // namespace vec
 
 // dst[i] = a[i] + b[i]; dst may be a or b.
@@ -26,7 +29,11 @@ int vecZero(float* dst, int len);
 // processor. 0 on an Intel processor, vec::kNotIntel on others (the level is
 // chosen all the same), vec::kNoFeatures without cpuid or SSE2.
 int vecSelectCpuLevel();
-int vecCpuLevel();
+// Inline: the mixer asks it for every voice in every block.
+inline int vecCpuLevel()
+{
+    return vec::currentLevel.load(std::memory_order_relaxed);
+}
 
 // The largest data cache in bytes, computed once.
 int vecCacheSize(int* bytes);

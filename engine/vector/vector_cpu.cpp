@@ -242,11 +242,6 @@ int vecSelectCpuLevel()
     return choice.status;
 }
 
-int vecCpuLevel()
-{
-    return vec::currentLevel.load(std::memory_order_relaxed);
-}
-
 int vecCacheSize(int* bytes)
 {
     if (!bytes)

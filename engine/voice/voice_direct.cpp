@@ -7,6 +7,7 @@
 #include "engine/vector/interpolate.h"
 #include "engine/vector/vector.h"
 #include "engine/voice/voice.h"
+#include "engine/voice/voice_walk.h"
 
 #include <algorithm>
 #include <atomic>

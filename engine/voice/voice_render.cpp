@@ -9,6 +9,7 @@
 #include "engine/vector/interpolate.h"
 #include "engine/vector/vector.h"
 #include "engine/voice/voice.h"
+#include "engine/voice/voice_walk.h"
 
 #include <algorithm>
 
@@ -115,32 +116,6 @@ TesselVoiceWalk TesselVoice::startWalk() const
     return startWalk(walkStep(current.pitch), sample ? renderableFrames(*sample) : 0);
 }
 
-TesselVoiceWalk TesselVoice::startWalk(int64_t step, int32_t frames) const
-{
-    TesselSamplePos p{position, fraction};
-    if (!(fraction >= 0.0f && fraction < 1.0f))
-        p.carryFraction();
-    TesselVoiceWalk walk;
-    // The exact position while the stored one is its rounding; a position
-    // set from elsewhere starts a new one.
-    const TesselSamplePos kept = fromFixed(exactPosition);
-    walk.position = kept.frame == p.frame && kept.fraction == p.fraction ? exactPosition : toFixed(p);
-    walk.step = step;
-    walk.backwards = backwards;
-    walk.sustainState = sustainState;
-    walk.frames = frames;
-    return walk;
-}
-
-void TesselVoice::keepWalk(const TesselVoiceWalk& walk)
-{
-    const TesselSamplePos p = fromFixed(walk.position);
-    exactPosition = walk.position;
-    position = p.frame;
-    fraction = p.fraction;
-    backwards = walk.backwards;
-    sustainState = walk.sustainState;
-}
 
 int TesselVoice::render(float* const scratch[2], int channels)
 {
