@@ -7,7 +7,7 @@
 class TesselLinePlan {
 public:
     // Enough for the voices of a busy block; the first noted are kept.
-    static constexpr int kMost = 128;
+    static constexpr int kMost = 256;
 
     void note(const void* line)
     {

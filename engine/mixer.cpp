@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "engine/line_plan.h"
 #include "engine/pool.h"
+#include "engine/tables.h"
 #include "engine/vector/interpolate.h"
 #include "engine/vector/vector.h"
 #include "engine/voice/voice_direct.h"
@@ -86,9 +87,37 @@ void retireIdlePastNotes(TesselChannelVoiceList& list)
     }
 }
 
+// A gain that moves toward its target reads the ramp tables at its age, from
+// the frame before the block to the block's last: lines that lie anywhere in
+// the tables, as the voice's age says, and that no earlier read brought in.
+// A gain held at its target reads none.
+template <typename Ask>
+void askRampLines(const TesselVoice& voice, int frames, Ask&& ask)
+{
+    constexpr int32_t kFloatsAtMost = 64;   // four lines of each table
+    constexpr int32_t kLast = TesselTables::kRampSteps - 1;
+    const TesselTables& tables = tesselTables();
+    const float target[2] = {voice.events->gain0, voice.events->gain1};
+    int32_t askedAge = -1;
+    for (int j = 0; j < 2; ++j) {
+        const bool held = voice.ramp[2 * j] == target[j] && voice.rampFrom[j] == target[j];
+        if (held || voice.rampAge[j] == askedAge)
+            continue;
+        askedAge = voice.rampAge[j];
+        const int32_t first = std::clamp(askedAge - 1, 0, kLast);
+        const int32_t last = std::min({askedAge + frames - 1, first + kFloatsAtMost, kLast});
+        for (const float* table : {tables.rampKeep, tables.rampTake}) {
+            const auto end = reinterpret_cast<uintptr_t>(table + std::max(first, last));
+            for (auto line = reinterpret_cast<uintptr_t>(table + first) & ~uintptr_t{63}; line <= end; line += 64)
+                ask(reinterpret_cast<const void*>(line));
+        }
+    }
+}
+
 // The voice chains of the lists a pass renders next, asked for a level a
 // turn ahead: list i + 4's node, i + 3's voice, i + 2's event and sample,
-// i + 1's sample frames, every line of them its block reads. Each level
+// i + 1's sample frames and the lines of the ramp tables its moving gains
+// read, every line of them its block reads. Each level
 // reads only pointers whose lines the turn before asked for, so that while
 // one voice renders the next ones' lines arrive, instead of each voice
 // waiting on its node, voice, event, sample and frames in turn (a block
@@ -151,6 +180,7 @@ void fetchAhead(const std::array<TesselChannelVoiceList, kVoiceLists>& lists, co
                 for (int k = 0; k <= lines; ++k)
                     ask(reinterpret_cast<const void*>(frame + k * direction));
             }
+            askRampLines(*voice, frames, ask);
         }
     }
 }

@@ -120,11 +120,17 @@ TEST_F(TransportVoiceTest, APassAsksAheadForTheLinesItsNextVoicesRead)
     for (int channel = 0; channel < kVoices; ++channel) {
         note.pitch = static_cast<int16_t>(60 + channel);
         ASSERT_TRUE(engine->playNote(note, channel));
+        // Its gain starts from silence: it rises through the blocks below.
+        TesselVoice& voice = *engine->voiceLists[static_cast<size_t>(channel)].head->voice;
+        voice.ramp[0] = voice.ramp[2] = 0.0f;
     }
     for (int n = 0; n < 3; ++n) {
         // What each voice reads, where the block before left it.
         const void* lines[kVoices][8] = {};
         int32_t from[kVoices] = {};
+        // A gain on its way to its target reads the ramp tables at its age,
+        // lines far apart in the tables that nothing else reads.
+        const float* rampLines[kVoices][4] = {};
         for (int channel = 0; channel < kVoices; ++channel) {
             const TesselVoiceListNode* node = engine->voiceLists[static_cast<size_t>(channel)].head;
             const TesselVoice& voice = *node->voice;
@@ -141,6 +147,13 @@ TEST_F(TransportVoiceTest, APassAsksAheadForTheLinesItsNextVoicesRead)
             const auto lineOf = [](const void* q) { return reinterpret_cast<uintptr_t>(q) >> 6; };
             EXPECT_EQ(lineOf(reinterpret_cast<const char*>(&voice.events + 1) - 1) - lineOf(voice.filter), 1u);
             from[channel] = voice.position;
+            const bool moving = voice.ramp[0] != voice.events->gain0 || voice.rampFrom[0] != voice.events->gain0;
+            ASSERT_TRUE(moving) << "channel " << channel << ", block " << n;   // a note's gain rises for long
+            const TesselTables& tables = tesselTables();
+            const int32_t age = voice.rampAge[0];
+            const float* tableRead[4] = {tables.rampKeep + std::max(age - 1, 0), tables.rampTake + std::max(age - 1, 0),
+                                    tables.rampKeep + age + kShortBlock - 1, tables.rampTake + age + kShortBlock - 1};
+            std::copy(tableRead, tableRead + 4, rampLines[channel]);
         }
         ASSERT_EQ(block(), kVoices);
         for (int channel = kLookAhead; channel < kVoices; ++channel) {
@@ -155,6 +168,8 @@ TEST_F(TransportVoiceTest, APassAsksAheadForTheLinesItsNextVoicesRead)
             }
             for (int i = 0; i < 8; ++i)
                 EXPECT_TRUE(wasAsked(lines[channel][i])) << "channel " << channel << ", line " << i << ", block " << n;
+            for (int i = 0; i < 4; ++i)
+                EXPECT_TRUE(wasAsked(rampLines[channel][i])) << "channel " << channel << ", ramp " << i << ", block " << n;
             // Each voice walks more than a line of frames a block: every
             // line it read was asked for, not only its first.
             const TesselVoice& voice = *engine->voiceLists[static_cast<size_t>(channel)].head->voice;
