@@ -94,7 +94,7 @@ void retireIdlePastNotes(TesselChannelVoiceList& list)
 template <typename Ask>
 void askRampLines(const TesselVoice& voice, int frames, Ask&& ask)
 {
-    constexpr int32_t kFloatsAtMost = 64;   // four lines of each table
+    constexpr int32_t kFloatsAtMost = 64;   // four or five lines of each table
     constexpr int32_t kLast = TesselTables::kRampSteps - 1;
     const TesselTables& tables = tesselTables();
     const float target[2] = {voice.events->gain0, voice.events->gain1};
@@ -148,8 +148,9 @@ void fetchAhead(const std::array<TesselChannelVoiceList, kVoiceLists>& lists, co
         ask(voice->filter);
         ask(&voice->events);
     }
-    // Of a sample, the loop and the audio's buffers and length; its sustain
-    // loop only while the voice plays within it.
+    // Of a sample, its first line (the loop, bit depth, length and the
+    // audio's buffers and frames); its sustain loop only while the voice
+    // plays within it.
     if (const TesselVoice* voice = voiceAt(i + 2)) {
         if (voice->events)
             ask(voice->events);
