@@ -3,8 +3,6 @@
 // pointers and that len > 0. The AVX variants live in their own file and are
 // compiled for AVX per function, so the library loads on any x86-64.
 
-#include <atomic>
-
 namespace vec {
 
 using AddFn = void (*)(const float* a, const float* b, float* dst, int len);
@@ -30,7 +28,5 @@ void copyC5(const float* src, float* dst, int len);
 void zeroZ1(float* dst, int len);
 void zeroZ2(float* dst, int len);
 void zeroZ3(float* dst, int len);
-
-extern std::atomic<int> currentLevel;
 
 } // namespace vec
