@@ -9,6 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -16,10 +17,19 @@ namespace services {
 
 namespace {
 
-// The process ids of the marks in the folder, oldest crash (lowest mtime) first.
+// The process ids of the marks in the folder, oldest crash first. The mark's
+// time decides to the nanosecond: two crashes in one second are common, and
+// process ids wrap, so a lower id is not an older crash.
 std::vector<long> markedCrashes(const std::string& folder)
 {
-    std::vector<std::pair<long, long>> found;   // mtime, pid
+    struct Mark {
+        long seconds, nanoseconds, pid;
+        bool operator<(const Mark& other) const
+        {
+            return std::tie(seconds, nanoseconds, pid) < std::tie(other.seconds, other.nanoseconds, other.pid);
+        }
+    };
+    std::vector<Mark> found;
     DIR* listing = opendir(folder.c_str());
     if (!listing)
         return {};
@@ -32,14 +42,15 @@ std::vector<long> markedCrashes(const std::string& folder)
             std::strcmp(tail, kPendingMarkExtension) != 0 || crashFileName(pid, kPendingMarkExtension) != name)
             continue;
         struct stat info {};
-        const long when = stat(platform::joinPath(folder, name).c_str(), &info) == 0 ? long(info.st_mtime) : 0;
-        found.emplace_back(when, pid);
+        if (stat(platform::joinPath(folder, name).c_str(), &info) != 0)
+            info = {};
+        found.push_back({long(info.st_mtim.tv_sec), long(info.st_mtim.tv_nsec), pid});
     }
     closedir(listing);
     std::sort(found.begin(), found.end());
     std::vector<long> pids;
-    for (const auto& [when, pid] : found)
-        pids.push_back(pid);
+    for (const Mark& mark : found)
+        pids.push_back(mark.pid);
     return pids;
 }
 

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <set>
 #include <thread>
@@ -194,6 +195,22 @@ TEST_F(CrashReportFlowTest, TwoCrashesAreKeptApartAndOfferedOneEditorEach)
     }
     EXPECT_EQ(sentReports.size(), 2u);
     EXPECT_FALSE(claimPendingReport().claimed);
+}
+
+// Process ids wrap: a crash of a high id, then one of a low id in the same
+// second, are still offered oldest first.
+TEST_F(CrashReportFlowTest, CrashesInOneSecondAreOfferedOldestFirstAcrossAWrapOfProcessIds)
+{
+    const long beforeTheWrap = 32700, afterTheWrap = 310;
+    auto markAt = [&](long pid, long nanoseconds) {
+        const std::string mark = put(crashFileName(pid, kPendingMarkExtension), "");
+        const timespec times[2] = {{1'700'000'000, nanoseconds}, {1'700'000'000, nanoseconds}};
+        ASSERT_EQ(utimensat(AT_FDCWD, mark.c_str(), times, 0), 0);
+    };
+    markAt(afterTheWrap, 900'000'000);
+    markAt(beforeTheWrap, 4'000'000);
+    EXPECT_EQ(claimPendingReport().reportPath, file(crashFileName(beforeTheWrap, kCrashReportExtension)));
+    EXPECT_EQ(claimPendingReport().reportPath, file(crashFileName(afterTheWrap, kCrashReportExtension)));
 }
 
 TEST_F(CrashReportFlowTest, WithoutACrashThereIsNothingToClaimAndTheLogStays)
