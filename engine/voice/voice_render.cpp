@@ -116,7 +116,6 @@ TesselVoiceWalk TesselVoice::startWalk() const
     return startWalk(walkStep(current.pitch), sample ? renderableFrames(*sample) : 0);
 }
 
-
 int TesselVoice::render(float* const scratch[2], int channels)
 {
     TesselPositionTable* table = positionTable ? positionTable : TesselPools::positions;
