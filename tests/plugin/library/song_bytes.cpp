@@ -42,9 +42,9 @@ std::string noiseWav(uint32_t frames)
     return wav;
 }
 
-std::string silentWav8(uint32_t frames)
+std::string silentWav8(uint32_t frames, uint16_t channels)
 {
-    return wavHeader(1, 8, frames) + std::string(frames, '\x80');
+    return wavHeader(channels, 8, frames * channels) + std::string(size_t{frames} * channels, '\x80');
 }
 
 std::string wav16(const std::vector<int16_t>& frames)

@@ -9,9 +9,9 @@
 
 // A 16-bit stereo WAV file at 44.1 kHz of noise: it does not compress.
 std::string noiseWav(uint32_t frames);
-// An 8-bit mono WAV file at 44.1 kHz of `frames` frames of silence: it
-// deflates about a thousand times.
-std::string silentWav8(uint32_t frames);
+// An 8-bit WAV file at 44.1 kHz of `frames` frames of silence in each of
+// `channels`: it deflates about a thousand times.
+std::string silentWav8(uint32_t frames, uint16_t channels = 1);
 // A 16-bit mono WAV file at 44.1 kHz of the given frames.
 std::string wav16(const std::vector<int16_t>& frames);
 // `frames` frames of a wave that repeats exactly every `period` frames: it

@@ -4,6 +4,7 @@
 #include <minizip/zip.h>
 #include <zlib.h>
 
+#include "library/song_bytes.h"
 #include "model/scratch_folder.h"
 
 namespace {
@@ -260,4 +261,54 @@ std::string zipRawEntryOf(const std::string& zipBytes, const char* entryName)
     const size_t data = local + 30 + fieldOf(zipBytes, local + 26, 2) + fieldOf(zipBytes, local + 28, 2);
     return zipBytes.substr(local + 4, 6) + zipBytes.substr(local + 14, 12) + zipBytes.substr(central + 6, 6) +
            zipBytes.substr(central + 16, 12) + zipBytes.substr(data, fieldOf(zipBytes, central + 20, 4));
+}
+
+namespace {
+
+void putField(std::string& bytes, size_t at, uint32_t value, int n)
+{
+    for (int i = 0; i < n; ++i)
+        bytes[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+} // namespace
+
+std::string zipWithSharedSampleStream(int records, const std::string& wav)
+{
+    const std::string zip = zipOfEntries({{sampleEntry(0), wav}, {"Module.xml", moduleWithSamples(records)}});
+    // The end record (no comment) gives the directory: the sample's record,
+    // then the document's.
+    const size_t end = zip.size() - 22;
+    const size_t directory = fieldOf(zip, end + 16, 4);
+    const size_t sampleRecord = 46 + fieldOf(zip, directory + 28, 2) + fieldOf(zip, directory + 30, 2) +
+                                fieldOf(zip, directory + 32, 2);
+    std::string directoryRecords;
+    for (int slot = 0; slot < records; ++slot) {
+        std::string record = zip.substr(directory, sampleRecord);
+        const std::string name = sampleEntry(slot);
+        record.replace(46, name.size(), name);   // every name of the same length
+        directoryRecords += record;
+    }
+    directoryRecords += zip.substr(directory + sampleRecord, end - directory - sampleRecord);
+    std::string shared = zip.substr(0, directory) + directoryRecords + zip.substr(end);
+    const size_t newEnd = shared.size() - 22;
+    putField(shared, newEnd + 8, static_cast<uint32_t>(records + 1), 2);
+    putField(shared, newEnd + 10, static_cast<uint32_t>(records + 1), 2);
+    putField(shared, newEnd + 12, static_cast<uint32_t>(directoryRecords.size()), 4);
+    return shared;
+}
+
+std::string zipWithSizesUnknown(const std::string& zipBytes, const char* entryName, bool storedToo)
+{
+    std::string changed = zipBytes;
+    size_t local;
+    size_t central;
+    if (!headersOf(changed, entryName, local, central))
+        return changed;
+    for (size_t sizes : {local + 18, central + 20}) {
+        putField(changed, sizes + 4, 0xFFFFFFFF, 4);
+        if (storedToo)
+            putField(changed, sizes, 0xFFFFFFFF, 4);
+    }
+    return changed;
 }

@@ -40,5 +40,12 @@ std::string zipWithMethod(const std::string& zipBytes, const char* entryName, ui
 // needed, flags, method, checksum and sizes of its local header and its
 // directory record, then its stored bytes; empty when missing.
 std::string zipRawEntryOf(const std::string& zipBytes, const char* entryName);
+// A module zip whose sample records 0 .. records - 1 all name one local
+// header: one deflate stream of `wav`, read once for every record.
+std::string zipWithSharedSampleStream(int records, const std::string& wav);
+// The zip with the named entry's sizes, in its directory record and its local
+// header, declared as 0xFFFFFFFF without a zip64 field: the inflated size
+// always, the stored size too when `storedToo`.
+std::string zipWithSizesUnknown(const std::string& zipBytes, const char* entryName, bool storedToo);
 // A zip of one entry, as bytes.
 std::string zipOfOneEntry(const char* entryName, const std::string& content);
