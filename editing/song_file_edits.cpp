@@ -41,7 +41,7 @@ int loadSong(TesselSongEditing& editing, const std::string& path)
     if (!engine)
         return kSongLoadFailed;
     const int result = engine->loadModule(path);
-    if (result == kSongLoadFailed || result == kSongLoadedNothing)
+    if (result <= kSongLoadedNothing)
         engine->followHostAgain();
     else
         editing.song().markUnedited();

@@ -14,6 +14,8 @@ class TesselSongEditing;
 // What loadSong answers besides the importers' own results.
 constexpr int kSongLoadFailed = 0;     // the song lock not had, or the file ended early
 constexpr int kSongLoadedNothing = 1;  // no kind of song file, or no song in it
+// And the engine's kSongLoadTooLarge (-1): more than the machine can hold,
+// the status line saying how much.
 
 // An empty song in the song's place. False, nothing erased, when the lock
 // stayed busy; the song then plays on with a playing host.

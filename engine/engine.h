@@ -154,7 +154,11 @@ public:
     bool saveModuleInMemory(std::vector<uint8_t>& bytes);
     // Loads any song file into module (null: the song): 0 nothing loaded (the
     // document ended early, or the song lock not had in 1000 ms), 1 no
-    // loadable kind or no song in it, 2 loaded, or the importer's result.
+    // loadable kind or no song in it, 2 loaded, or the importer's result;
+    // kSongLoadTooLarge (-1) when the song needs more memory than the
+    // machine can give, weighed before it is read (the song in place
+    // counted, which stays until the new one is in) or met by a refused
+    // allocation while it is read: the status line then says so.
     // All or nothing: the file is read apart, and only a whole song takes the
     // module's place (playback stopped); any other result leaves the module,
     // its file name and playback as they were. The song lock is held only

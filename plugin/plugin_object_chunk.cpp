@@ -7,6 +7,8 @@
 // plug-in's deletion.
 #include "plugin/plugin_object.h"
 
+#include "engine/song_files/module_file.h"
+
 #include "model/sample/unread_samples.h"
 #include "platform/system/folders.h"
 #include "platform/system/process_files.h"
@@ -200,7 +202,9 @@ VstInt32 TesselPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset)
         // The temporary file is never the song's name, whatever the loader did.
         if (file && engine.song.songPath == file->path())
             engine.song.songPath.clear();
-        platform::setStatusText("Loading from host... failed.");
+        // A song too large for the machine was refused with its reason on the status line.
+        if (loaded != kSongLoadTooLarge)
+            platform::setStatusText("Loading from host... failed.");
     }
     logUsageAction(kCmdHostLoad, result);
     return result;

@@ -83,7 +83,9 @@ void TesselFileCommands::openModule()
     if (editor_.patternEditorPage())
         editor_.patternEditorPage()->resetView();
     const int result = loadSong(editing, path);
-    if (result == kSongLoadFailed) {
+    if (result == kSongLoadTooLarge) {
+        platform::setFileMessage("Loading... failed.");   // the status line says why
+    } else if (result == kSongLoadFailed) {
         report("Loading... failed.");
     } else if (result == kSongLoadedNothing) {
         platform::setFileMessage("Loading... error.");
@@ -135,7 +137,11 @@ void TesselFileCommands::saveModule(int32_t saveAs)
     editor_.drawToolbarNow();
     const bool saved = saveSongTo(path);
     editor_.usageLog().logCommand(kCmdSaveModule, saved ? 1 : 0);
-    report(saved ? "Saving... complete." : "Saving... failed.");
+    // A save refused for a reason of its own says it on the status line.
+    if (!saved && platform::statusText().rfind("Saving failed:", 0) == 0)
+        platform::setFileMessage("Saving... failed.");
+    else
+        report(saved ? "Saving... complete." : "Saving... failed.");
     keepModuleFolder(path);
     editor_.drawNow(editor_.currentPage());
 }

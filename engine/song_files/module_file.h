@@ -9,6 +9,11 @@
 // ".zip" already (in any letter case).
 std::string moduleSavePath(const std::string& path);
 
+// loadModule's answer for a song that needs more memory than the machine
+// can give (weighed before it is read, or refused an allocation while it was
+// read): nothing is loaded, and the status line says what it needs.
+constexpr int kSongLoadTooLarge = -1;
+
 // Whether a song file of this kind (`songFileKind`) that the load answered
 // with `result` is now the song: an XM file may lack some samples and still
 // be one; any other result below 2 left the song as it was.

@@ -13,14 +13,57 @@
 #include "model/import/mod_import.h"
 #include "model/import/s3m_import.h"
 #include "model/import/xm_import.h"
+#include "model/zip/module_load_cost.h"
 #include "model/zip/zip_archive.h"
 #include "model/zip/zip_helpers.h"
 #include "platform/status_text.h"
+#include "platform/system/memory_room.h"
 
 #include <cstdio>
 #include <memory>
+#include <new>
 
 namespace {
+
+// Left to the program beside the loaded song: the song's exchange, its
+// timing lists, the editor, a save's working buffers.
+constexpr uint64_t kRoomLeftBesideTheSong = 64u << 20;
+// An imported module's samples are stored in it as 8-bit values at the
+// most compact, each a float in memory.
+constexpr uint64_t kImportGrowth = 4;
+
+std::string memoryText(uint64_t bytes)
+{
+    char text[32];
+    if (bytes >= (1000u << 20))
+        std::snprintf(text, sizeof text, "%.1f GB", static_cast<double>(bytes) / 1e9);
+    else
+        std::snprintf(text, sizeof text, "%.0f MB", static_cast<double>(bytes) / 1e6);
+    return text;
+}
+
+// What reading the file of that kind will hold in memory at most: a module
+// file weighed from its archive's directory, another module by its size.
+uint64_t loadCost(int kind, const std::string& path, ZipArchive& archive)
+{
+    if (kind == 1)
+        return moduleLoadCost(archive);
+    return kind >= 2 && kind <= 5 ? fileSize(path.c_str()) * kImportGrowth : 0;
+}
+
+// Whether the machine can give what the load needs beside what the process
+// holds already (the song in place among it, which stays until the new one
+// has taken its place); when not, the status line says so.
+bool roomToLoad(uint64_t need)
+{
+    const uint64_t room = platform::memoryRoom();
+    if (room >= kRoomLeftBesideTheSong && need <= room - kRoomLeftBesideTheSong)
+        return true;
+    const std::string text = "Loading failed: the song needs " + memoryText(need) + " of memory, " +
+                             memoryText(room) + " is free.";
+    platform::setStatusText(text.c_str());
+    return false;
+}
 
 // The document and every sample read from their places in the opened
 // archive; 0 when the document cannot be read.
@@ -69,26 +112,42 @@ int TesselEngine::loadSong(int kind, const std::string& path, ZipArchive& archiv
     // The readers leave the document version and the pattern defaults
     // process-wide; a refused load must leave them as they were.
     const SharedReadState shared;
-    auto loaded = std::make_unique<TesselModule>();
-    int result;
-    switch (kind) {
-    case 1: result = readModuleArchive(archive, *loaded); break;
-    case 2: result = importImpulseTracker(path, loaded.get()); break;
-    case 3: result = importScreamTracker3(path, loaded.get()); break;
-    case 4: result = importFastTracker(path, loaded.get()); break;
-    case 5: result = importMod(path, loaded.get()); break;
-    default: result = 1; break;
+    if (!roomToLoad(loadCost(kind, path, archive)))
+        return kSongLoadTooLarge;
+    // Any allocation refused while the song is read refuses the whole song:
+    // a sample left out for want of memory would be lost at the next save.
+    const uint64_t refusedBefore = platform::refusedAllocations();
+    std::unique_ptr<TesselModule> loaded;
+    std::unique_ptr<TesselTimingLists> lists;
+    int result = 0;
+    try {
+        loaded = std::make_unique<TesselModule>();
+        switch (kind) {
+        case 1: result = readModuleArchive(archive, *loaded); break;
+        case 2: result = importImpulseTracker(path, loaded.get()); break;
+        case 3: result = importScreamTracker3(path, loaded.get()); break;
+        case 4: result = importFastTracker(path, loaded.get()); break;
+        case 5: result = importMod(path, loaded.get()); break;
+        default: result = 1; break;
+        }
+        if (songLoadIsWhole(kind, result)) {
+            // Made ready, and its timing lists built, while it is still ours alone.
+            prepareIncomingSong(*loaded);
+            if (own)
+                lists = std::make_unique<TesselTimingLists>(*loaded);
+        }
+    } catch (const std::bad_alloc&) {
+        platform::noteRefusedAllocation();
+    }
+    if (platform::refusedAllocations() != refusedBefore) {
+        platform::setStatusText("Loading failed: there is not enough memory for the song.");
+        result = kSongLoadTooLarge;
     }
     if (!songLoadIsWhole(kind, result)) {
         shared.restore();
         return result;
     }
 
-    // Made ready, and its timing lists built, while it is still ours alone.
-    prepareIncomingSong(*loaded);
-    std::unique_ptr<TesselTimingLists> lists;
-    if (own)
-        lists = std::make_unique<TesselTimingLists>(*loaded);
     // A preview load must not redirect the song's next save. An import
     // replaces the song with one that has no module file yet, as New Module
     // does: the next Save must ask for a name, never write over the module

@@ -12,6 +12,7 @@
 #include "model/zip/zip_helpers.h"
 #include "model/zip/zip_writer.h"
 #include "model/sample/sample_audio_entry.h"
+#include "platform/status_text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -99,8 +100,13 @@ std::unique_ptr<TesselModule> songCopy(TesselEngine& engine)
 bool carryOver(const std::string& path, const SaveTemporaries& temp, ZipWriter& archive)
 {
     ZipArchive replaced;
-    if (!replaced.open(path))
-        return true;   // not a module file: nothing of it to keep
+    if (!replaced.open(path)) {
+        // Not an archive: nothing of it to keep. An archive whose entries
+        // cannot all be reached is not written over: they would be lost.
+        if (replaced.damaged())
+            platform::setStatusText("Saving failed: the file there is a damaged zip; it is left as it was.");
+        return !replaced.damaged();
+    }
     ZipEntryList referenced;
     zipModuleSampleNames(replaced, referenced);
 

@@ -1,6 +1,7 @@
 #include "model/audio_files/memory_file.h"
 
 #include "platform/system/aligned_memory.h"
+#include "platform/system/memory_room.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,7 @@ bool TesselMemoryFile::load(const std::string& path, uint32_t wanted)
     // One byte more so that an empty file still gets a buffer.
     data = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(wanted) + 1));
     if (!data) {
+        platform::noteRefusedAllocation();
         std::fclose(file);
         return false;
     }
@@ -75,8 +77,10 @@ bool TesselMemoryFile::allocate(uint32_t count)
 {
     free();
     data = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(count) + 1));
-    if (!data)
+    if (!data) {
+        platform::noteRefusedAllocation();
         return false;
+    }
     size = count;
     end = data + size;
     position = data;

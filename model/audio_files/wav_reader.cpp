@@ -203,6 +203,21 @@ bool TesselSample::readWav(TesselMemoryFile& image, TesselWavLoopInfo* loopInfo)
     return true;
 }
 
+uint64_t wavAudioBytesAtMost(const uint8_t* leading, size_t size, uint64_t imageSize)
+{
+    TesselMemoryFile image;
+    uint32_t formatSize = 0;
+    int bytesPerValue = 1;
+    if (image.assign(leading, static_cast<uint32_t>(std::min<size_t>(size, kFormatChunkSize + 64))) &&
+        readRiffStart(image, formatSize)) {
+        const WavFormat format = readFormat(image, formatSize);
+        if (format.isReadable())
+            bytesPerValue = format.bytesPerStoredSample();
+    }
+    constexpr uint64_t kMostValues = uint64_t{kMaxSampleChannels} * kMaxWavFrames;
+    return std::min<uint64_t>(imageSize / static_cast<uint64_t>(bytesPerValue), kMostValues) * sizeof(float);
+}
+
 bool readWavImageFrom(TesselSample& sample, TesselMemoryFile& image, const std::string& sourcePath)
 {
     image.position = image.data;

@@ -2,6 +2,7 @@
 // Reading WAV images into sample slots (the operations themselves are members
 // of TesselSample).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,12 @@ class TesselSample;
 // For an extensible chunk, the tag its sub-format stands for (0xFFFE when
 // none).
 uint16_t wavFormatTag(const std::string& path);
+
+// What a WAV image of `imageSize` bytes that begins with `leading` can give
+// a slot as audio, at most, in bytes: a float for every value it can hold
+// (four bytes for each of its bytes when the leading bytes do not tell its
+// format), never more than the longest audio of two channels.
+uint64_t wavAudioBytesAtMost(const uint8_t* leading, size_t size, uint64_t imageSize);
 
 // Reads a decoded image into the slot; on success the slot's file name is the
 // last component of the source path. The image is freed in every case.

@@ -3,6 +3,7 @@
 // over paths that add one entry each.
 
 #include "model/zip/zip_archive.h"
+#include "model/zip/zip_end.h"
 #include "model/zip/zip_helpers.h"
 #include "model/zip/zip_memory_io.h"
 #include "model/zip/zip_writer.h"
@@ -85,7 +86,72 @@ bool ZipWriter::close()
         return false;
     const bool closed = zipClose(archive_, nullptr) == ZIP_OK;
     archive_ = nullptr;
-    return closed && !failed_ && putHeaderFieldsBack();
+    return closed && !failed_ && countEntriesInZip64() && putHeaderFieldsBack();
+}
+
+bool ZipWriter::countEntriesInZip64()
+{
+    // minizip writes 0xFFFF as the count of more entries and no zip64 end
+    // record unless an offset needs one; readers that trust the count
+    // (minizip among them, where a zip64 record exists) then stop early.
+    if (entries_ < 0xFFFF)
+        return true;
+    FILE* file = path_.empty() ? nullptr : std::fopen(path_.c_str(), "r+b");
+    if (!path_.empty() && !file)
+        return false;
+    auto readAt = [&](uint64_t at, void* into, size_t n) {
+        if (!file) {
+            if (at > memory_.size() || n > memory_.size() - at)
+                return false;
+            std::memcpy(into, memory_.data() + at, n);
+            return true;
+        }
+        return fseeko(file, static_cast<off_t>(at), SEEK_SET) == 0 && std::fread(into, 1, n, file) == n;
+    };
+    auto writeAt = [&](uint64_t at, const uint8_t* from, size_t n) {
+        if (!file) {
+            if (at + n > memory_.size())
+                memory_.resize(at + n);
+            std::memcpy(memory_.data() + at, from, n);
+            return true;
+        }
+        return fseeko(file, static_cast<off_t>(at), SEEK_SET) == 0 && std::fwrite(from, 1, n, file) == n;
+    };
+    uint64_t size = memory_.size();
+    if (file)
+        size = fseeko(file, 0, SEEK_END) == 0 ? static_cast<uint64_t>(ftello(file)) : 0;
+    ZipEnd end;
+    bool ok = findZipEnd(readAt, size, end);
+    uint8_t record[56] = {};
+    if (ok && end.zip64) {
+        // minizip wrote one for an offset, with its own count: ours stands.
+        const uint64_t at = end.directoryOffset + end.directorySize + end.bytesBefore;
+        putZipField(record, static_cast<uint64_t>(entries_), 8);
+        ok = writeAt(at + 24, record, 8) && writeAt(at + 32, record, 8);
+    } else if (ok) {
+        // The zip64 end record and its locator go before the end record,
+        // which stays as minizip wrote it.
+        const uint64_t at = end.directoryOffset + end.directorySize + end.bytesBefore;
+        uint8_t endRecord[22];
+        ok = size - at == sizeof endRecord && readAt(at, endRecord, sizeof endRecord);
+        putZipField(record, 0x06064b50, 4);
+        putZipField(record + 4, sizeof record - 12, 8);
+        putZipField(record + 12, 45, 2);
+        putZipField(record + 14, 45, 2);
+        putZipField(record + 24, static_cast<uint64_t>(entries_), 8);
+        putZipField(record + 32, static_cast<uint64_t>(entries_), 8);
+        putZipField(record + 40, end.directorySize, 8);
+        putZipField(record + 48, end.directoryOffset, 8);
+        uint8_t locator[20] = {};
+        putZipField(locator, 0x07064b50, 4);
+        putZipField(locator + 8, end.directoryOffset + end.directorySize, 8);
+        putZipField(locator + 16, 1, 4);
+        ok = ok && writeAt(at, record, sizeof record) && writeAt(at + sizeof record, locator, sizeof locator) &&
+             writeAt(at + sizeof record + sizeof locator, endRecord, sizeof endRecord);
+    }
+    if (file && std::fclose(file) != 0)
+        ok = false;
+    return ok;
 }
 
 bool ZipWriter::putHeaderFieldsBack()
@@ -169,9 +235,12 @@ bool ZipWriter::addStored(const ZipStoredEntry& entry, const char* entryName)
     // minizip writes only its own two methods.
     const bool ownMethod = entry.method == 0 || entry.method == Z_DEFLATED;
     const auto flags = static_cast<uLong>(entry.flags & ~8u);
+    // Sizes of 4 GiB and more (or declared so) stand in zip64 fields, which
+    // minizip writes only when asked before the entry is opened.
+    const int zip64 = entry.inflatedSize >= 0xFFFFFFFF || entry.bytes.size() >= 0xFFFFFFFF ? 1 : 0;
     bool ok = zipOpenNewFileInZip4_64(archive_, entryName, &entryInfo, nullptr, 0, nullptr, 0, nullptr,
                                       ownMethod ? static_cast<int>(entry.method) : 0, 0, 1, -MAX_WBITS,
-                                      DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, flags, 0) == ZIP_OK;
+                                      DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, flags, zip64) == ZIP_OK;
     const bool opened = ok;
     for (size_t at = 0; ok && at < entry.bytes.size(); at += kZipCopyChunk) {
         const size_t n = std::min(kZipCopyChunk, entry.bytes.size() - at);

@@ -3,8 +3,10 @@
 #include "model/zip/zip_archive.h"
 
 #include "model/audio_files/memory_file.h"
+#include "model/zip/zip_end.h"
 #include "model/zip/zip_file_reader.h"
 #include "model/zip/zip_memory_io.h"
+#include "platform/system/memory_room.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,10 +21,13 @@ namespace {
 
 uint64_t readLittleEndian(const uint8_t* bytes, int n)
 {
-    uint64_t value = 0;
-    for (int i = n - 1; i >= 0; --i)
-        value = value << 8 | bytes[i];
-    return value;
+    return zipField(bytes, n);
+}
+
+// Where a directory record ends: its fixed part, name, extra field and comment.
+uint64_t recordEnd(const unz_file_pos& place, const unz_file_info& info)
+{
+    return place.pos_in_zip_directory + 46 + info.size_filename + info.size_file_extra + info.size_file_comment;
 }
 
 } // namespace
@@ -56,11 +61,17 @@ bool ZipArchive::openMemory(const void* data, size_t size)
 
 bool ZipArchive::walkDirectory()
 {
+    damaged_ = false;
     if (!archive_) {
         close();
         return false;
     }
-    findBytesBefore();
+    ZipEnd end;
+    if (!findZipEnd([this](uint64_t at, void* into, size_t n) { return readAt(at, into, n); }, archiveSize_, end)) {
+        close();
+        return false;
+    }
+    bytesBefore_ = end.bytesBefore;
     int step = unzGoToFirstFile(archive_);
     for (; step == UNZ_OK; step = unzGoToNextFile(archive_)) {
         Entry entry;
@@ -70,9 +81,17 @@ bool ZipArchive::walkDirectory()
             break;
         std::snprintf(entry.name, sizeof entry.name, "%.*s", kZipEntryNameSize - 1, full);
         entries_.push_back(entry);
+        inflateAllowance_ += std::min<uint64_t>(entry.info.uncompressed_size, kZipMaxEntrySize);
     }
-    if (step != UNZ_END_OF_LIST_OF_FILE) {
+    // An end record counting 0xFFFF entries without a zip64 record (what
+    // minizip writes for more than 65,535) has minizip walk on until a record
+    // fails: the directory then ended where the last record did.
+    const bool walkedToTheEnd = !end.zip64 && end.entries == 0xFFFF && !entries_.empty() &&
+                                recordEnd(entries_.back().place, entries_.back().info) ==
+                                    end.directoryOffset + end.directorySize;
+    if (step != UNZ_END_OF_LIST_OF_FILE && !walkedToTheEnd) {
         close();
+        damaged_ = true;
         return false;
     }
     return true;
@@ -92,7 +111,7 @@ void ZipArchive::close()
     bytesBefore_ = 0;
     archiveSize_ = 0;
     storedBytes_ = 0;
-    inflatedBytes_ = 0;
+    inflateAllowance_ = 0;
 }
 
 int32_t ZipArchive::indexOf(const char* name, int32_t from) const
@@ -120,10 +139,9 @@ bool ZipArchive::read(int32_t index, TesselMemoryFile& into, uint64_t limit, Lea
     // over as they are stored.
     if (record.compression_method != 0 && record.compression_method != Z_DEFLATED)
         return false;
-    if (declared > limit || declared > TesselMemoryFile::kMaxLoadSize ||
-        declared > kZipMaxLoadInflated - inflatedBytes_)
+    if (declared > limit || declared > TesselMemoryFile::kMaxLoadSize || declared > inflateAllowance_)
         return false;
-    inflatedBytes_ += declared;
+    inflateAllowance_ -= declared;
     // One byte more than declared, so that a stream that inflates past its
     // declared size is seen without reading it to its end.
     if (!into.allocate(static_cast<uint32_t>(declared) + 1) || unzOpenCurrentFile(archive_) != UNZ_OK) {
@@ -162,6 +180,20 @@ bool ZipArchive::read(int32_t index, TesselMemoryFile& into, uint64_t limit, Lea
     return true;
 }
 
+size_t ZipArchive::readLeading(int32_t index, uint8_t* into, size_t size)
+{
+    if (!goTo(index) || (info(index).compression_method != 0 && info(index).compression_method != Z_DEFLATED) ||
+        unzOpenCurrentFile(archive_) != UNZ_OK)
+        return 0;
+    size_t total = 0;
+    int got = 0;
+    while (total < size &&
+           (got = unzReadCurrentFile(archive_, into + total, static_cast<unsigned>(size - total))) > 0)
+        total += static_cast<size_t>(got);
+    unzCloseCurrentFile(archive_);
+    return got < 0 ? 0 : total;
+}
+
 bool ZipArchive::readAt(uint64_t offset, void* into, size_t size)
 {
     if (offset > archiveSize_ || size > archiveSize_ - offset)
@@ -184,37 +216,21 @@ bool ZipArchive::readAt(uint64_t offset, void* into, size_t size)
     return true;
 }
 
-void ZipArchive::findBytesBefore()
-{
-    // As minizip finds them: the directory ends where the end record
-    // begins, and its offset counts from the archive's own start.
-    bytesBefore_ = 0;
-    unz_global_info global;
-    uint8_t end[22];
-    if (unzGetGlobalInfo(archive_, &global) != UNZ_OK || archiveSize_ < sizeof end + global.size_comment)
-        return;
-    const uint64_t at = archiveSize_ - sizeof end - global.size_comment;
-    if (!readAt(at, end, sizeof end) || readLittleEndian(end, 4) != 0x06054b50)
-        return;
-    const uint64_t directory = readLittleEndian(end + 12, 4) + readLittleEndian(end + 16, 4);
-    bytesBefore_ = at >= directory ? at - directory : 0;
-}
-
 bool ZipArchive::storedPlace(int32_t index, uint64_t& central, uint64_t& localHeader, uint64_t& data)
 {
     // The directory record, where minizip stands when on the entry, names
     // its local header; the stored bytes follow that header's name and
-    // extra field. An archive whose offsets only zip64 records hold is not
-    // followed.
+    // extra field.
     uint8_t record[46];
     central = entries_[static_cast<size_t>(index)].place.pos_in_zip_directory + bytesBefore_;
     if (!readAt(central, record, sizeof record) || readLittleEndian(record, 4) != 0x02014b50)
         return false;
-    const uint64_t offset = readLittleEndian(record + 42, 4);
+    uint64_t offset = readLittleEndian(record + 42, 4);
+    if (offset == 0xFFFFFFFF && !zip64Offset(central, record, offset))
+        return false;
     localHeader = offset + bytesBefore_;
     uint8_t local[30];
-    if (offset == 0xFFFFFFFF || !readAt(localHeader, local, sizeof local) ||
-        readLittleEndian(local, 4) != 0x04034b50)
+    if (localHeader < offset || !readAt(localHeader, local, sizeof local) || readLittleEndian(local, 4) != 0x04034b50)
         return false;
     // The local header must agree with the record, as minizip asks of an
     // entry it reads: a copy would otherwise mend it, and the song saved
@@ -230,6 +246,30 @@ bool ZipArchive::storedPlace(int32_t index, uint64_t& central, uint64_t& localHe
         return false;
     data = localHeader + sizeof local + readLittleEndian(local + 26, 2) + readLittleEndian(local + 28, 2);
     return true;
+}
+
+bool ZipArchive::zip64Offset(uint64_t central, const uint8_t* record, uint64_t& offset)
+{
+    // The zip64 field holds, in this order, those of the inflated size, the
+    // stored size and the offset that the record gives as 0xFFFFFFFF.
+    const uint64_t extraSize = readLittleEndian(record + 30, 2);
+    std::vector<uint8_t> extra(static_cast<size_t>(extraSize));
+    if (!readAt(central + 46 + readLittleEndian(record + 28, 2), extra.data(), extra.size()))
+        return false;
+    for (size_t at = 0; at + 4 <= extra.size();) {
+        const size_t size = static_cast<size_t>(readLittleEndian(extra.data() + at + 2, 2));
+        if (readLittleEndian(extra.data() + at, 2) == 1) {
+            size_t field = at + 4;
+            for (const int sizeAt : {24, 20})
+                field += readLittleEndian(record + sizeAt, 4) == 0xFFFFFFFF ? 8 : 0;
+            if (field + 8 > at + 4 + size || field + 8 > extra.size())
+                return false;
+            offset = readLittleEndian(extra.data() + field, 8);
+            return true;
+        }
+        at += 4 + size;
+    }
+    return false;
 }
 
 bool ZipArchive::readStored(int32_t index, ZipStoredEntry& entry)
@@ -249,6 +289,7 @@ bool ZipArchive::readStored(int32_t index, ZipStoredEntry& entry)
     try {
         entry.bytes.resize(record.compressed_size);
     } catch (const std::bad_alloc&) {
+        platform::noteRefusedAllocation();
         return false;
     }
     if (!readAt(data, entry.bytes.data(), entry.bytes.size())) {

@@ -42,11 +42,15 @@ public:
     ZipArchive& operator=(const ZipArchive&) = delete;
 
     // False, and nothing open, when the file is no archive or its directory
-    // cannot be walked.
+    // cannot be walked (then damaged() says so).
     bool open(const std::string& path);
     // The same for an archive held in memory, which must outlive the opening.
     bool openMemory(const void* data, size_t size);
     void close();
+    // Whether the last opening found an archive whose directory could not
+    // be walked: not another kind of file, but one whose entries cannot all
+    // be reached.
+    bool damaged() const { return damaged_; }
 
     // The first entry of that name (compared without regard to case) from
     // `from` on, or -1.
@@ -54,6 +58,8 @@ public:
     const unz_file_info& info(int32_t index) const { return entries_[static_cast<size_t>(index)].info; }
     const char* name(int32_t index) const { return entries_[static_cast<size_t>(index)].name; }
     int32_t count() const { return static_cast<int32_t>(entries_.size()); }
+    // The archive's size in bytes, as it lies.
+    uint64_t size() const { return archiveSize_; }
 
     // Whether the first bytes of an entry (up to kLeadingBytes) begin what
     // the reader expects.
@@ -61,12 +67,19 @@ public:
     static constexpr uint64_t kLeadingBytes = 4096;
 
     // The entry inflated into `into`, its checksum tested; false when it
-    // declares more than `limit` bytes or more than the load may still
-    // inflate (kZipMaxLoadInflated), is stored by a method other than
-    // deflate, is damaged, or its leading bytes fail `leadingCheck` (then
-    // the rest is never inflated).
+    // declares more than `limit` bytes or more than the archive may still
+    // inflate, is stored by a method other than deflate, is damaged, or its
+    // leading bytes fail `leadingCheck` (then the rest is never inflated).
+    // What an archive may inflate is what its directory's records declare,
+    // each counted once (up to kZipMaxEntrySize): records that share one
+    // stream count each, and an entry read again is refused once the
+    // others' share is spent.
     bool read(int32_t index, TesselMemoryFile& into, uint64_t limit = kZipMaxEntrySize,
               LeadingCheck leadingCheck = nullptr);
+    // Up to `size` of the entry's first bytes, inflated (deflate or stored
+    // only): how many, 0 when none can be read. To weigh an entry before it
+    // is read whole; costs nothing of what the archive may inflate.
+    size_t readLeading(int32_t index, uint8_t* into, size_t size);
     // The entry as stored, whatever its method (kept set); false, and no
     // bytes, when its bytes cannot be reached, or the entries kept so far
     // would pass the archive's size with it.
@@ -83,7 +96,9 @@ private:
     };
     bool goTo(int32_t index);
     bool walkDirectory();
-    void findBytesBefore();
+    // The local header's offset that the zip64 field of the record at
+    // `central` holds; false without one.
+    bool zip64Offset(uint64_t central, const uint8_t* record, uint64_t& offset);
     // Bytes of the archive itself, as they lie.
     bool readAt(uint64_t offset, void* into, size_t size);
 
@@ -99,6 +114,7 @@ private:
     // Entries may share their bytes: what is kept as stored stays within
     // the archive's own size, however many entries point at the same bytes.
     uint64_t storedBytes_ = 0;
-    // What the reads of this load declared, refused or not once begun.
-    uint64_t inflatedBytes_ = 0;
+    bool damaged_ = false;
+    // What reads may still inflate; each read takes what it declares.
+    uint64_t inflateAllowance_ = 0;
 };

@@ -29,13 +29,14 @@ constexpr int kModuleSampleListLimit = 99; // one name per sample slot of a modu
 //   sample page loads (TesselMemoryFile::kMaxLoadSize), so that an entry the
 //   song refuses is one the page would refuse as a file too;
 // - any other entry read whole, the larger of the two.
-// All the entries that one load reads together inflate at most what the
-// largest song holds, a document and every sample slot's audio
-// (kZipMaxLoadInflated), however often the document names them.
+// All the entries that one archive's reads inflate together declare at most
+// what its directory's records declare, each record counted once, however
+// often the document names them (zip_archive.h); what a song's load holds
+// in memory is weighed against what the machine can give before it begins
+// (module_load_cost.h).
 constexpr uint64_t kZipMaxDocumentSize = 512u << 20;
 constexpr uint64_t kZipMaxSampleEntrySize = TesselMemoryFile::kMaxLoadSize;
 constexpr uint64_t kZipMaxEntrySize = kZipMaxSampleEntrySize;
-constexpr uint64_t kZipMaxLoadInflated = kZipMaxDocumentSize + kModuleSampleListLimit * kZipMaxSampleEntrySize;
 
 class ZipArchive;
 struct ZipStoredEntry;

@@ -63,6 +63,8 @@ private:
     bool opened(zipFile archive);
     void remember(const char* name);
     bool putHeaderFieldsBack();
+    // A zip64 end record holding the count of 65,535 entries and more.
+    bool countEntriesInZip64();
 
     zipFile archive_ = nullptr;
     bool failed_ = false;

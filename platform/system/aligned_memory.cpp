@@ -1,5 +1,7 @@
 #include "platform/system/aligned_memory.h"
 
+#include "platform/system/memory_room.h"
+
 #include <cstdlib>
 #include <cstddef>
 #include <sys/mman.h>
@@ -11,13 +13,18 @@ void* alignedAlloc(size_t bytes)
     if (bytes == 0)
         return nullptr;
     const size_t rounded = (bytes + kAudioAlignment - 1) / kAudioAlignment * kAudioAlignment;
-    if (rounded < bytes)
+    if (rounded < bytes) {
+        noteRefusedAllocation();
         return nullptr;
+    }
     // calloc's blocks are aligned for any fundamental type, and large ones
     // come as fresh pages the system has zeroed: no pass over the memory
     // here, which for the engine's pools was most of its construction.
     static_assert(alignof(std::max_align_t) >= kAudioAlignment);
-    return std::calloc(1, rounded);
+    void* block = std::calloc(1, rounded);
+    if (!block)
+        noteRefusedAllocation();
+    return block;
 }
 
 void alignedFree(void* p)

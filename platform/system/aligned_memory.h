@@ -5,7 +5,8 @@ namespace platform {
 
 constexpr size_t kAudioAlignment = 16;
 
-// 16-byte aligned, zero-filled; null when bytes is 0 or memory is short.
+// 16-byte aligned, zero-filled; null when bytes is 0 or memory is short
+// (a refusal noted in memory_room.h).
 void* alignedAlloc(size_t bytes);
 void alignedFree(void* p);
 
