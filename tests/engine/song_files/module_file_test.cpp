@@ -13,8 +13,74 @@
 #include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
+#include <zlib.h>
 
 namespace {
+
+void putLittleEndian(std::string& bytes, uint64_t value, int n)
+{
+    for (int i = 0; i < n; ++i)
+        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// A song file of "Module.xml" and `notes` small stored entries, as other
+// writers lay it out: the end record counts 0xFFFF entries, and it is
+// preceded by a zip64 end record holding the true count when `zip64End`
+// (zip, Python), or it is not (minizip).
+std::string zipOfManyEntries(const std::string& document, int notes, bool zip64End)
+{
+    std::string bytes;
+    std::string directory;
+    auto add = [&](const std::string& name, const std::string& content) {
+        const auto crc = crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size()));
+        std::string fields;
+        putLittleEndian(fields, 0, 2);              // flags
+        putLittleEndian(fields, 0, 2);              // stored
+        putLittleEndian(fields, 0x21u << 16, 4);    // 1980-01-01, midnight
+        putLittleEndian(fields, crc, 4);
+        putLittleEndian(fields, content.size(), 4);
+        putLittleEndian(fields, content.size(), 4);
+        putLittleEndian(fields, name.size(), 2);
+        putLittleEndian(fields, 0, 2);              // extra field
+        directory += std::string("PK\x01\x02\x14\x00\x14\x00", 8) + fields + std::string(10, '\0');
+        putLittleEndian(directory, bytes.size(), 4);
+        directory += name;
+        bytes += std::string("PK\x03\x04\x14\x00", 6) + fields + name + content;
+    };
+    add("Module.xml", document);
+    char name[32];
+    for (int i = 0; i < notes; ++i) {
+        std::snprintf(name, sizeof name, "notes/%05d.txt", i);
+        add(name, "a note of the user's, number " + std::to_string(i) + "\n");
+    }
+    const uint64_t entries = static_cast<uint64_t>(notes) + 1;
+    const uint64_t directoryAt = bytes.size();
+    bytes += directory;
+    if (zip64End) {
+        const uint64_t recordAt = bytes.size();
+        bytes += "PK\x06\x06";
+        putLittleEndian(bytes, 44, 8);
+        putLittleEndian(bytes, 45, 2);
+        putLittleEndian(bytes, 45, 2);
+        putLittleEndian(bytes, 0, 8);   // disks
+        putLittleEndian(bytes, entries, 8);
+        putLittleEndian(bytes, entries, 8);
+        putLittleEndian(bytes, directory.size(), 8);
+        putLittleEndian(bytes, directoryAt, 8);
+        bytes += "PK\x06\x07";
+        putLittleEndian(bytes, 0, 4);
+        putLittleEndian(bytes, recordAt, 8);
+        putLittleEndian(bytes, 1, 4);
+    }
+    bytes += "PK\x05\x06";
+    putLittleEndian(bytes, 0, 4);
+    putLittleEndian(bytes, std::min<uint64_t>(entries, 0xFFFF), 2);
+    putLittleEndian(bytes, std::min<uint64_t>(entries, 0xFFFF), 2);
+    putLittleEndian(bytes, directory.size(), 4);
+    putLittleEndian(bytes, directoryAt, 4);
+    putLittleEndian(bytes, 0, 2);
+    return bytes;
+}
 
 class ModuleFileTest : public EngineTest {
 protected:
@@ -260,6 +326,39 @@ TEST_F(ModuleFileTest, ModuleZippedByAnotherToolLoads)
     engine->song.tempo = 60.0;
     EXPECT_EQ(engine->loadModule(theirs), 2);
     EXPECT_DOUBLE_EQ(engine->song.tempo, 111.0);
+}
+
+// A song file holding 70,000 entries beside the song (notes a user zipped in
+// beside it), counted as minizip counts them (0xFFFF and no zip64 record)
+// and as other writers do (a zip64 end record): the song loads, and a save
+// over the file keeps every entry and archives the old document, as does
+// the next save over what it wrote, which the zip tool reads whole.
+TEST_F(ModuleFileTest, SongFilesOfSeventyThousandEntriesLoadAndSaveWhole)
+{
+    ASSERT_TRUE(outside_tools::have({"unzip"}));
+    constexpr int kNotes = 70000;
+    engine->song.tempo = 111.0;
+    std::string first = folder.file("first.zip");
+    ASSERT_TRUE(engine->saveModule(first));
+    ASSERT_TRUE(zipExtractFile(first.c_str(), folder.file("Module.xml").c_str(), "Module.xml"));
+    const std::string document = readWholeFile(folder.file("Module.xml"));
+    for (const bool zip64End : {false, true}) {
+        SCOPED_TRACE(zip64End ? "zip64 end record" : "counted 0xFFFF");
+        std::string path = folder.write(zip64End ? "zip64.zip" : "counted.zip",
+                                        zipOfManyEntries(document, kNotes, zip64End));
+        engine->song.tempo = 60.0;
+        ASSERT_EQ(engine->loadModule(path), 2);
+        EXPECT_DOUBLE_EQ(engine->song.tempo, 111.0);
+        for (int save = 1; save <= 2; ++save) {
+            ASSERT_TRUE(engine->saveModule(path)) << save;
+            const auto names = entryNames(path);
+            ASSERT_EQ(names.size(), kNotes + 2u) << save;   // "Module.xml", the notes, "Archive.zip"
+            EXPECT_EQ(names[1], "notes/00000.txt");
+            EXPECT_EQ(names[kNotes], "notes/69999.txt");
+            EXPECT_EQ(archiveNames(path).size(), static_cast<size_t>(save));
+            expectIntact(path);
+        }
+    }
 }
 
 // The largest song the editor can make, every cell of all 200 patterns of 64

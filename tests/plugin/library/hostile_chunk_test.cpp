@@ -7,11 +7,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
 
 using HostileChunkTest = StartedPluginTest;
+
+// What the machine has available, in bytes; 0 when unknown.
+uint64_t machineMemoryAvailable()
+{
+    unsigned long long kib = 0;
+    if (FILE* info = std::fopen("/proc/meminfo", "r")) {
+        char line[128];
+        while (std::fgets(line, sizeof line, info) && std::sscanf(line, "MemAvailable: %llu kB", &kib) != 1) {
+        }
+        std::fclose(info);
+    }
+    return static_cast<uint64_t>(kib) << 10;
+}
 
 // A document larger than any song writes is refused before it is inflated;
 // the song stays. Real songs whose samples are silence load, although they
@@ -116,6 +130,74 @@ TEST_F(HostileChunkTest, EntriesOfOtherMethodsTravelOnAndTheReadableOfTwoWins)
         EXPECT_TRUE(audio.size() > 44 && audio.substr(44) == second.substr(44)) << round;
         ASSERT_EQ(host().setChunk(saved), 2);
         saved = host().chunk();
+    }
+}
+
+// Hostile archives that a load must weigh or keep whole. Records of the
+// directory that share one deflate stream each count as the audio they
+// give: a few load, every slot whole, but 99 of a WAV of 128 MiB, 50 GB as
+// floats, are refused before any is read, the song in place kept. Sample
+// entries that declare 0xFFFFFFFF bytes without a zip64 field (bzip2,
+// deflate, stored) travel on byte for byte, declared so in zip64 fields, as
+// does the bzip2 sample of an archive with bytes before and after it, through
+// every later chunk.
+TEST_F(HostileChunkTest, SharedStreamsAreWeighedAndUndeclaredSizesTravelWhole)
+{
+    if (machineMemoryAvailable() > (48ull << 30))
+        GTEST_SKIP() << "this machine could hold 50 GB of samples";
+    const std::string song = zipOfEntries(samplesAndDocument(2, noiseWav(3000)));
+    ASSERT_EQ(host().setChunk(song), 2);
+    const auto kept = zipEntriesOf(host().chunk());
+    ASSERT_EQ(kept.size(), 3u);
+    {
+        const std::string shared = zipWithSharedSampleStream(99, silentWav8((1u << 26) - 7, 2));
+        ASSERT_LT(shared.size(), 200u << 10);
+        const long start = residentPeakKiB(true);
+        EXPECT_EQ(host().setChunk(shared), 0);
+        EXPECT_LT(residentPeakKiB(false) - start, 64L << 10);
+        EXPECT_TRUE(zipEntriesOf(host().chunk()) == kept);
+    }
+    const std::string wav = noiseWav(2000);
+    ASSERT_EQ(host().setChunk(zipWithSharedSampleStream(3, wav)), 2);
+    const std::string three = host().chunk();
+    for (int slot = 0; slot < 3; ++slot) {
+        const std::string audio = zipEntryOf(three, sampleEntry(slot).c_str());
+        EXPECT_TRUE(audio.size() == wav.size() && audio.substr(44) == wav.substr(44)) << slot;
+    }
+
+    // Slot 0 bzip2, slot 1 deflated, slot 2 stored, each declaring 0xFFFFFFFF
+    // bytes; slot 3 a sample as any.
+    std::string undeclared = zipOfEntries(samplesAndDocument(4, wav));
+    undeclared = zipWithMethod(undeclared, sampleEntry(0).c_str(), 12);
+    undeclared = zipWithMethod(undeclared, sampleEntry(2).c_str(), 0);
+    // The same song with bytes before it (a program it was appended to) and after it.
+    const std::string framed = std::string(1000, 'x') + zipWithMethod(zipOfEntries(samplesAndDocument(4, wav)),
+                                                                         sampleEntry(0).c_str(), 12) +
+                               std::string(500, 'y');
+    std::string came[3];
+    for (int slot = 0; slot < 3; ++slot) {
+        undeclared = zipWithSizesUnknown(undeclared, sampleEntry(slot).c_str(), false);
+        came[slot] = zipStoredEntryOf(undeclared, sampleEntry(slot).c_str());
+        ASSERT_NE(came[slot].find("/4294967295/"), std::string::npos) << slot;
+    }
+    const std::string framedCame = zipStoredEntryOf(framed.substr(1000, framed.size() - 1500), sampleEntry(0).c_str());
+    const std::string* const chunks[] = {&undeclared, &framed};
+    for (const std::string* chunk : chunks) {
+        ASSERT_EQ(host().setChunk(*chunk), 2);
+        std::string saved = host().chunk();
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_FALSE(saved.empty()) << round;
+            if (chunk == &framed) {
+                EXPECT_TRUE(zipStoredEntryOf(saved, sampleEntry(0).c_str()) == framedCame) << round;
+            } else {
+                for (int slot = 0; slot < 3; ++slot)
+                    EXPECT_TRUE(zipStoredEntryOf(saved, sampleEntry(slot).c_str()) == came[slot]) << round << slot;
+            }
+            const std::string audio = zipEntryOf(saved, sampleEntry(3).c_str());
+            EXPECT_TRUE(audio.size() == wav.size() && audio.substr(44) == wav.substr(44)) << round;
+            ASSERT_EQ(host().setChunk(saved), 2) << round;
+            saved = host().chunk();
+        }
     }
 }
 

@@ -1,0 +1,44 @@
+// The library in a host process under an address-space limit (`ulimit -v`),
+// started apart with the limit of its own (tests/plugin/limited).
+#include "library/song_bytes.h"
+#include "library/zip_bytes.h"
+#include "model/scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// A song of 99 samples, 400 MB as floats, reloaded under a limit of 800 MiB
+// that holds it once but not twice beside the host: the second load, while
+// the first song is in place, is refused whole, and every chunk taken back
+// holds all 99 samples. (Refused, or loaded with all of them; never loaded
+// without some.)
+TEST(MemoryLimitTest, ASongReloadedUnderALimitKeepsEverySample)
+{
+#ifdef QB_SANITIZED_BUILD
+    GTEST_SKIP() << "the sanitizers' shadow memory takes more address space than any limit leaves";
+#endif
+    const ScratchFolder folder;
+    const std::string chunk =
+        folder.write("song.zip", zipOfEntries(samplesAndDocument(99, silentWav8((1u << 20) - 44))));
+    const std::string command =
+        std::string(QB_CHUNK_UNDER_LIMIT) + " '" + QB_PLUGIN_LIBRARY + "' 800 '" + chunk + "'";
+    FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    int firstAnswer = -2;
+    int firstSamples = -2;
+    int secondAnswer = -2;
+    int secondSamples = -2;
+    const int read = std::fscanf(child, "%d %d %d %d", &firstAnswer, &firstSamples, &secondAnswer, &secondSamples);
+    EXPECT_EQ(pclose(child), 0);
+    ASSERT_EQ(read, 4);
+    EXPECT_EQ(firstAnswer, 2);
+    EXPECT_EQ(firstSamples, 99);
+    EXPECT_TRUE(secondAnswer == 0 || secondAnswer == 2) << secondAnswer;
+    EXPECT_EQ(secondSamples, 99);
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+// A host of its own process under an address-space limit, as `ulimit -v`
+// sets one: loads the library, hands it a song (effSetChunk), takes it back
+// (effGetChunk), hands that in again while the song is still loaded and
+// takes it back once more. Prints the two answers of effSetChunk and the
+// "Sample %.3d.wav" records of each chunk taken back (-1 when refused):
+//
+//   chunk_under_limit LIBRARY LIMIT_MIB CHUNK_FILE
+#include "vst2/effect_record.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <string>
+#include <sys/resource.h>
+
+namespace {
+
+VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float)
+{
+    return opcode == audioMasterVersion ? 2400 : (opcode == audioMasterGetSampleRate ? 44100 : 0);
+}
+
+int sampleRecordsIn(const std::string& chunk)
+{
+    int count = 0;
+    for (size_t at = chunk.find("PK\x01\x02"); at != std::string::npos; at = chunk.find("PK\x01\x02", at + 4))
+        count += at + 53 <= chunk.size() && chunk.compare(at + 46, 7, "Sample ") == 0;
+    return count;
+}
+
+std::string readFile(const char* path)
+{
+    std::string bytes;
+    if (FILE* file = std::fopen(path, "rb")) {
+        char buffer[65536];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+            bytes.append(buffer, got);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4)
+        return 2;
+    std::string chunk = readFile(argv[3]);
+    const rlim_t limit = static_cast<rlim_t>(std::atol(argv[2])) << 20;
+    const rlimit wanted{limit, limit};
+    if (chunk.empty() || setrlimit(RLIMIT_AS, &wanted) != 0)
+        return 2;
+    void* library = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+    using Main = AEffect* (*)(audioMasterCallback);
+    auto entry = library ? reinterpret_cast<Main>(dlsym(library, "main")) : nullptr;
+    AEffect* effect = entry ? entry(hostCallback) : nullptr;
+    if (!effect)
+        return 3;
+    auto dispatch = [effect](VstInt32 opcode, VstIntPtr value = 0, void* ptr = nullptr) {
+        return effect->dispatcher(effect, opcode, 0, value, ptr, 0.0f);
+    };
+    dispatch(effOpen);
+    for (int round = 0; round < 2; ++round) {
+        const VstIntPtr answer = dispatch(effSetChunk, static_cast<VstIntPtr>(chunk.size()), chunk.data());
+        void* data = nullptr;
+        const VstIntPtr size = dispatch(effGetChunk, 0, &data);
+        chunk = size > 0 ? std::string(static_cast<const char*>(data), static_cast<size_t>(size)) : std::string();
+        std::printf("%ld %d ", static_cast<long>(answer), chunk.empty() ? -1 : sampleRecordsIn(chunk));
+        if (chunk.empty())
+            break;
+    }
+    std::printf("\n");
+    dispatch(effClose);
+    return 0;
+}
