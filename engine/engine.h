@@ -150,8 +150,8 @@ public:
     // without it), written after the lock is let go.
     bool saveModule(std::string& path);
     // The same module file built in memory, for the plug-in's chunk where no
-    // folder can be written.
-    bool saveModuleInMemory(std::vector<uint8_t>& bytes);
+    // folder can be written; of a module apart (a preview's) when given.
+    bool saveModuleInMemory(std::vector<uint8_t>& bytes, TesselModule* module = nullptr);
     // Loads any song file into module (null: the song): 0 nothing loaded (the
     // document ended early, or the song lock not had in 1000 ms), 1 no
     // loadable kind or no song in it, 2 loaded, or the importer's result;
@@ -168,8 +168,9 @@ public:
     int loadModule(const std::string& path, TesselModule* module = nullptr);
     int loadModuleFile(const std::string& path, TesselModule* module = nullptr);
     // loadModule of a module file held in memory (the plug-in's chunk where
-    // no folder can be written), into the song; the song keeps no file name.
-    int loadModuleFromMemory(const void* data, size_t size);
+    // no folder can be written), into the song (the song keeps no file name)
+    // or a module apart.
+    int loadModuleFromMemory(const void* data, size_t size, TesselModule* module = nullptr);
     int importImpulseTracker(const std::string& path, TesselModule* module = nullptr);
     int importFastTracker(const std::string& path, TesselModule* module = nullptr);
     int importScreamTracker3(const std::string& path, TesselModule* module = nullptr);

@@ -1,17 +1,26 @@
-// The module file as the plug-in's chunk carries it: the input is written to
-// a file of its own and loaded into an engine's song as setChunk does, saved
-// again as getChunk does and the saved file loaded once more. A loaded chunk
-// must save, what it saved must load again, and saving that gives the same
-// entries and the same document: whatever the plug-in accepts, its own chunk
-// of it is accepted again and holds the same song.
+// The module file as the plug-in's chunk carries it: the input is loaded
+// into an engine's song as setChunk does where no folder can be written,
+// from memory, saved again as getChunk does there and the saved chunk loaded
+// once more. A loaded chunk must save, what it saved must load again, and
+// saving that gives the same entries and the same document: whatever the
+// plug-in accepts, its own chunk of it is accepted again and holds the same
+// song.
 //
 // The mutator knows the container: it takes the zip apart with minizip,
 // changes one thing (an entry's bytes, a number of the song document, an
 // extra field, the entries' names and order, how an entry is stored) and
 // zips the entries up again; now and then it changes the zip's bytes as they
 // are, so that damaged directories and headers are searched too.
+//
+// Everything stays in memory, in a module of each input's own: what one
+// input allocates it frees, so that libFuzzer need not run it twice to look
+// for a leak. The machine the
+// loads are weighed against is a small one (kFuzzMemoryRoom), so that an
+// input declaring gigabytes of audio is refused at once instead of read.
 
 #include "engine/engine.h"
+#include "model/zip/zip_memory_io.h"
+#include "platform/system/memory_room.h"
 
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
@@ -24,9 +33,9 @@
 #include <cstring>
 #include <random>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <strings.h>
-#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
@@ -35,46 +44,15 @@ extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 namespace {
 
 constexpr size_t kMaxInput = 1u << 20;
+constexpr uint64_t kFuzzMemoryRoom = 256u << 20;
 
-// One folder for the whole run; the engine's temporary files go beside the
-// files in it and are removed again.
-char folderPath[] = "/tmp/qb-fuzz-chunk-XXXXXX";
-
-std::string inFolder(const char* name)
+// minizip over the bytes given, read in place.
+unzFile openInMemory(ZipMemoryArchive& archive, const uint8_t* data, size_t size)
 {
-    static const bool made = [] {
-        if (!mkdtemp(folderPath))
-            return false;
-        std::atexit([] {
-            for (const char* leftover : {"chunk.zip", "saved.zip", "mutate.zip"})
-                std::remove((std::string(folderPath) + "/" + leftover).c_str());
-            rmdir(folderPath);
-        });
-        return true;
-    }();
-    return std::string(made ? folderPath : "/tmp") + "/" + name;
-}
-
-bool writeFile(const std::string& path, const uint8_t* data, size_t size)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    return std::fclose(file) == 0 && written;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::string bytes;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[16384];
-        size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-            bytes.append(buffer, got);
-        std::fclose(file);
-    }
-    return bytes;
+    archive.data = data;
+    archive.size = size;
+    zlib_filefunc64_def functions = zipMemoryFunctions();
+    return unzOpen2_64(&archive, &functions);
 }
 
 struct Entry {
@@ -87,10 +65,8 @@ struct Entry {
 // The entries of the zip, inflated; false when minizip cannot take it apart.
 bool unpack(const uint8_t* data, size_t size, std::vector<Entry>& entries)
 {
-    const std::string path = inFolder("mutate.zip");
-    if (!writeFile(path, data, size))
-        return false;
-    unzFile zip = unzOpen(path.c_str());
+    ZipMemoryArchive archive;
+    unzFile zip = openInMemory(archive, data, size);
     if (!zip)
         return false;
     int step = unzGoToFirstFile(zip);
@@ -114,11 +90,12 @@ bool unpack(const uint8_t* data, size_t size, std::vector<Entry>& entries)
     return step == UNZ_END_OF_LIST_OF_FILE && !entries.empty();
 }
 
-// The entries' names and the document of a saved file.
-std::string savedSong(const std::string& path)
+// The entries' names and the document of a saved chunk.
+std::string savedSong(const std::vector<uint8_t>& chunk)
 {
     std::string song;
-    unzFile zip = unzOpen(path.c_str());
+    ZipMemoryArchive archive;
+    unzFile zip = openInMemory(archive, chunk.data(), chunk.size());
     if (!zip)
         return song;
     for (int step = unzGoToFirstFile(zip); step == UNZ_OK; step = unzGoToNextFile(zip)) {
@@ -140,11 +117,13 @@ std::string savedSong(const std::string& path)
     return song;
 }
 
-std::string pack(const std::vector<Entry>& entries)
+std::vector<uint8_t> pack(const std::vector<Entry>& entries)
 {
-    const std::string path = inFolder("mutate.zip");
-    std::remove(path.c_str());
-    zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+    std::vector<uint8_t> bytes;
+    ZipMemoryArchive archive;
+    archive.buffer = &bytes;
+    zlib_filefunc64_def functions = zipMemoryFunctions();
+    zipFile zip = zipOpen2_64(&archive, APPEND_STATUS_CREATE, nullptr, &functions);
     if (!zip)
         return {};
     for (const Entry& entry : entries) {
@@ -157,7 +136,7 @@ std::string pack(const std::vector<Entry>& entries)
         zipCloseFileInZip(zip);
     }
     zipClose(zip, nullptr);
-    return readFile(path);
+    return bytes;
 }
 
 // A number of the document replaced by one from the edges of what is read.
@@ -243,7 +222,7 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
     if (random() % 8 == 0 || !unpack(data, size, entries))
         return LLVMFuzzerMutate(data, size, maxSize);
     changeEntries(entries, random, maxSize);
-    const std::string zip = pack(entries);
+    const std::vector<uint8_t> zip = pack(entries);
     if (zip.empty() || zip.size() > maxSize)
         return LLVMFuzzerMutate(data, size, maxSize);
     std::memcpy(data, zip.data(), zip.size());
@@ -254,26 +233,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > kMaxInput)
         return 0;
-    static TesselEngine* engine = new TesselEngine;
-    const std::string chunk = inFolder("chunk.zip");
-    if (!writeFile(chunk, data, size))
-        return 0;
-    const int loaded = engine->loadModule(chunk);
-    std::remove(chunk.c_str());
+    static TesselEngine* engine = [] {
+        platform::capMemoryRoom(kFuzzMemoryRoom);
+        return new TesselEngine;
+    }();
+    // A module apart, as a preview loads one: the same reading and writing
+    // without the timing lists and the exchange the playing song needs.
+    const auto song = std::make_unique<TesselModule>(engine);
+    const int loaded = engine->loadModuleFromMemory(data, size, song.get());
     if (loaded < 2)
         return 0;
-    std::string saved = inFolder("saved.zip");
-    if (!engine->saveModule(saved))
+    std::vector<uint8_t> saved;
+    if (!engine->saveModuleInMemory(saved, song.get()))
         __builtin_trap();   // a song that loaded must save
     const std::string first = savedSong(saved);
     // Our own chunk of it loads again, however far it deflates, and saves as
     // the same song.
-    if (engine->loadModule(saved) < 2)
+    if (engine->loadModuleFromMemory(saved.data(), saved.size(), song.get()) < 2)
         __builtin_trap();
-    std::remove(saved.c_str());
-    saved = inFolder("saved.zip");
-    if (!engine->saveModule(saved) || savedSong(saved) != first)
+    std::vector<uint8_t> again;
+    if (!engine->saveModuleInMemory(again, song.get()) || savedSong(again) != first)
         __builtin_trap();
-    std::remove(saved.c_str());
     return 0;
 }

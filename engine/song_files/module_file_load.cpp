@@ -96,11 +96,11 @@ int TesselEngine::loadModule(const std::string& path, TesselModule* module)
     return loadSong(kind, path, archive, module);
 }
 
-int TesselEngine::loadModuleFromMemory(const void* data, size_t size)
+int TesselEngine::loadModuleFromMemory(const void* data, size_t size, TesselModule* module)
 {
     ZipArchive archive;
     const int kind = archive.openMemory(data, size) && archive.indexOf("Module.xml") >= 0 ? kModuleZip : kModuleNone;
-    return loadSong(kind, std::string(), archive, nullptr);
+    return loadSong(kind, std::string(), archive, module);
 }
 
 int TesselEngine::loadSong(int kind, const std::string& path, ZipArchive& archive, TesselModule* module)

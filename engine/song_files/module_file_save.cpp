@@ -80,12 +80,12 @@ bool samplesStored(const TesselModule& song, const ZipWriter& archive)
 
 // The song's copy, made at one instant, or null when the lock was refused or
 // the song is too large to copy now.
-std::unique_ptr<TesselModule> songCopy(TesselEngine& engine)
+std::unique_ptr<TesselModule> songCopy(TesselEngine& engine, TesselModule& song)
 {
     std::unique_ptr<TesselModule> copy;
     try {
         copy = std::make_unique<TesselModule>(&engine);
-        if (snapshotSong(engine.song, *copy, editLockWaitMs) != TesselSnapshotResult::kWhole)
+        if (snapshotSong(song, *copy, editLockWaitMs) != TesselSnapshotResult::kWhole)
             copy.reset();
     } catch (const std::bad_alloc&) {
         copy.reset();
@@ -148,7 +148,7 @@ bool carryOver(const std::string& path, const SaveTemporaries& temp, ZipWriter& 
 bool TesselEngine::saveModule(std::string& path)
 {
     path = moduleSavePath(path);
-    const std::unique_ptr<TesselModule> copy = songCopy(*this);
+    const std::unique_ptr<TesselModule> copy = songCopy(*this, song);
     if (!copy)
         return false;   // the file stays as it was
     const SaveTemporaries temp(path);
@@ -162,9 +162,9 @@ bool TesselEngine::saveModule(std::string& path)
     return archive.close() && std::rename(temp.archive.c_str(), path.c_str()) == 0;
 }
 
-bool TesselEngine::saveModuleInMemory(std::vector<uint8_t>& bytes)
+bool TesselEngine::saveModuleInMemory(std::vector<uint8_t>& bytes, TesselModule* module)
 {
-    const std::unique_ptr<TesselModule> copy = songCopy(*this);
+    const std::unique_ptr<TesselModule> copy = songCopy(*this, module ? *module : song);
     ZipWriter archive;
     if (!copy || !archive.createInMemory() || !writeModuleEntries(*copy, archive) ||
         !samplesStored(*copy, archive) || !archive.close())

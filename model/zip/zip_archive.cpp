@@ -198,6 +198,8 @@ bool ZipArchive::readAt(uint64_t offset, void* into, size_t size)
 {
     if (offset > archiveSize_ || size > archiveSize_ - offset)
         return false;
+    if (size == 0)
+        return true;
     if (memory_) {
         std::memcpy(into, memory_->data + offset, size);
         return true;

@@ -1,6 +1,7 @@
 #include "platform/system/memory_room.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
@@ -11,6 +12,7 @@ namespace platform {
 namespace {
 
 thread_local uint64_t refused = 0;
+std::atomic<uint64_t> roomCap{0};
 
 uint64_t availableMemory()
 {
@@ -49,7 +51,13 @@ uint64_t addressSpaceLeft()
 
 uint64_t memoryRoom()
 {
-    return std::min(availableMemory(), addressSpaceLeft());
+    const uint64_t cap = roomCap.load(std::memory_order_relaxed);
+    return std::min({availableMemory(), addressSpaceLeft(), cap ? cap : UINT64_MAX});
+}
+
+void capMemoryRoom(uint64_t bytes)
+{
+    roomCap.store(bytes, std::memory_order_relaxed);
 }
 
 uint64_t refusedAllocations()

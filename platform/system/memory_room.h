@@ -12,6 +12,9 @@ namespace platform {
 // address-space limit (RLIMIT_AS, as `ulimit -v` sets it, less what the
 // process maps already); UINT64_MAX when neither is known. Any thread.
 uint64_t memoryRoom();
+// The room never said to be more than `bytes` (0: no cap): a small machine
+// for fuzzing, where inputs that declare gigabytes are refused at once.
+void capMemoryRoom(uint64_t bytes);
 
 // Large blocks (audio, whole files) refused on the calling thread so far.
 // Whoever allocates one and is refused notes it, so that a load running on
