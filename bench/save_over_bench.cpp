@@ -1,5 +1,7 @@
 // Saving a song over a module file that holds many other entries (notes,
-// pictures a user zipped in beside the song), which every save carries over.
+// pictures a user zipped in beside the song), which every save carries over
+// (counted after the save as "kept"; minizip writes more than 65,535 of them
+// counted 0xFFFF, without a zip64 record).
 // Beside it, in the same run, the reference: minizip writing that many
 // entries of the same size into a new zip in one opening, which any save that
 // keeps them has to do at least once. Each at several entry counts, so that
@@ -56,8 +58,17 @@ void SaveOverAFileOfManyEntries(benchmark::State& state)
         if (!engine.saveModule(path))
             state.SkipWithError("the save failed");
     }
+    // The notes the saved file still holds, as the zip tool lists them: all
+    // of them, or the save lost some.
+    FILE* listing = popen(("unzip -Z1 '" + path + "' 2>/dev/null | grep -c '^notes/'").c_str(), "r");
+    int kept = -1;
+    if (!listing || std::fscanf(listing, "%d", &kept) != 1)
+        kept = -1;
+    if (listing)
+        pclose(listing);
     std::remove(path.c_str());
     state.counters["entries"] = count;
+    state.counters["kept"] = kept;
 }
 
 void ReferenceWriteThatManyEntries(benchmark::State& state)
