@@ -59,7 +59,7 @@ add_test(NAME AudioPathOrder.EveryNameIsInTheLibrary COMMAND sh ${CMAKE_CURRENT_
 # A host of its own process under an address-space limit, which the memory
 # tests start: a limit set in a test program would hold for all its tests.
 add_executable(chunk_under_limit ${CMAKE_CURRENT_LIST_DIR}/limited/chunk_under_limit.cpp)
-target_include_directories(chunk_under_limit PRIVATE ${PROJECT_SOURCE_DIR})
+target_include_directories(chunk_under_limit PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_LIST_DIR}/..)
 target_link_libraries(chunk_under_limit PRIVATE ${CMAKE_DL_LIBS})
 add_dependencies(plugin_library_tests chunk_under_limit)
 target_compile_definitions(plugin_library_tests PRIVATE QB_CHUNK_UNDER_LIMIT="$<TARGET_FILE:chunk_under_limit>")

@@ -211,6 +211,12 @@ std::string zipStoredEntryOf(const std::string& zipBytes, const char* entryName)
 
 namespace {
 
+void putField(std::string& bytes, size_t at, uint32_t value, int n)
+{
+    for (int i = 0; i < n; ++i)
+        bytes[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
 uint32_t fieldOf(const std::string& bytes, size_t at, int n)
 {
     uint32_t value = 0;
@@ -236,20 +242,27 @@ bool headersOf(const std::string& bytes, const std::string& name, size_t& local,
     return local != std::string::npos && central != std::string::npos;
 }
 
-} // namespace
-
-std::string zipWithMethod(const std::string& zipBytes, const char* entryName, uint16_t method)
+// The zip with the first entry of that name changed by `change`, given the
+// bytes and where its local header and its directory record begin.
+template <typename Change>
+std::string zipWithHeadersChanged(const std::string& zipBytes, const char* entryName, Change change)
 {
     std::string changed = zipBytes;
     size_t local;
     size_t central;
-    if (!headersOf(changed, entryName, local, central))
-        return changed;
-    for (size_t at : {local + 8, central + 10}) {
-        changed[at] = static_cast<char>(method & 0xFF);
-        changed[at + 1] = static_cast<char>(method >> 8);
-    }
+    if (headersOf(changed, entryName, local, central))
+        change(changed, local, central);
     return changed;
+}
+
+} // namespace
+
+std::string zipWithMethod(const std::string& zipBytes, const char* entryName, uint16_t method)
+{
+    return zipWithHeadersChanged(zipBytes, entryName, [method](std::string& bytes, size_t local, size_t central) {
+        for (size_t at : {local + 8, central + 10})
+            putField(bytes, at, method, 2);
+    });
 }
 
 std::string zipRawEntryOf(const std::string& zipBytes, const char* entryName)
@@ -262,16 +275,6 @@ std::string zipRawEntryOf(const std::string& zipBytes, const char* entryName)
     return zipBytes.substr(local + 4, 6) + zipBytes.substr(local + 14, 12) + zipBytes.substr(central + 6, 6) +
            zipBytes.substr(central + 16, 12) + zipBytes.substr(data, fieldOf(zipBytes, central + 20, 4));
 }
-
-namespace {
-
-void putField(std::string& bytes, size_t at, uint32_t value, int n)
-{
-    for (int i = 0; i < n; ++i)
-        bytes[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-} // namespace
 
 std::string zipWithSharedSampleStream(int records, const std::string& wav)
 {
@@ -300,15 +303,11 @@ std::string zipWithSharedSampleStream(int records, const std::string& wav)
 
 std::string zipWithSizesUnknown(const std::string& zipBytes, const char* entryName, bool storedToo)
 {
-    std::string changed = zipBytes;
-    size_t local;
-    size_t central;
-    if (!headersOf(changed, entryName, local, central))
-        return changed;
-    for (size_t sizes : {local + 18, central + 20}) {
-        putField(changed, sizes + 4, 0xFFFFFFFF, 4);
-        if (storedToo)
-            putField(changed, sizes, 0xFFFFFFFF, 4);
-    }
-    return changed;
+    return zipWithHeadersChanged(zipBytes, entryName, [storedToo](std::string& bytes, size_t local, size_t central) {
+        for (size_t sizes : {local + 18, central + 20}) {
+            putField(bytes, sizes + 4, 0xFFFFFFFF, 4);
+            if (storedToo)
+                putField(bytes, sizes, 0xFFFFFFFF, 4);
+        }
+    });
 }

@@ -5,6 +5,7 @@
 // "Sample %.3d.wav" records of each chunk taken back (-1 when refused):
 //
 //   chunk_under_limit LIBRARY LIMIT_MIB CHUNK_FILE
+#include "model/scratch_folder.h"
 #include "vst2/effect_record.h"
 
 #include <cstdio>
@@ -28,26 +29,13 @@ int sampleRecordsIn(const std::string& chunk)
     return count;
 }
 
-std::string readFile(const char* path)
-{
-    std::string bytes;
-    if (FILE* file = std::fopen(path, "rb")) {
-        char buffer[65536];
-        size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-            bytes.append(buffer, got);
-        std::fclose(file);
-    }
-    return bytes;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 4)
         return 2;
-    std::string chunk = readFile(argv[3]);
+    std::string chunk = readWholeFile(argv[3]);
     const rlim_t limit = static_cast<rlim_t>(std::atol(argv[2])) << 20;
     const rlimit wanted{limit, limit};
     if (chunk.empty() || setrlimit(RLIMIT_AS, &wanted) != 0)
