@@ -28,9 +28,9 @@ namespace {
 // Left to the program beside the loaded song: the song's exchange, its
 // timing lists, the editor, a save's working buffers.
 constexpr uint64_t kRoomLeftBesideTheSong = 64u << 20;
-// An imported module's samples are stored in it as 8-bit values at the
-// most compact, each a float in memory.
-constexpr uint64_t kImportGrowth = 4;
+// An imported module is read whole, and its samples are stored in it as
+// 8-bit values at the most compact, each a float in memory.
+constexpr uint64_t kImportGrowth = 1 + 4;
 
 std::string memoryText(uint64_t bytes)
 {

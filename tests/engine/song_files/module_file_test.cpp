@@ -1,8 +1,11 @@
 #include "engine/engine.h"
 #include "engine/engine_fixture.h"
+#include "engine/song_files/module_file.h"
 #include "model/audio_files/sample_audio_support.h"
 #include "model/scratch_folder.h"
 #include "model/zip/zip_helpers.h"
+#include "platform/status_text.h"
+#include "platform/system/memory_room.h"
 #include "support/demo_song.h"
 #include "support/lock_held_elsewhere.h"
 #include "support/outside_tools.h"
@@ -205,6 +208,33 @@ TEST_F(ModuleFileTest, FailedSaveLeavesTheOldFileByteIdentical)
 
     std::string nowhere = folder.file("missing/folder/song.zip");
     EXPECT_FALSE(engine->saveModule(nowhere));
+}
+
+// A song that needs more memory than the machine can give is refused before
+// it is read: the song in place stays, and the status line says what the
+// song needs and what is free. With room for it, the same file loads.
+TEST_F(ModuleFileTest, ASongLargerThanTheRoomIsRefusedSayingWhatItNeeds)
+{
+    std::string path = folder.file("large.zip");
+    engine->song.tempo = 111.0;
+    giveAudio(engine->song.samples[3]);
+    ASSERT_TRUE(engine->saveModule(path));
+    engine->song.tempo = 60.0;
+    struct RoomCap {
+        RoomCap() { platform::capMemoryRoom(80000000); }
+        ~RoomCap() { platform::capMemoryRoom(0); }
+    };
+    {
+        const RoomCap smallMachine;
+        EXPECT_EQ(engine->loadModule(path), kSongLoadTooLarge);
+        EXPECT_EQ(platform::statusText().rfind("Loading failed: the song needs ", 0), 0u) << platform::statusText();
+        EXPECT_NE(platform::statusText().find("of memory, 80 MB is free."), std::string::npos)
+            << platform::statusText();
+        EXPECT_DOUBLE_EQ(engine->song.tempo, 60.0);
+    }
+    EXPECT_EQ(engine->loadModule(path), 2);
+    EXPECT_DOUBLE_EQ(engine->song.tempo, 111.0);
+    EXPECT_GT(engine->song.samples[3].length, 0);
 }
 
 // The save writes a copy of the song and deflates a large document in pieces
