@@ -19,11 +19,6 @@
 
 namespace {
 
-uint64_t readLittleEndian(const uint8_t* bytes, int n)
-{
-    return zipField(bytes, n);
-}
-
 // Where a directory record ends: its fixed part, name, extra field and comment.
 uint64_t recordEnd(const unz_file_pos& place, const unz_file_info& info)
 {
@@ -225,28 +220,28 @@ bool ZipArchive::storedPlace(int32_t index, uint64_t& central, uint64_t& localHe
     // extra field.
     uint8_t record[46];
     central = entries_[static_cast<size_t>(index)].place.pos_in_zip_directory + bytesBefore_;
-    if (!readAt(central, record, sizeof record) || readLittleEndian(record, 4) != 0x02014b50)
+    if (!readAt(central, record, sizeof record) || zipField(record, 4) != 0x02014b50)
         return false;
-    uint64_t offset = readLittleEndian(record + 42, 4);
+    uint64_t offset = zipField(record + 42, 4);
     if (offset == 0xFFFFFFFF && !zip64Offset(central, record, offset))
         return false;
     localHeader = offset + bytesBefore_;
     uint8_t local[30];
-    if (localHeader < offset || !readAt(localHeader, local, sizeof local) || readLittleEndian(local, 4) != 0x04034b50)
+    if (localHeader < offset || !readAt(localHeader, local, sizeof local) || zipField(local, 4) != 0x04034b50)
         return false;
     // The local header must agree with the record, as minizip asks of an
     // entry it reads: a copy would otherwise mend it, and the song saved
     // from the copy differ from the song loaded.
     const unz_file_info& entry = info(index);
     const auto agrees = [&local](int at, uint64_t value) {
-        const uint64_t there = readLittleEndian(local + at, 4);
+        const uint64_t there = zipField(local + at, 4);
         return there == value || there == 0xFFFFFFFF;
     };
-    if (readLittleEndian(local + 8, 2) != entry.compression_method ||
+    if (zipField(local + 8, 2) != entry.compression_method ||
         (!(entry.flag & 8) && (!agrees(14, entry.crc) || !agrees(18, entry.compressed_size) ||
                                !agrees(22, entry.uncompressed_size))))
         return false;
-    data = localHeader + sizeof local + readLittleEndian(local + 26, 2) + readLittleEndian(local + 28, 2);
+    data = localHeader + sizeof local + zipField(local + 26, 2) + zipField(local + 28, 2);
     return true;
 }
 
@@ -254,19 +249,19 @@ bool ZipArchive::zip64Offset(uint64_t central, const uint8_t* record, uint64_t& 
 {
     // The zip64 field holds, in this order, those of the inflated size, the
     // stored size and the offset that the record gives as 0xFFFFFFFF.
-    const uint64_t extraSize = readLittleEndian(record + 30, 2);
+    const uint64_t extraSize = zipField(record + 30, 2);
     std::vector<uint8_t> extra(static_cast<size_t>(extraSize));
-    if (!readAt(central + 46 + readLittleEndian(record + 28, 2), extra.data(), extra.size()))
+    if (!readAt(central + 46 + zipField(record + 28, 2), extra.data(), extra.size()))
         return false;
     for (size_t at = 0; at + 4 <= extra.size();) {
-        const size_t size = static_cast<size_t>(readLittleEndian(extra.data() + at + 2, 2));
-        if (readLittleEndian(extra.data() + at, 2) == 1) {
+        const size_t size = static_cast<size_t>(zipField(extra.data() + at + 2, 2));
+        if (zipField(extra.data() + at, 2) == 1) {
             size_t field = at + 4;
             for (const int sizeAt : {24, 20})
-                field += readLittleEndian(record + sizeAt, 4) == 0xFFFFFFFF ? 8 : 0;
+                field += zipField(record + sizeAt, 4) == 0xFFFFFFFF ? 8 : 0;
             if (field + 8 > at + 4 + size || field + 8 > extra.size())
                 return false;
-            offset = readLittleEndian(extra.data() + field, 8);
+            offset = zipField(extra.data() + field, 8);
             return true;
         }
         at += 4 + size;
