@@ -19,6 +19,7 @@
 // an Ogg Vorbis of about 8 MB, a 60-second stereo WAV, instrument files
 // holding about 50 MB and 7 MB of audio, and the instrument files saved from
 // slots whose samples came from the FLAC, the Ogg and the WAV.
+#include "bench/bench_songs.h"
 #include "bench/paced_blocks.h"
 #include "bench/scratch_folder.h"
 #include "bench/vst_bench_host.h"
@@ -38,7 +39,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -113,36 +113,13 @@ bool makeInstrumentFile(const std::string& wav, int copies, const std::string& p
     return song->instruments[0].saveFile(path, song->samples, 0);
 }
 
-void giveLoopedTone(TesselSample& sample)
+// Every cell of the pattern full, instruments 2 and 3 in turns.
+void fillPattern(TesselModule& song, int pattern)
 {
-    constexpr int frames = 4410;
-    constexpr int guard = 6;
-    if (!sample.audio.allocate(1, frames + guard))
-        return;
-    for (int f = 0; f < frames + guard; ++f)
-        sample.audio.buffers[0][f] = static_cast<float>(8000.0 * std::sin(f * 2.0 * M_PI * 441.0 / kRate));
-    sample.length = frames;
-    sample.channels = 1;
-    sample.bits = 16;
-    sample.speed = kRate;
-    sample.pitch = 60;
-    sample.loop.type = 1;
-    sample.loop.setBegin(0);
-    sample.loop.setEnd(frames);
-}
-
-void fillPattern(TesselPattern& pattern, int instrument)
-{
-    pattern.tracks.setLength(kMaxRows);
+    song.patterns[static_cast<size_t>(pattern)].tracks.setLength(kMaxRows);
     for (int c = 0; c < kChannels; ++c)
-        for (int row = 0; row < kMaxRows; ++row) {
-            TesselRow& cell = pattern.tracks.getTrack(c).getRow(row);
-            cell.pitch = static_cast<int16_t>(36 + (c * 5 + row) % 48);
-            cell.instrument = static_cast<int16_t>(instrument + (c + row) % 2);
-            cell.volume = static_cast<int16_t>(16 + (c + row) % 48);
-            cell.effect.command = 'D';
-            cell.effect.parameter = 0x01;
-        }
+        for (int row = 0; row < kMaxRows; ++row)
+            vst_bench::fillCell(song, pattern, c, row, 2 + (c + row) % 2, true);
 }
 
 // Slots of the song the actions use.
@@ -160,7 +137,7 @@ bool buildSong(TesselEngine& engine, const Files& files)
     platform::MutexLock lock(song.songLock(), kEditLockWaitMs);
     if (!lock)
         return false;
-    giveLoopedTone(song.samples[0]);
+    vst_bench::giveLoopedSample(song.samples[0]);
     TesselPattern& tone = song.patterns[0];
     tone.tracks.setLength(64);
     for (int c = 0; c < 8; ++c) {
@@ -170,7 +147,7 @@ bool buildSong(TesselEngine& engine, const Files& files)
         cell.volume = 24;
     }
     for (int p = 1; p <= kFullPatterns; ++p)
-        fillPattern(song.patterns[static_cast<size_t>(p)], 2);
+        fillPattern(song, p);
     song.orderList.entries[0].pattern = 0;
     song.orderList.updateLength();
     const std::string sources[3] = {files.flac, files.ogg, files.wav};

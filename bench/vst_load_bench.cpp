@@ -22,6 +22,7 @@
 // instrument, a volume and an effect; its instrument has no audio, so that
 // playing it costs the row steps but little mixing). The host starts its
 // transport again after each load, so that the new song plays on.
+#include "bench/bench_songs.h"
 #include "bench/paced_blocks.h"
 #include "bench/scratch_folder.h"
 #include "bench/vst_bench_host.h"
@@ -31,7 +32,6 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +47,8 @@ namespace {
 using vst_bench::Block;
 using vst_bench::Clock;
 using vst_bench::endOf;
+using vst_bench::fillCell;
+using vst_bench::giveLoopedSample;
 using vst_bench::hostTime;
 using vst_bench::kRate;
 using vst_bench::millisecondsBetween;
@@ -58,37 +60,6 @@ bool writeFile(const std::string& path, const std::string& bytes)
     std::ofstream out(path, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out);
-}
-
-void giveLoopedSample(TesselSample& sample)
-{
-    constexpr int frames = 4410;
-    constexpr int guard = 6;
-    if (!sample.audio.allocate(1, frames + guard))
-        return;
-    for (int f = 0; f < frames; ++f)
-        sample.audio.buffers[0][f] = static_cast<float>(8000.0 * std::sin(f * 2.0 * M_PI * 441.0 / kRate));
-    sample.audio.holdFrom(frames - 1);
-    sample.length = frames;
-    sample.channels = 1;
-    sample.bits = 16;
-    sample.speed = kRate;
-    sample.pitch = 60;
-    sample.loop.type = 1;
-    sample.loop.setBegin(0);
-    sample.loop.setEnd(frames);
-}
-
-void fillCell(TesselModule& song, int pattern, int channel, int row, int instrument, bool effect)
-{
-    TesselRow& cell = song.patterns[static_cast<size_t>(pattern)].tracks.getTrack(channel).getRow(row);
-    cell.pitch = static_cast<int16_t>(36 + (channel * 5 + row) % 48);
-    cell.instrument = static_cast<int16_t>(instrument);
-    cell.volume = static_cast<int16_t>(16 + (channel + row) % 48);
-    if (effect) {
-        cell.effect.command = 'D';
-        cell.effect.parameter = 0x01;
-    }
 }
 
 // The module file of each song, as the plug-in's chunk holds it.

@@ -68,6 +68,22 @@ protected:
         dispatch(effEditKeyUp, character, virtualKey);
         idlePasses(3);
     }
+    // The editor opened over a host window of a second connection, its
+    // splash faded by a key.
+    void openOverHostWindow()
+    {
+        XSetWindowAttributes set{};
+        const ::Window hostWindow = XCreateWindow(host, DefaultRootWindow(host), 100, 40, 493, 36, 0, CopyFromParent,
+                                                  InputOutput, CopyFromParent, 0, &set);
+        XMapWindow(host, hostWindow);
+        XSync(host, False);
+        ASSERT_EQ(dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(hostWindow)), 1);
+        idlePasses(10);
+        ASSERT_NE(editor->editorWindow(), nullptr);
+        key(54);   // Shift: the splash fades
+        for (int i = 0; i < 100 && editor->splash()->isShown(); ++i)
+            idlePasses(1);
+    }
     // The editor window as the server holds it, written as a PNG.
     platform::Image shot(const std::string& name)
     {
@@ -120,17 +136,7 @@ TEST_F(SamplePageOnX, ListModeWithAStereoSampleAZoomedLoopAndTheBrowser)
     scratch.write("Loops.zip", "PK");
     ASSERT_EQ(mkdir(scratch.file("drums").c_str(), 0700), 0);
     stereoSample();
-    XSetWindowAttributes set{};
-    const ::Window hostWindow = XCreateWindow(host, DefaultRootWindow(host), 100, 40, 493, 36, 0, CopyFromParent,
-                                              InputOutput, CopyFromParent, 0, &set);
-    XMapWindow(host, hostWindow);
-    XSync(host, False);
-    ASSERT_EQ(dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(hostWindow)), 1);
-    idlePasses(10);
-    ASSERT_NE(editor->editorWindow(), nullptr);
-    key(54);   // Shift: the splash fades
-    for (int i = 0; i < 100 && editor->splash()->isShown(); ++i)
-        idlePasses(1);
+    ASSERT_NO_FATAL_FAILURE(openOverHostWindow());
     key(kVkF1 + 2);   // F3
     ASSERT_EQ(currentPageNumber(), kSampleListPage);
     auto* page = dynamic_cast<TesselSampleListUI*>(editor->pages().sampleList);
@@ -237,16 +243,7 @@ TEST_F(SamplePageOnX, LongFlacFilesPreviewedBesideTheAudioThreadNeverMakeABlockW
     dispatch(effSetBlockSize, 0, kBlock);
     dispatch(effMainsChanged, 0, 1);
     stereoSample();
-    XSetWindowAttributes set{};
-    const ::Window hostWindow = XCreateWindow(host, DefaultRootWindow(host), 100, 40, 493, 36, 0, CopyFromParent,
-                                              InputOutput, CopyFromParent, 0, &set);
-    XMapWindow(host, hostWindow);
-    XSync(host, False);
-    ASSERT_EQ(dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(hostWindow)), 1);
-    idlePasses(10);
-    key(54);   // Shift: the splash fades
-    for (int i = 0; i < 100 && editor->splash()->isShown(); ++i)
-        idlePasses(1);
+    ASSERT_NO_FATAL_FAILURE(openOverHostWindow());
     key(kVkF1 + 2);   // F3: the sample page
     key(kVkF1 + 2);   // F3 on the page: the browser
     auto* page = dynamic_cast<TesselSampleListUI*>(editor->pages().sampleList);
