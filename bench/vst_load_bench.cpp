@@ -22,6 +22,9 @@
 // instrument, a volume and an effect; its instrument has no audio, so that
 // playing it costs the row steps but little mixing). The host starts its
 // transport again after each load, so that the new song plays on.
+#include "bench/bench_songs.h"
+#include "bench/paced_blocks.h"
+#include "bench/scratch_folder.h"
 #include "bench/vst_bench_host.h"
 #include "engine/engine.h"
 
@@ -29,31 +32,28 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fstream>
 #include <memory>
-#include <pthread.h>
-#include <sched.h>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
+using vst_bench::Block;
+using vst_bench::Clock;
+using vst_bench::endOf;
+using vst_bench::fillCell;
+using vst_bench::giveLoopedSample;
 using vst_bench::hostTime;
 using vst_bench::kRate;
+using vst_bench::millisecondsBetween;
+using vst_bench::Phase;
 using vst_bench::readFile;
-using Clock = std::chrono::steady_clock;
-
-double millisecondsBetween(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
 
 bool writeFile(const std::string& path, const std::string& bytes)
 {
@@ -62,69 +62,11 @@ bool writeFile(const std::string& path, const std::string& bytes)
     return static_cast<bool>(out);
 }
 
-// A folder of this run's own for the songs' files.
-class Scratch {
-public:
-    Scratch()
-    {
-        char folder[] = "/tmp/vst_load_bench.XXXXXX";
-        if (mkdtemp(folder))
-            folder_ = folder;
-    }
-    ~Scratch()
-    {
-        for (const std::string& path : made_)
-            std::remove(path.c_str());
-        if (!folder_.empty())
-            rmdir(folder_.c_str());
-    }
-    std::string path(const char* name)
-    {
-        made_.push_back(folder_ + "/" + name);
-        return made_.back();
-    }
-
-private:
-    std::string folder_;
-    std::vector<std::string> made_;
-};
-
-void giveLoopedSample(TesselSample& sample)
-{
-    constexpr int frames = 4410;
-    constexpr int guard = 6;
-    if (!sample.audio.allocate(1, frames + guard))
-        return;
-    for (int f = 0; f < frames; ++f)
-        sample.audio.buffers[0][f] = static_cast<float>(8000.0 * std::sin(f * 2.0 * M_PI * 441.0 / kRate));
-    sample.audio.holdFrom(frames - 1);
-    sample.length = frames;
-    sample.channels = 1;
-    sample.bits = 16;
-    sample.speed = kRate;
-    sample.pitch = 60;
-    sample.loop.type = 1;
-    sample.loop.setBegin(0);
-    sample.loop.setEnd(frames);
-}
-
-void fillCell(TesselModule& song, int pattern, int channel, int row, int instrument, bool effect)
-{
-    TesselRow& cell = song.patterns[static_cast<size_t>(pattern)].tracks.getTrack(channel).getRow(row);
-    cell.pitch = static_cast<int16_t>(36 + (channel * 5 + row) % 48);
-    cell.instrument = static_cast<int16_t>(instrument);
-    cell.volume = static_cast<int16_t>(16 + (channel + row) % 48);
-    if (effect) {
-        cell.effect.command = 'D';
-        cell.effect.parameter = 0x01;
-    }
-}
-
 // The module file of each song, as the plug-in's chunk holds it.
 constexpr int kSongs = 3;
 const char* const kSongNames[kSongs] = {"32 channels", "20 full patterns", "64 full patterns"};
 
-std::vector<std::string> makeSongs(Scratch& scratch)
+std::vector<std::string> makeSongs(vst_bench::Scratch& scratch)
 {
     std::vector<std::string> songs(kSongs);
     TesselEngine engine;
@@ -164,11 +106,6 @@ std::vector<std::string> makeSongs(Scratch& scratch)
     return songs;
 }
 
-struct Block {
-    Clock::time_point start;
-    double milliseconds;
-};
-
 struct Load {
     int song;
     Clock::time_point start;
@@ -176,24 +113,6 @@ struct Load {
     bool loaded;   // for a save: a chunk came back
     bool save = false;
 };
-
-// The worst block and the blocks over their period in one phase.
-struct Phase {
-    double worst = 0.0;
-    int over = 0;
-    int blocks = 0;
-    void add(const Block& b, double periodMs)
-    {
-        worst = std::max(worst, b.milliseconds);
-        over += b.milliseconds > periodMs;
-        ++blocks;
-    }
-};
-
-Clock::time_point endOf(const Block& b)
-{
-    return b.start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(b.milliseconds));
-}
 
 constexpr int kBlocksAfter = 50;
 
@@ -228,14 +147,6 @@ std::array<Phase, 4> phasesOf(const std::vector<Block>& blocks, const std::vecto
             phases[3].add(b, periodMs);
     }
     return phases;
-}
-
-// Real-time priority for the calling thread; false where it is refused.
-bool takeRealTimePriority()
-{
-    sched_param param{};
-    param.sched_priority = std::min(80, sched_get_priority_max(SCHED_FIFO));
-    return pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
 }
 
 // How long one load held the song lock on an engine of this process, loading
@@ -330,7 +241,7 @@ int main(int argc, char** argv)
             plugin = argv[i + 1];
     }
 
-    Scratch scratch;
+    vst_bench::Scratch scratch("vst_load_bench");
     const std::vector<std::string> chunks = makeSongs(scratch);
     for (const std::string& chunk : chunks)
         if (chunk.empty()) {
@@ -397,34 +308,26 @@ int main(int argc, char** argv)
         loading = false;
     });
 
-    const bool realTime = takeRealTimePriority();
+    const bool realTime = vst_bench::takeRealTimePriority();
     std::vector<Block> blocks;
     blocks.reserve(static_cast<size_t>((seconds + 60.0 * loadsPerSong) * kRate / block) + 1000);
-    timespec next{};
-    clock_gettime(CLOCK_MONOTONIC, &next);
-    const long period = static_cast<long>(1e9 * block / kRate);
     const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                      std::chrono::duration<double>(seconds));
-    while (loading || Clock::now() < end) {
+    vst_bench::paceBlocks(block, kRate, [&] {
+        if (!loading && Clock::now() >= end)
+            return false;
         if (restart.exchange(false)) {
             hostTime.samplePos = 0.0;
             hostTime.ppqPos = 0.0;
             hostTime.flags = kVstTransportChanged | kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid;
         }
         float* outputs[2] = {left.data(), right.data()};
-        const Clock::time_point before = Clock::now();
-        effect->processReplacing(effect, nullptr, outputs, block);
-        blocks.push_back(Block{before, millisecondsBetween(before, Clock::now())});
+        blocks.push_back(vst_bench::timedBlock([&] { effect->processReplacing(effect, nullptr, outputs, block); }));
         hostTime.flags &= ~kVstTransportChanged;
         hostTime.samplePos += block;
         hostTime.ppqPos = hostTime.samplePos / kRate * hostTime.tempo / 60.0;
-        next.tv_nsec += period;
-        while (next.tv_nsec >= 1000000000L) {
-            next.tv_nsec -= 1000000000L;
-            ++next.tv_sec;
-        }
-        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
-    }
+        return true;
+    });
     loader.join();
     hostTime.flags = kVstTransportChanged | kVstTempoValid;
 

@@ -42,25 +42,32 @@ bool TesselPreviewSong::resetInstrument(int32_t slot)
     return true;
 }
 
-bool TesselPreviewSong::loadSampleFile(const std::string& path)
+unsigned TesselPreviewSong::loadSampleFile(const std::string& path)
 {
     return loadFile(path, true);
 }
 
-bool TesselPreviewSong::loadInstrumentFile(const std::string& path)
+unsigned TesselPreviewSong::loadInstrumentFile(const std::string& path)
 {
     return loadFile(path, false);
 }
 
-bool TesselPreviewSong::loadFile(const std::string& path, bool sample)
+unsigned TesselPreviewSong::loadFile(const std::string& path, bool sample)
 {
+    // Read into a song of its own, which nobody else sees, while the audio
+    // thread plays on; a file that cannot be read leaves it empty, as the
+    // preview then is. Declared before the lock: it goes after it, with the
+    // preview's old song.
     SharedSongState keep;
+    auto incoming = std::make_unique<TesselModule>(engine_);
+    incoming->reset(120.0, 6.0, 4);
+    const unsigned result = sample ? incoming->samples[0].loadFile(path)
+                                   : incoming->instruments[0].loadFile(path, incoming->samples);
     platform::MutexLock lock(song_->songLock(), kPreviewLockMs);
     if (!lock || (engine_ && !engine_->removePreviewVoices(*song_, kPreviewLockMs)))
-        return false;
-    song_->reset(120.0, 6.0, 4);
-    return sample ? song_->samples[0].loadFile(path) == kFileLoaded
-                  : song_->instruments[0].loadFile(path, song_->samples) == kFileLoaded;
+        return kFileUnreadable;
+    song_->takeSongFrom(*incoming);
+    return result;
 }
 
 bool TesselPreviewSong::loadModule(const std::string& path)
@@ -80,7 +87,10 @@ unsigned TesselPreviewSong::copySample(int32_t slot, TesselSampleEdit& edit)
 {
     if (slot < 0 || slot >= kSamples)
         return kFileUnreadable;
-    platform::MutexLock lock(song_->songLock(), editLockWaitMs);
+    // A shared take, as a save's: the audio block, which reads this song
+    // too, plays on beside it, and the audio is shared, not copied (the
+    // preview's samples are never changed in place; they are replaced).
+    platform::MutexLock lock(song_->songLock(), editLockWaitMs, platform::LockUse::kShared);
     if (!lock)
         return kFileUnreadable;
     const TesselSample& source = song_->samples[static_cast<size_t>(slot)];
@@ -89,7 +99,7 @@ unsigned TesselPreviewSong::copySample(int32_t slot, TesselSampleEdit& edit)
     TesselSample* target = edit.fresh();
     if (!target)
         return kFileUnreadable;
-    target->assign(source);
+    target->assign(source, true);
     return isWholeCopy(*target, source) ? kFileLoaded : kFileUnreadable;
 }
 

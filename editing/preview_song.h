@@ -2,8 +2,11 @@
 // The file browser's preview song: a module of its own, beside the song,
 // that holds what the browser's keys audition (a module or instrument file
 // opened as a folder, or a sample or instrument file loaded into slot 1).
-// Every change of it waits 1000 ms for its song lock and first silences
-// the preview voices that read it; a time-out changes nothing. GUI thread.
+// It shares the song lock with the song, since the audio block plays its
+// voices under that lock: so what it holds is read and decoded apart and
+// put in place in one exchange, its voices silenced first under the same
+// hold, and what it held is freed after the lock. Every change waits
+// 1000 ms for the lock; a time-out changes nothing. GUI thread.
 
 #include <cstdint>
 #include <memory>
@@ -31,14 +34,17 @@ public:
     // Instrument `slot` (1..99) back to its default, which plays the sample
     // of its number.
     bool resetInstrument(int32_t slot);
-    // The song emptied, then the file read into its slot 1; false when it
-    // could not be (the lock, the voices, or the file).
-    bool loadSampleFile(const std::string& path);
-    bool loadInstrumentFile(const std::string& path);
+    // The file read into slot 1 of an empty song, which then takes the
+    // preview song's place: the model's file result (kFileDamaged: the
+    // frames that could be read are in). kFileUnreadable, with the preview
+    // as it was, when the lock or the voices could not be had.
+    unsigned loadSampleFile(const std::string& path);
+    unsigned loadInstrumentFile(const std::string& path);
     // A module file read apart and put in the song's place by the engine.
     bool loadModule(const std::string& path);
-    // Sample `slot` (0..98) into a fresh copy of the edit, read under the
-    // lock (the edit wait): the model's file result.
+    // Sample `slot` (0..98) into a fresh copy of the edit, its audio shared
+    // with the preview's, read under a shared take of the lock (the edit
+    // wait): the model's file result.
     unsigned copySample(int32_t slot, TesselSampleEdit& edit);
 
     // A key's note on `instrument` (1..99) of the song, unless it sounds
@@ -47,7 +53,7 @@ public:
     void stopNote(int32_t note);
 
 private:
-    bool loadFile(const std::string& path, bool sample);
+    unsigned loadFile(const std::string& path, bool sample);
 
     TesselEngine* engine_;
     std::unique_ptr<TesselModule> song_;

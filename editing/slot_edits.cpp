@@ -2,10 +2,12 @@
 
 #include "editing/song_editing.h"
 #include "engine/engine.h"
+#include "model/instrument/instrument_import.h"
 #include "model/song/module.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -111,11 +113,7 @@ bool isWholeCopy(const TesselSample& copy, const TesselSample& source)
 
 void moveSampleInto(TesselSample& slot, TesselSample& from)
 {
-    TesselSampleData audio;
-    audio.swap(from.audio);
-    // Without audio in `from`, assign copies only settings, texts and numbers.
-    slot.assign(from);
-    slot.audio.swap(audio);
+    slot.takeFrom(from);
 }
 
 bool writeInstrumentSlot(TesselSongEditing& editing, const TesselInstrument& copy)
@@ -165,29 +163,43 @@ unsigned importInstrumentSlot(TesselSongEditing& editing, int32_t target, const 
     if (target < 0 || target >= kInstruments)
         return kFileUnreadable;
     TesselModule& song = editing.song();
-    unsigned result = kFileUnreadable;
-    editing.edit(kSlotEdit, [&] {
-        // The model takes the (re-entrant) lock again, and has it at once.
-        result = song.instruments[static_cast<size_t>(target)].importWithSamples(source, samples, song);
-        return result != kFileUnreadable;
-    });
-    return result;
+    // Declared first, so that what the slots held goes after the lock.
+    TesselInstrumentImport import;
+    return import.run(source, samples, song.samples, target, song.instruments[static_cast<size_t>(target)],
+                      [&](auto change) {
+                          bool held = false;
+                          editing.edit(kSlotEdit, [&] {
+                              held = true;
+                              return change();
+                          });
+                          return held;
+                      });
 }
 
 bool saveInstrumentSlot(TesselSongEditing& editing, int32_t index, const std::string& path, std::string& name)
 {
     if (index < 0 || index >= kInstruments)
         return false;
-    const TesselModule& song = editing.song();
-    TesselEditSteps steps;
-    // A save reads the slot and its samples at one instant; it is no edit.
-    steps.marksSong = false;
-    return editing.edit(steps, [&] {
-        const TesselInstrument& instrument = song.instruments[static_cast<size_t>(index)];
-        name = instrument.nameText();
-        name.erase(name.find_last_not_of(' ') + 1);
-        return instrument.saveFile(path, song.samples, index);
-    });
+    TesselModule& song = editing.song();
+    // The slot and the samples read at one instant, under a shared take as
+    // a song's save takes it: the audio block, which only reads the song
+    // too, plays on beside it. The audio is shared, not copied, and the
+    // file is written after the lock is let go.
+    std::unique_ptr<TesselInstrument> instrument;
+    auto samples = std::make_unique<std::array<TesselSample, kSamples>>();
+    {
+        platform::MutexLock lock(song.songLock(), editLockWaitMs, platform::LockUse::kShared);
+        if (!lock)
+            return false;
+        instrument = std::make_unique<TesselInstrument>(song.instruments[static_cast<size_t>(index)]);
+        for (size_t i = 0; i < samples->size(); ++i) {
+            (*samples)[i].index = song.samples[i].index;
+            (*samples)[i].assign(song.samples[i], true);
+        }
+    }
+    name = instrument->nameText();
+    name.erase(name.find_last_not_of(' ') + 1);
+    return instrument->saveFile(path, *samples, index);
 }
 
 const TesselMidiOut* instrumentMidiPorts(const TesselSongEditing* editing)

@@ -60,9 +60,9 @@ void clampSampleLoops(TesselSample& sample);
 // True when the copy holds all the audio of its source.
 bool isWholeCopy(const TesselSample& copy, const TesselSample& source);
 
-// Everything of `from` into the slot without allocating for the audio: the
-// buffers are handed over, so the slot never ends half written. `from` is
-// left without audio.
+// Everything of `from` into the slot without allocating or freeing its
+// audio: the buffers change hands, so the slot never ends half written, and
+// `from` is left holding the slot's old audio, to be freed after the lock.
 void moveSampleInto(TesselSample& slot, TesselSample& from);
 
 // The instrument page's copy back into its own slot (copy.index), its label
@@ -79,15 +79,18 @@ bool swapInstrumentSlots(TesselSongEditing& editing, int32_t a, int32_t b, bool 
 
 // An instrument read apart (from a file, or the browser's preview song)
 // into slot `target` (0..98), its samples copied into free sample slots.
-// The model's file result; kFileUnreadable, with the song untouched, when
-// the lock stayed busy. A result other than that changed the slot and
-// marks the song (also kFileNoFreeSlot: the instrument came, some samples
-// did not).
+// The copies are made before the edit (their audio shared with the
+// source's), and the edit only puts them in place; what the slots held
+// is freed after it. The model's file result; kFileUnreadable, with the
+// song untouched, when the lock stayed busy. A result other than that
+// changed the slot and marks the song (also kFileNoFreeSlot: the
+// instrument came, some samples did not).
 unsigned importInstrumentSlot(TesselSongEditing& editing, int32_t target, const TesselInstrument& source,
                               const std::array<TesselSample, kSamples>& samples);
 
-// Slot `index` saved with its samples as an instrument file, read under the
-// song lock at one instant; `name` its name without the padding. False
+// Slot `index` saved with its samples as an instrument file: copied at one
+// instant under a shared take of the song lock (the audio block does not
+// wait for it), written after; `name` its name without the padding. False
 // when not saved (the lock stayed busy, or the file could not be written).
 bool saveInstrumentSlot(TesselSongEditing& editing, int32_t index, const std::string& path, std::string& name);
 

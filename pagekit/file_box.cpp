@@ -236,7 +236,7 @@ bool TesselFileBox::scanFolderLocked(const std::string& requested, bool redrawNo
     case PathKind::InstrumentFile:
         beginListing("Loading instrument...", redrawNow);
         showListingOf(path, kind);
-        if (preview_.loadInstrumentFile(path))
+        if (preview_.loadInstrumentFile(path) == kFileLoaded)
             listPreviewSlots();
         finishListing();
         return true;

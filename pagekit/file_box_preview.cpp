@@ -59,15 +59,19 @@ void TesselFileBox::loadPreviewFile(const std::string& path, PathKind kind)
     const bool sample = kind == PathKind::SampleFile;
     platform::setStatusText(sample ? "(Loading sample...)" : "(Loading instrument...)");
     redrawEditor();
-    const bool loaded = sample ? preview_.loadSampleFile(path) : preview_.loadInstrumentFile(path);
-    if (loaded) {
+    const unsigned result = sample ? preview_.loadSampleFile(path) : preview_.loadInstrumentFile(path);
+    // A damaged file plays what could be read of it, and says so.
+    if (result == kFileLoaded || result == kFileDamaged) {
         TesselModule& song = preview_.song();
         const TesselListItem shown = sample ? sampleListEntry(song.samples[0]) : instrumentListEntry(song.instruments[0]);
         list.setEntryDetail(list.getSelection(), shown.detail);
         list.layout();
         previewInstrument = &song.instruments[0];
     }
-    platform::clearStatusText();
+    if (result == kFileDamaged)
+        platform::setStatusText("Damaged sample file: only part of it could be read.");
+    else
+        platform::clearStatusText();
 }
 
 void TesselFileBox::listPreviewSlots()

@@ -110,18 +110,20 @@ void TesselSampleListUI::loadSample(const std::string& path, int32_t target)
     }
     logUsageAction(kCmdLoadSample, static_cast<int32_t>(result));
     bool loaded = false;
-    if (result == kFileLoaded) {
+    // A damaged file loads what could be read of it, and says so.
+    if (result == kFileLoaded || result == kFileDamaged) {
         edit.copy()->buildOverview();
         edit.changed();
         // The song lock not had drops the load without a word on the status line.
         loaded = edit.commit();
-        if (loaded) {
-            if (previewSlot)
-                platform::formatStatusText("Sample %s loaded successfully.", member.c_str());
-            else
-                platform::formatStatusText("Sample '%s' loaded successfully.",
-                                           shownName(song->samples[static_cast<size_t>(target)]).c_str());
-        }
+        const std::string name = shownName(song->samples[static_cast<size_t>(target)]);
+        if (loaded && result == kFileDamaged)
+            platform::formatStatusText("Sample '%s' loaded from a damaged file: only part of it could be read.",
+                                       name.c_str());
+        else if (loaded && previewSlot)
+            platform::formatStatusText("Sample %s loaded successfully.", member.c_str());
+        else if (loaded)
+            platform::formatStatusText("Sample '%s' loaded successfully.", name.c_str());
     } else if (result == kFileNothingFound && !previewSlot) {
         platform::setStatusText("Loading Error: No samples found in file.");
     } else {
@@ -164,7 +166,7 @@ unsigned TesselSampleListUI::loadArchiveMember(const std::string& archive, const
     if (copy && zipExtractFile(archive.c_str(), temporary.c_str(), member.c_str()))
         result = copy->loadFile(temporary, kind);
     std::remove(temporary.c_str());
-    if (result == kFileLoaded)
+    if (result == kFileLoaded || result == kFileDamaged)
         copy->setName(namePart(member).c_str());
     return result;
 }

@@ -16,9 +16,13 @@ public:
     // True when the image holds the WAV, positioned at its start; on failure
     // the image is freed. Only mono and stereo streams are decoded.
     virtual bool decodeFile(const std::string& path);
+    // The stream was cut short, had pages that could not be read, or held
+    // more frames than it announced: the image holds only the frames read.
+    bool damaged() const { return damaged_; }
 
     TesselMemoryFile& image() { return image_; }
 
 protected:
     TesselMemoryFile image_;
+    bool damaged_ = false;
 };

@@ -25,7 +25,7 @@ unsigned TesselSample::loadFile(const std::string& path, int kind)
     case kSampleFlac:
     case kSampleOgg: {
         bool damaged = false;
-        if (!(kind == kSampleFlac ? loadFlac(path, &damaged) : loadOgg(path)))
+        if (!(kind == kSampleFlac ? loadFlac(path, &damaged) : loadOgg(path, &damaged)))
             return kFileUnreadable;
         setName(namePart(path).c_str());
         result = damaged ? kFileDamaged : kFileLoaded;

@@ -73,7 +73,9 @@ public:
     bool saveFile(const std::string& path, const std::array<TesselSample, kSamples>& samples, int index = 0) const;
     bool saveZip(const std::string& path, const std::array<TesselSample, kSamples>& samples, int index = 0) const;
     // Copies another module's instrument into this slot of `destination`,
-    // with the samples it uses in free sample slots (song lock, 1000 ms).
+    // with the samples it uses in free sample slots: made ready apart
+    // (TesselInstrumentImport), then put in place under the song lock
+    // (1000 ms), which is held only while records change hands.
     unsigned importWithSamples(const TesselInstrument& source, const std::array<TesselSample, kSamples>& sourceSamples,
                                TesselModule& destination);
 

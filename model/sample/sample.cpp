@@ -143,12 +143,16 @@ void TesselSample::takeFrom(TesselSample& other)
     // The file name changes hands too: a copy of a long one would allocate.
     std::string incomingName;
     incomingName.swap(other.filename);
-    assign(other);   // settings and file facts; no audio or name left to copy or free
+    // So does an unread entry: this one's old one may hold a whole file's bytes.
+    std::shared_ptr<const ZipStoredEntry> outgoingUnread;
+    outgoingUnread.swap(unreadAudio);
+    assign(other);   // settings and file facts; no audio, name or entry left to copy or free
     audio.swap(incoming);
     filename.swap(incomingName);
-    // The other slot frees this one's old audio and name whenever it goes.
+    // The other slot frees this one's old audio, name and entry whenever it goes.
     other.audio.swap(outgoing);
     other.filename.swap(incomingName);
+    other.unreadAudio.swap(outgoingUnread);
 }
 
 bool TesselSample::isEmpty() const

@@ -26,8 +26,9 @@ enum TesselFileResult : unsigned {
     kFileLoaded = 2,
     kFileNothingFound = 3,   // no markup, or no element in it that could be read
     kFileNoFreeSlot = 4,     // some sample of an instrument found no free slot
-    // A damaged audio file (a FLAC cut short): the slot holds the frames that
-    // could be read, and the callers report the file as corrupt.
+    // A damaged audio file (a FLAC or Ogg Vorbis file cut short, or with
+    // frames that could not be read): the slot holds the frames that could,
+    // and the callers load them and say the file is damaged.
     kFileDamaged = 5,
 };
 
@@ -68,7 +69,8 @@ public:
     // Settings and data; the index and the reserved flag stay.
     void assign(const TesselSample& other, bool sharedAudio = false);
     // As assign, but the audio buffers change hands instead of being copied
-    // or freed: the other slot is left holding this one's old audio.
+    // or freed: the other slot is left holding this one's old audio, file
+    // name and unread entry, to be freed whenever it goes (after the song lock).
     void takeFrom(TesselSample& other);
     void buildOverview();
 
@@ -93,7 +95,7 @@ public:
     // `damaged`, when given, tells whether the slot holds only the frames
     // read before the stream broke off.
     bool loadFlac(const std::string& path, bool* damaged = nullptr);
-    bool loadOgg(const std::string& path);
+    bool loadOgg(const std::string& path, bool* damaged = nullptr);
     // PCM at the slot's bit depth (float data as 32-bit PCM); false when the
     // file cannot be created or written.
     bool writeWav(const std::string& path) const;

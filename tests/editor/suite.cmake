@@ -7,3 +7,8 @@ target_link_libraries(editor_tests PRIVATE PkgConfig::QB_EDITOR_TEST_X11)
 # Report screen captures are read back with giflib (libgif-dev).
 find_package(GIF REQUIRED)
 target_link_libraries(editor_tests PRIVATE GIF::GIF)
+# Sanitized builds run several times slower: the work done under a lock
+# means nothing there.
+if(QB_SANITIZE OR QB_TSAN)
+  target_compile_definitions(editor_tests PRIVATE QB_SANITIZED_BUILD=1)
+endif()

@@ -113,6 +113,52 @@ TEST_F(SamplePageTest, ADamagedOrRefusedFileGivesTheErrorFailsOnTheToolbarAndLea
     EXPECT_EQ(contents(0), before);
 }
 
+// A FLAC and an Ogg Vorbis file cut short, as a download that broke off
+// leaves them: a note key on each in the browser plays what could be read
+// of it, shows its details and says it is damaged; chosen, it loads what
+// could be read into the slot and says so.
+TEST_F(SamplePageTest, AFlacOrOggCutShortPlaysAndLoadsWhatCouldBeReadAndSaysItIsDamaged)
+{
+    ASSERT_TRUE(outside_tools::have({"sox", "flac", "oggenc"}));
+    make("cut.flac", "sox -n -r 22050 -b 16 -c 2 f.wav synth 4 whitenoise && flac -s -f -o whole.flac f.wav"
+                     " && head -c $(( $(stat -c %s whole.flac) / 2 )) whole.flac > cut.flac && rm whole.flac");
+    make("cut.ogg", "sox -n -r 22050 -b 16 -c 2 o.wav synth 8 whitenoise && oggenc -Q -o whole.ogg o.wav"
+                    " && head -c $(( $(stat -c %s whole.ogg) / 2 )) whole.ogg > cut.ogg && rm whole.ogg");
+    const int64_t frames[2] = {soxi("-s", scratch.file("f.wav")), soxi("-s", scratch.file("o.wav"))};
+    openPage();
+    press(kWinReturn);
+    TesselFileBox& box = page()->fileBox();
+    const int32_t note = editor->noteFromKey(charKey('q'));
+    ASSERT_GE(note, 0);
+    int i = 0;
+    for (const char* name : {"cut.flac", "cut.ogg"}) {
+        while (box.getList().getSelection() > 0)
+            press(kWinUp);
+        while (box.getList().getSelection() < box.getList().entryCount() - 1 &&
+               box.getList().entry(box.getList().getSelection()).name != name)
+            press(kWinDown);
+        ASSERT_EQ(box.getList().entry(box.getList().getSelection()).name, name);
+        windows.injectKey('Q', true);
+        idle();
+        EXPECT_EQ(statusText(), "Damaged sample file: only part of it could be read.") << name;
+        EXPECT_NE(engine().heldNotes[0][note], 0) << name << " plays";
+        const TesselSample& previewed = box.previewModule()->samples[0];
+        EXPECT_GT(previewed.length, frames[i] / 8) << name;
+        EXPECT_LT(previewed.length, frames[i]) << name;
+        EXPECT_FALSE(box.getList().entry(box.getList().getSelection()).detail.empty()) << name;
+        windows.injectKey('Q', false);
+        idle();
+
+        press(kWinReturn);
+        EXPECT_EQ(statusText(), "Sample '" + std::string(name) + "' loaded from a damaged file: only part of it could "
+                                "be read.");
+        EXPECT_EQ(fileMessage(), "Loading sample(s)... completed.") << name;
+        EXPECT_EQ(slot(0).length, previewed.length) << name;
+        EXPECT_EQ(slot(0).channels, 2) << name;
+        ++i;
+    }
+}
+
 TEST_F(SamplePageTest, SavingWritesAWavThatReadsBackAndAZipThatLoadsBackEqual)
 {
     openPage();

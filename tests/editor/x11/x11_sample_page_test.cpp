@@ -28,10 +28,15 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <sys/stat.h>
+#include <time.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -62,6 +67,22 @@ protected:
         dispatch(effEditKeyDown, character, virtualKey);
         dispatch(effEditKeyUp, character, virtualKey);
         idlePasses(3);
+    }
+    // The editor opened over a host window of a second connection, its
+    // splash faded by a key.
+    void openOverHostWindow()
+    {
+        XSetWindowAttributes set{};
+        const ::Window hostWindow = XCreateWindow(host, DefaultRootWindow(host), 100, 40, 493, 36, 0, CopyFromParent,
+                                                  InputOutput, CopyFromParent, 0, &set);
+        XMapWindow(host, hostWindow);
+        XSync(host, False);
+        ASSERT_EQ(dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(hostWindow)), 1);
+        idlePasses(10);
+        ASSERT_NE(editor->editorWindow(), nullptr);
+        key(54);   // Shift: the splash fades
+        for (int i = 0; i < 100 && editor->splash()->isShown(); ++i)
+            idlePasses(1);
     }
     // The editor window as the server holds it, written as a PNG.
     platform::Image shot(const std::string& name)
@@ -115,17 +136,7 @@ TEST_F(SamplePageOnX, ListModeWithAStereoSampleAZoomedLoopAndTheBrowser)
     scratch.write("Loops.zip", "PK");
     ASSERT_EQ(mkdir(scratch.file("drums").c_str(), 0700), 0);
     stereoSample();
-    XSetWindowAttributes set{};
-    const ::Window hostWindow = XCreateWindow(host, DefaultRootWindow(host), 100, 40, 493, 36, 0, CopyFromParent,
-                                              InputOutput, CopyFromParent, 0, &set);
-    XMapWindow(host, hostWindow);
-    XSync(host, False);
-    ASSERT_EQ(dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(hostWindow)), 1);
-    idlePasses(10);
-    ASSERT_NE(editor->editorWindow(), nullptr);
-    key(54);   // Shift: the splash fades
-    for (int i = 0; i < 100 && editor->splash()->isShown(); ++i)
-        idlePasses(1);
+    ASSERT_NO_FATAL_FAILURE(openOverHostWindow());
     key(kVkF1 + 2);   // F3
     ASSERT_EQ(currentPageNumber(), kSampleListPage);
     auto* page = dynamic_cast<TesselSampleListUI*>(editor->pages().sampleList);
@@ -161,6 +172,144 @@ TEST_F(SamplePageOnX, ListModeWithAStereoSampleAZoomedLoopAndTheBrowser)
     // The folder's entries in the list: "/", "..", the folder and the two files.
     EXPECT_GT(count(browser, 280, 42, 680, 90, resources::palette::kInkNormal), 100);
 
+    dispatch(effEditClose);
+}
+
+// What the audio thread sees of the song lock before each of its blocks:
+// whether the block would give up waiting (100 ms) and go silent, and how
+// long it would wait, counted in the processor time that the editor's
+// thread, which takes the lock, spends meanwhile. A machine too busy to run
+// either thread for a while changes neither figure: a hold that does little
+// work stays short however long its thread is set aside; a file read or
+// decoded under the lock shows as the decoder's work.
+class LockWatch {
+public:
+    explicit LockWatch(pthread_t editorThread) { pthread_getcpuclockid(editorThread, &editorClock_); }
+
+    void beforeBlock(platform::RecursiveTimedMutex& lock)
+    {
+        if (lock.lockToShare(0)) {
+            lock.unlock();
+            return;
+        }
+        ++contended;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        uint64_t takes = lock.changingTakes();
+        double from = editorMs();
+        while (!lock.lockToShare(0)) {
+            const double now = editorMs();
+            // Another take since: a hold of its own.
+            if (lock.changingTakes() != takes) {
+                takes = lock.changingTakes();
+                from = now;
+            }
+            longestHoldMs = std::max(longestHoldMs, now - from);
+            if (std::chrono::steady_clock::now() > giveUp) {
+                ++silent;
+                return;
+            }
+            std::this_thread::yield();
+        }
+        lock.unlock();
+    }
+
+    int contended = 0;
+    int silent = 0;
+    double longestHoldMs = 0.0;
+
+private:
+    double editorMs() const
+    {
+        timespec t{};
+        clock_gettime(editorClock_, &t);
+        return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
+    }
+    clockid_t editorClock_{};
+};
+
+// Two long FLAC files made by sox and flac, each previewed in the browser
+// with a note key through the host's key calls while a host's audio thread
+// renders 64-frame blocks at real-time pace: none gives up waiting for the
+// song lock, and none waits longer than a period. The preview plays the
+// file, and the browser shows its details (a PNG of it is written).
+TEST_F(SamplePageOnX, LongFlacFilesPreviewedBesideTheAudioThreadNeverMakeABlockWait)
+{
+    ASSERT_TRUE(outside_tools::have({"sox", "flac"}));
+    const std::string make = "cd '" + scratch.path() + "' && sox -R -n -r 44100 -c 2 -b 16 n.wav synth 90 pinknoise"
+                             " && flac -s -f -o first.flac n.wav && cp first.flac second.flac && rm n.wav";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    constexpr int kBlock = 64;
+    dispatch(effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    dispatch(effSetBlockSize, 0, kBlock);
+    dispatch(effMainsChanged, 0, 1);
+    stereoSample();
+    ASSERT_NO_FATAL_FAILURE(openOverHostWindow());
+    key(kVkF1 + 2);   // F3: the sample page
+    key(kVkF1 + 2);   // F3 on the page: the browser
+    auto* page = dynamic_cast<TesselSampleListUI*>(editor->pages().sampleList);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->listMode(), TesselSampleListUI::kBrowserMode);
+    TesselFileBox& box = page->fileBox();
+    for (int i = 0; i < 100 && box.firstScanPending(); ++i)
+        idlePasses(1);
+    TesselEngine& engine = plugin->getEngine();
+    const int32_t note = editor->noteFromKey(charKey('q'));
+    ASSERT_GE(note, 0);
+
+    LockWatch watch(pthread_self());
+    std::atomic<bool> running{true};
+    std::atomic<int> blocks{0};
+    std::thread audio([&] {
+        std::vector<float> left(kBlock), right(kBlock);
+        float* outputs[2] = {left.data(), right.data()};
+        AEffect* effect = plugin->getAeffect();
+        timespec next{};
+        clock_gettime(CLOCK_MONOTONIC, &next);
+        while (running) {
+            watch.beforeBlock(engine.song.songLock());
+            effect->processReplacing(effect, nullptr, outputs, kBlock);
+            ++blocks;
+            next.tv_nsec += 1000000000L * kBlock / 44100;
+            if (next.tv_nsec >= 1000000000L) {
+                next.tv_nsec -= 1000000000L;
+                ++next.tv_sec;
+            }
+            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+        }
+    });
+    int previewed = 0;
+    for (const char* name : {"first.flac", "second.flac"}) {
+        for (int i = 0; i < 10 && box.getList().entry(box.getList().getSelection()).name != name; ++i)
+            key(14);   // Down
+        ASSERT_EQ(box.getList().entry(box.getList().getSelection()).name, name);
+        const int before = blocks.load();
+        dispatch(effEditKeyDown, 'q', 0);
+        EXPECT_GT(blocks.load(), before + 10) << "blocks went on while " << name << " was read";
+        EXPECT_NE(engine.heldNotes[0][note], 0) << name << " plays";
+        previewed += box.previewModule()->samples[0].length > 44100 * 89;
+        EXPECT_FALSE(box.getList().entry(box.getList().getSelection()).detail.empty()) << name;
+        dispatch(effEditKeyUp, 'q', 0);
+        idlePasses(3);
+    }
+    running = false;
+    audio.join();
+    EXPECT_EQ(previewed, 2);
+    EXPECT_EQ(watch.silent, 0);
+#ifndef QB_SANITIZED_BUILD
+    EXPECT_LT(watch.longestHoldMs, 1e3 * kBlock / 44100) << watch.contended << " blocks met the lock taken";
+#endif
+
+    const platform::Image browser = shot("sample_browser_preview.png");
+    EXPECT_GT(count(browser, 280, 42, 680, 90, resources::palette::kInkNormal), 100);
+
+    // Chosen, the file goes into slot 1 in place of the stereo pad, and the
+    // list shows its waveform.
+    key(4);   // Return
+    EXPECT_EQ(engine.song.samples[0].length, box.previewModule()->samples[0].length);
+    key(kVkF1 + 2);   // F3: back to the list
+    ASSERT_EQ(page->listMode(), TesselSampleListUI::kListMode);
+    const platform::Image list = shot("sample_list_long_flac.png");
+    EXPECT_GT(count(list, 278, 30, 690, 132, resources::palette::kInkCyan), 2000);
     dispatch(effEditClose);
 }
 

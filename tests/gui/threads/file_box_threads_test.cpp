@@ -1,6 +1,8 @@
 // The file box's threads, for the address and thread sanitizers: boxes
 // destroyed during their first listing, drawing and input while it runs,
-// and a box destroyed while its preview sounds on a rendering thread.
+// a box destroyed while its preview sounds on a rendering thread, and files
+// previewed one after another while their voices play there.
+#include "editing/slot_edits.h"
 #include "gui/file_box_fixture.h"
 
 #include <atomic>
@@ -20,13 +22,14 @@ void fillFolder(const ScratchFolder& folder)
     }
 }
 
-// Renders the engine's voices as the audio block would, until stopped.
+// Renders the engine's voices as the audio block would, until stopped: under
+// a shared take of the song lock, as the block takes it.
 class RenderingThread {
 public:
     explicit RenderingThread(TesselEngine& engine)
         : thread_([this, &engine] {
               while (!stop_.load()) {
-                  platform::MutexLock lock(engine.song.songLock(), 100);
+                  platform::MutexLock lock(engine.song.songLock(), 100, platform::LockUse::kShared);
                   if (!lock)
                       continue;
                   engine.output.frames = 256;
@@ -129,4 +132,63 @@ TEST_F(FileBoxTest, BoxDestroyedWhileItsPreviewSounds)
         while (audio.blocks.load() < after + 3)
             std::this_thread::yield();
     }
+}
+
+// Sample and instrument files previewed one after another with a note key,
+// each while the last one's voice still plays on the rendering thread: each
+// is read apart and put in place in one exchange under the song lock, its
+// voices silenced first. A slot of the preview copied into the song, its
+// audio shared, plays on beside the next previews.
+TEST_F(FileBoxTest, FilesPreviewedOneAfterAnotherWhileTheirVoicesPlay)
+{
+    buildFolder();
+    TesselSample snare;
+    fillTone(snare, 0, "Snare");
+    ASSERT_TRUE(snare.saveFile(scratch.file("snare.wav")));
+    ASSERT_TRUE(engine->song.instruments[0].saveFile(scratch.file("brass.zip"), engine->song.samples));
+    RenderingThread audio(*engine);
+    TesselKeyEvent release = charKey('z');
+    release.keyUp = 1;
+    const auto select = [](TesselFileBox& b, const std::string& name) {
+        int32_t wanted = -1;
+        for (int32_t i = 0; i < b.getList().entryCount() && wanted < 0; ++i)
+            if (b.getList().entry(i).name == name)
+                wanted = i;
+        ASSERT_GE(wanted, 0) << name;
+        while (b.getList().getSelection() < wanted)
+            b.onFileKey(namedKey(kVkDown));
+        while (b.getList().getSelection() > wanted)
+            b.onFileKey(namedKey(kVkUp));
+    };
+    const struct {
+        int32_t mode;
+        std::vector<std::string> files;
+    } browsers[] = {{TesselFileBox::kSampleBrowser, {"drum.wav", "snare.wav", "link.wav"}},
+                    {TesselFileBox::kInstrumentBrowser, {"strings.zip", "brass.zip"}}};
+    int played = 0;
+    for (const auto& browser : browsers) {
+        auto b = box(scratch.path(), browser.mode);
+        settle(*b);
+        b->onFileKey(namedKey(kVkDown));   // the list takes the focus
+        for (int round = 0; round < 5; ++round)
+            for (const std::string& name : browser.files) {
+                select(*b, name);
+                b->onFileKey(charKey('z'));
+                played += engine->heldNotes[0][48] != 0;
+                const int blocks = audio.blocks.load();
+                while (audio.blocks.load() < blocks + 2)
+                    std::this_thread::yield();
+                if (round % 2)
+                    b->onFileKey(release);
+            }
+        if (browser.mode == TesselFileBox::kSampleBrowser) {
+            TesselSampleEdit edit(editor.editing(), 5);
+            ASSERT_EQ(b->preview().copySample(0, edit), kFileLoaded);
+            edit.changed();
+            ASSERT_TRUE(edit.commit());
+            EXPECT_EQ(engine->song.samples[5].audio.buffers[0], b->preview().song().samples[0].audio.buffers[0]);
+            ASSERT_TRUE(engine->playSample(48, 5));
+        }
+    }
+    EXPECT_EQ(played, 5 * 5);
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -41,7 +42,8 @@ std::vector<float> vorbisReference(const std::string& path, int& channels)
     float** pcm;
     int section;
     long n;
-    while ((n = ov_read_float(&vf, &pcm, 4096, &section)) > 0)
+    // A gap in a damaged stream is stepped over, as vorbisfile allows.
+    while ((n = ov_read_float(&vf, &pcm, 4096, &section)) > 0 || n == OV_HOLE)
         for (long i = 0; i < n; ++i)
             for (int c = 0; c < channels; ++c)
                 values.push_back(pcm[c][i]);
@@ -213,6 +215,58 @@ TEST(FlacDecoder, ACutOrDamagedStreamGivesTheFramesReadAndSaysSo)
     EXPECT_EQ(whole.framesRead(), 22050u * 2);
     TesselSample s;
     EXPECT_EQ(s.loadFile(folder + "/in.flac"), kFileLoaded);
+}
+
+// The same for an Ogg Vorbis file: cut short, its last pages are missing;
+// damaged in its middle, pages are skipped. Either way the load says the
+// file is damaged and the sample holds the frames that were read, no more
+// (not silence padded to the stream's claim); the whole file is not damaged.
+TEST(OggDecoder, ACutOrDamagedStreamGivesTheFramesReadAndSaysSo)
+{
+    ASSERT_TRUE(outside_tools::have({"sox", "oggenc"}));
+    const std::string folder = freshFolder();
+    ASSERT_TRUE(makeNoiseWav(folder + "/in.wav", 2, 16, 22050, 10.0));
+    ASSERT_TRUE(run("oggenc -Q '" + folder + "/in.wav' -o '" + folder + "/in.ogg'"));
+    int channels = 0;
+    const size_t whole = vorbisReference(folder + "/in.ogg", channels).size() / 2;
+    ASSERT_EQ(channels, 2);
+    Bytes file = readFile(folder + "/in.ogg");
+    writeFile(folder + "/half.ogg", Bytes(file.begin(), file.begin() + long(file.size() / 2)));
+    for (size_t i = file.size() / 3; i < file.size() / 3 + 300; ++i)
+        file[i] ^= 0x55;
+    writeFile(folder + "/damaged.ogg", file);
+
+    for (const char* name : {"/half.ogg", "/damaged.ogg"}) {
+        VorbisDecoder decoder;
+        ASSERT_TRUE(decoder.decodeFile(folder + name)) << name;
+        EXPECT_TRUE(decoder.damaged()) << name;
+        const Bytes image = imageBytes(decoder.image());
+        ASSERT_GT(image.size(), 44u) << name;
+        const size_t frames = (image.size() - 44) / 8;
+        EXPECT_GT(frames, whole / 8) << name;
+        EXPECT_LT(frames, whole) << name;
+        EXPECT_EQ(Bytes(image.begin(), image.begin() + 44), header(kWavFormatFloat, 2, 22050, 32, uint32_t(frames * 8)))
+            << name;
+        // The frames are those the reference decoder gives for that file.
+        const std::vector<float> reference = vorbisReference(folder + name, channels);
+        ASSERT_GE(reference.size(), frames * 2) << name;
+        for (size_t i = 0; i < frames * 2; ++i)
+            ASSERT_EQ(std::bit_cast<float>(uint32_t(image[44 + 4 * i] | image[45 + 4 * i] << 8 | image[46 + 4 * i] << 16 |
+                                                    uint32_t(image[47 + 4 * i]) << 24)),
+                      reference[i])
+                << name << " " << i;
+
+        TesselSample s;
+        EXPECT_EQ(s.loadFile(folder + name), kFileDamaged) << name;
+        EXPECT_EQ(s.length, int(frames) + 1) << name;
+    }
+
+    VorbisDecoder decoder;
+    ASSERT_TRUE(decoder.decodeFile(folder + "/in.ogg"));
+    EXPECT_FALSE(decoder.damaged());
+    EXPECT_EQ(decoder.image().end - decoder.image().data, long(44 + whole * 8));
+    TesselSample s;
+    EXPECT_EQ(s.loadFile(folder + "/in.ogg"), kFileLoaded);
 }
 
 class OggDecoding : public ::testing::TestWithParam<int> {};

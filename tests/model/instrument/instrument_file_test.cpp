@@ -1,4 +1,5 @@
 #include "model/instrument/instrument.h"
+#include "model/instrument/instrument_import.h"
 #include "model/song/module.h"
 #include "model/zip/zip_helpers.h"
 
@@ -239,6 +240,51 @@ TEST(InstrumentFile, ImportNamesEmptySamplesAndRenumbersRegions)
     EXPECT_EQ(full.keymap.keyRow(0).instrument, 0);
     EXPECT_EQ(full.keymap.keyRow(119).instrument, 0);
     EXPECT_EQ(full.keymap.regionsOf(0).count(), 0);
+}
+
+// An import is made ready before the song lock is taken. A song that
+// changed in between (a slot the import chose was filled meanwhile, as a
+// load of the host's would) is met by making it ready again, and no sample
+// of the song is written over; a song that changes before every take is
+// met by making it ready under the last one. The samples' audio is shared
+// with the source, not copied.
+TEST(InstrumentFile, ImportMadeReadyApartMeetsASongThatChangedMeanwhile)
+{
+    auto browsed = std::make_unique<TesselModule>();
+    auto song = std::make_unique<TesselModule>();
+    giveAudio(browsed->samples[1]);
+    browsed->samples[1].setName("Real");
+    TesselInstrument& source = browsed->instruments[0];
+    nameKeys(source, 0, kKeys, 2);
+    occupy(song->samples, 0, 2);
+
+    int holds = 0;
+    TesselInstrumentImport once;
+    const unsigned result = once.run(source, browsed->samples, song->samples, 7, song->instruments[7], [&](auto change) {
+        if (holds++ == 0)
+            song->samples[2].setName("Filled meanwhile");
+        change();
+        return true;
+    });
+    EXPECT_EQ(result, kFileLoaded);
+    EXPECT_EQ(holds, 2);
+    EXPECT_EQ(song->samples[2].nameText().substr(0, 16), "Filled meanwhile");
+    EXPECT_EQ(song->samples[3].nameText().substr(0, 4), "Real");
+    EXPECT_EQ(song->samples[3].audio.buffers[0], browsed->samples[1].audio.buffers[0]);
+    EXPECT_EQ(song->instruments[7].keymap.keyRow(0).instrument, 4);
+
+    holds = 0;
+    TesselInstrumentImport always;
+    const unsigned again = always.run(source, browsed->samples, song->samples, 8, song->instruments[8], [&](auto change) {
+        song->samples[size_t(4 + holds++)].setName("Filled meanwhile");
+        change();
+        return true;
+    });
+    EXPECT_EQ(again, kFileLoaded);
+    EXPECT_EQ(holds, 3);
+    EXPECT_EQ(song->samples[6].nameText().substr(0, 16), "Filled meanwhile");
+    EXPECT_EQ(song->samples[7].nameText().substr(0, 4), "Real");
+    EXPECT_EQ(song->instruments[8].keymap.keyRow(0).instrument, 8);
 }
 
 TEST(InstrumentFile, ImportWaitsForTheSongLockAndGivesUp)
