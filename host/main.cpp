@@ -35,9 +35,9 @@ struct Options {
 
 constexpr const char kUsage[] =
     "usage: Host [--plugin PATH] [--export FILE.wav [MODULE]]\n"
-    "  --export renders MODULE (a song file the plug-in opens) into FILE.wav and quits;\n"
-    "  without MODULE it renders the song the plug-in starts with, an empty new song\n"
-    "  (silence until the song ends).\n";
+    "  --export renders MODULE, a song file the plug-in saved (.zip), into FILE.wav and\n"
+    "  quits; without MODULE it renders the song the plug-in starts with, an empty new\n"
+    "  song (silence until that song ends).\n";
 
 bool parseOptions(int argc, char** argv, Options& options)
 {
