@@ -76,6 +76,19 @@ std::string songChunk(const std::string& module)
     return chunk;
 }
 
+// The tag that names a ProTracker module's channel count as the trackers
+// that wrote each count did: "M.K." for four, "6CHN" for up to nine, "12CH"
+// from ten on. Other readers (libopenmpt among them) take "04CH" for another
+// format, so the reference would then play another song than the plug-in.
+std::string channelTag(int channels)
+{
+    if (channels == 4)
+        return "M.K.";
+    if (channels < 10)
+        return std::string(1, static_cast<char>('0' + channels)) + "CHN";
+    return std::string{static_cast<char>('0' + channels / 10), static_cast<char>('0' + channels % 10), 'C', 'H'};
+}
+
 // The "made:N" song: one looped 64-frame wave, four patterns of 64 rows, each
 // channel striking a note every eighth row (channels in turn, so that the
 // notes of a row spread over the pattern), its pitch walking the octave.
@@ -102,9 +115,7 @@ std::string madeSong(int channels)
     file.push_back(127);
     for (int i = 0; i < 128; ++i)
         file.push_back(static_cast<char>(i < kPatterns ? i : 0));
-    file.push_back(static_cast<char>('0' + channels / 10));
-    file.push_back(static_cast<char>('0' + channels % 10));
-    file.append("CH");
+    file.append(channelTag(channels));
     static const uint16_t kPeriods[] = {428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226};
     for (int p = 0; p < kPatterns; ++p)
         for (int r = 0; r < kRows; ++r)

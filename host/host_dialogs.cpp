@@ -21,6 +21,10 @@ DialogTemplate audioSettings()
         {-1, K::Text, {7, 58, 60, 8}, "Latency"},
         {kLatencyTrackbar, K::Trackbar, {70, 56, 108, 12}, ""},
         {kLatencyText, K::Text, {180, 58, 38, 8}, "0 ms", kItemRightAligned},
+        // The slider asks; a back end rounds to its own periods (JACK's
+        // buffer, for one), so what it gave stands under what was asked.
+        {-1, K::Text, {70, 66, 108, 8}, "the device gives"},
+        {kDeviceLatencyText, K::Text, {180, 66, 38, 8}, "-", kItemRightAligned},
         {-1, K::GroupBox, {7, 75, 211, 114}, "Channel Assignments"},
         {-1, K::Text, {15, 90, 75, 8}, "Front Left"},
         {kFrontLeftList, K::DropList, {95, 88, 116, 12}, ""},

@@ -19,6 +19,8 @@ constexpr int32_t kLatencyText = 1006;
 constexpr int32_t kLatencyTrackbar = 1007;
 constexpr int32_t kFrontRightList = 1008;
 constexpr int32_t kRightSurroundList = 1012;
+// What the open stream's device gives, beside the latency asked for.
+constexpr int32_t kDeviceLatencyText = 1013;
 
 const DialogModule& hostDialogs();
 

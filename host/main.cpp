@@ -3,7 +3,7 @@
 // closed; without a display, or with --export, it runs without a window
 // until interrupted (or the export is done). Then it shuts down in order.
 //
-//   Host [--plugin PATH] [--export FILE.wav]
+//   Host [--plugin PATH] [--export FILE.wav [MODULE]]
 
 #include "host/audio/audio_output.h"
 #include "host/audio/portaudio_system.h"
@@ -11,6 +11,7 @@
 #include "host/host_settings.h"
 #include "host/main_window.h"
 #include "host/plugin_loader.h"
+#include "host/song_handover.h"
 #include "host/windowed_host.h"
 #include "model/song/temporaries_note.h"
 #include "platform/dialogs/dialogs.h"
@@ -29,18 +30,28 @@ namespace {
 struct Options {
     std::string plugin;
     std::string exportPath;
+    std::string module;   // the song to export; empty: the one the plug-in starts with
 };
+
+constexpr const char kUsage[] =
+    "usage: Host [--plugin PATH] [--export FILE.wav [MODULE]]\n"
+    "  --export renders MODULE, a song file the plug-in saved (.zip), into FILE.wav and\n"
+    "  quits; without MODULE it renders the song the plug-in starts with, an empty new\n"
+    "  song (silence until that song ends).\n";
 
 bool parseOptions(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--plugin" && i + 1 < argc)
+        if (arg == "--plugin" && i + 1 < argc) {
             options.plugin = argv[++i];
-        else if (arg == "--export" && i + 1 < argc)
+        } else if (arg == "--export" && i + 1 < argc) {
             options.exportPath = argv[++i];
-        else
+            if (i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
+                options.module = argv[++i];
+        } else {
             return false;
+        }
     }
     return true;
 }
@@ -96,7 +107,7 @@ int main(int argc, char** argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: Host [--plugin PATH] [--export FILE.wav]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     // Blocked before any thread starts, so every thread inherits the mask.
@@ -142,6 +153,18 @@ int main(int argc, char** argv)
         return 1;
     }
     state.timeInfo.samplePos = 0.0;
+    // The song to render goes in as a host restores its project; one the
+    // plug-in cannot open renders nothing.
+    if (!options.module.empty()) {
+        const std::string refusal = host::handSongToPlugin(state, options.module);
+        if (!refusal.empty()) {
+            std::fprintf(stderr, "Host: %s; nothing exported.\n", refusal.c_str());
+            host::closePlugin(state);
+            audio->terminate();
+            host::hostShutdown(state);
+            return 1;
+        }
+    }
 
     // The window needs a display; an export runs without one.
     std::unique_ptr<platform::X11WindowSystem> windows;

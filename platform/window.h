@@ -140,6 +140,10 @@ struct WindowOptions {
     // A top-level tool window: no frame, kept above the others, off the
     // taskbar, and given the focus each time it shows (a help popup).
     bool tool = false;
+    // A top-level window the program places itself, also past the screen's
+    // edge: a normal window to the window manager, not a dialog of the
+    // window it stays above (which a manager would pull onto the screen).
+    bool placedByProgram = false;
 };
 
 class Window {
@@ -292,6 +296,16 @@ public:
         (void)windowsKey;
         (void)modifiers;
         return false;
+    }
+    // The frames on the screen (the window manager's frame included) of the
+    // other shown top-level windows of the program that made the window's
+    // top-level window: a host's main window, mixer and the like beside the
+    // window it gave its plug-in. Ours are never among them. Empty where the
+    // system cannot tell.
+    virtual std::vector<Rect> programWindows(Window& window)
+    {
+        (void)window;
+        return {};
     }
     // Dispatches pending messages, then paints, then due timers; never blocks.
     virtual void pump() = 0;

@@ -13,6 +13,7 @@
 #include "plugin/song_files.h"
 
 #include <atomic>
+#include <cstdio>
 #include <new>
 
 namespace {
@@ -48,6 +49,13 @@ void refuse(const char* text)
     platform::showMessageBox(text, kCaption, platform::kBoxSystemModal | platform::kBoxIconError);
 }
 
+// A refusal nobody waits for: on standard error alone.
+void note(const char* text)
+{
+    std::fprintf(stderr, "%s: %s\n", kCaption, text);
+    std::fflush(stderr);
+}
+
 } // namespace
 
 extern "C" QB_EXPORT AEffect* quorbelMain(audioMasterCallback audioMaster)
@@ -61,7 +69,14 @@ extern "C" QB_EXPORT AEffect* quorbelMain(audioMasterCallback audioMaster)
     // Two hosts' threads calling at once must not both get past the count.
     static std::atomic<bool> creating{false};
     if (pluginInstances().count.load() >= 1 || creating.exchange(true)) {
-        refuse(kOneInstanceText);
+        // A plug-in scanner keeps the last instance it made and asks again
+        // for every path that leads to the library (Qtractor's: main, effClose,
+        // main, and that one kept): a scan is no instance the user asked for,
+        // and a box would hold the scan until someone answers it.
+        if (hostNamesItself(audioMaster))
+            refuse(kOneInstanceText);
+        else
+            note(kOneInstanceText);
         // A host that reads what a refusal returns gets a record that does nothing.
         return hostNeedsRefusedEffect(audioMaster) ? makeRefusedEffect(kQuorbelUniqueId) : nullptr;
     }

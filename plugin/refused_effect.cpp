@@ -1,6 +1,7 @@
 #include "plugin/refused_effect.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 namespace {
@@ -38,6 +39,20 @@ bool hostNeedsRefusedEffect(audioMasterCallback audioMaster)
     for (const char* host : kHostsThatReadTheRefusal)
         if (std::strcmp(vendor, host) == 0)
             return true;
+    return false;
+}
+
+bool hostNamesItself(audioMasterCallback audioMaster)
+{
+    if (!audioMaster)
+        return false;
+    for (const VstInt32 opcode : {audioMasterGetVendorString, audioMasterGetProductString}) {
+        char name[kVendorRoom] = {};
+        audioMaster(nullptr, opcode, 0, 0, name, 0.0f);
+        name[kVendorRoom - 1] = '\0';
+        if (name[0])
+            return true;
+    }
     return false;
 }
 

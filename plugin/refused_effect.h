@@ -9,5 +9,9 @@
 
 // The host's vendor string is that of a host that needs the inert record.
 bool hostNeedsRefusedEffect(audioMasterCallback audioMaster);
+// Whether the host gives a vendor or a product string. A plug-in scanner
+// names itself by neither (Qtractor's, a process apart, answers both
+// empty); every host a user plays in names itself.
+bool hostNamesItself(audioMasterCallback audioMaster);
 // A new inert record (null when out of memory); effClose frees it.
 AEffect* makeRefusedEffect(VstInt32 uniqueId);

@@ -128,6 +128,10 @@ platform::Rect TesselEditorWindow::chooseRect(platform::Window*& parent, bool& c
     const TesselPlacement placement = placeEditorWindow(request);
     if (placement.source == TesselPlacementSource::kPreference)
         savedRect_ = placement.rect;
+    // Below the host's window unless that covers the host's others (a place
+    // of the user's own stays where it was).
+    if (placement.source == TesselPlacementSource::kBelowHost && !child && !request.host.empty())
+        return placeAmongHostWindows(placement.rect, hostFrame(request.host));
     return placement.rect;
 }
 
@@ -148,6 +152,8 @@ bool TesselEditorWindow::create(platform::Rect& client)
     options.className = kWindowClass;
     options.visible = false;
     options.handler = this;
+    // Its place beside the host's windows may reach past the screen's edge.
+    options.placedByProgram = !child;
     window_ = windows_->createWindow(options);
     if (!window_ && child) {
         // An MDI client that refuses children: a top-level window after all.
@@ -296,6 +302,19 @@ platform::Rect TesselEditorWindow::hostFrame(const platform::Rect& hostRect) con
             client.bottom + margins.bottom};
 }
 
+// A top-level window's frame, wanted at `outer`, moved off the host's
+// window and the host's others (its main window above all: a click meant
+// for its transport must not land in the pattern) where the monitor has
+// room, and never over the window that holds the toolbar.
+platform::Rect TesselEditorWindow::placeAmongHostWindows(const platform::Rect& outer, const platform::Rect& plugIn)
+{
+    platform::Window* top = hookedHostTop();
+    if (!top)
+        top = hostTopWindow();
+    const std::vector<platform::Rect> others = top ? windows_->programWindows(*top) : std::vector<platform::Rect>{};
+    return linkedPlace(outer, plugIn, others, windows_->workArea(outer));
+}
+
 void TesselEditorWindow::linkToHost(bool forced)
 {
     TesselPreferences& preferences = pluginPreferences();
@@ -319,7 +338,7 @@ void TesselEditorWindow::linkToHost(bool forced)
         const platform::Rect outer =
             platform::rectOfSize(at.x, at.y, margins.left + place.width() + margins.right,
                                  margins.top + place.height() + margins.bottom);
-        const platform::Rect kept = linkedPlace(outer, hostFrame(hostRect), windows_->workArea(outer));
+        const platform::Rect kept = placeAmongHostWindows(outer, hostFrame(hostRect));
         at = {kept.left, kept.top};
     }
     window_->setRect(platform::rectOfSize(at.x, at.y, place.width(), place.height()));

@@ -81,6 +81,7 @@ private:
     // the host's windows only come and go (a dialog of the host's closing).
     void linkToHost(bool forced);
     platform::Rect hostFrame(const platform::Rect& hostRect) const;
+    platform::Rect placeAmongHostWindows(const platform::Rect& outer, const platform::Rect& plugIn);
 
     TesselEditorWindowOwner& editor_;
     platform::WindowSystem* windows_ = nullptr;

@@ -7,6 +7,8 @@
 
 #include "platform/graphics/geometry.h"
 
+#include <vector>
+
 constexpr int32_t kEditorWindowWidth = 723;
 constexpr int32_t kEditorWindowHeight = 499;
 constexpr int32_t kPlacementMargin = 20;
@@ -42,8 +44,13 @@ TesselPlacement placeEditorWindow(const TesselPlacementRequest& request);
 // the area keeps its top-left corner (a window's caption) inside. Unmoved
 // when the area is empty (unknown).
 platform::Rect keptInside(const platform::Rect& rect, const platform::Rect& area);
-// A linked window's frame: `below` (just under the host's window) while the
-// area has room for it there; else just above the host's window (`host`,
-// with its frame) rather than over the host's own controls; else beside it;
-// else where it covers least of the host's window.
-platform::Rect linkedPlace(const platform::Rect& below, const platform::Rect& host, const platform::Rect& area);
+// A window's frame placed among the host's windows: `below` (just under the
+// window that holds the plug-in, `plugIn`, with its frame) while it fits in
+// the area and covers neither that window nor the host's others (`others`:
+// its main window, mixer and the like). Else the place in the area nearest
+// to `below` that covers none of the plug-in's window and the least of the
+// others. Where the area has no such place, beside the plug-in's window
+// all the same, past the area's edge (the caption kept on it), rather than
+// over the toolbar and its buttons. An empty (unknown) area: `below`.
+platform::Rect linkedPlace(const platform::Rect& below, const platform::Rect& plugIn,
+                           const std::vector<platform::Rect>& others, const platform::Rect& area);

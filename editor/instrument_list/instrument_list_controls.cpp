@@ -149,4 +149,8 @@ void TesselInstrumentListUI::fillPortList()
         std::snprintf(number, sizeof number, "%s%.2d:", greyed ? "-G" : "", static_cast<int>(port));
         midiPort_->addEntry((number + std::string(out->portName(port))).c_str());
     }
+    // A machine without MIDI ports, in a host that takes none: the list says
+    // so rather than showing an empty strip, and offers nothing to choose.
+    if (midiPort_->getNbEntries() == 0)
+        midiPort_->addEntry("-G(none)");
 }

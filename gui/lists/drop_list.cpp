@@ -105,8 +105,11 @@ void TesselDropList::rebuildFace(bool focused)
 {
     face->image() = faceBackground->image().clone();
     char entry[kMaxEntryLength + 1] = {};
-    if (getEntry(TesselControl::value, entry))
-        std::memcpy(text, entry, sizeof entry);
+    if (getEntry(TesselControl::value, entry)) {
+        // A greyed entry may be the current one; its marker is no text.
+        const size_t skip = std::strncmp(entry, "-G", 2) == 0 ? 2 : 0;
+        std::memcpy(text, entry + skip, sizeof entry - skip);
+    }
     COffscreenContext faceContext(nullptr, face, true);
     const TesselControlFont kind = focused ? TesselControlFont::Highlight : TesselControlFont::Normal;
     drawBitmapText(&faceContext, text, kTextInset, kTextInset, controlFont(kind, smallFont));

@@ -78,7 +78,8 @@ void AudioSettingsModel::initialise()
     const unsigned ms = wholeMs(copy_.latency);
     // The text says what the slider says: the latency asked for. (What a
     // stream reports of itself is the back end's own rounding, often far
-    // below, and beside the slider it read as a slider that lies.)
+    // below, and beside the slider it read as a slider that lies: it has a
+    // line of its own, deviceLatencyText.)
     showLatency(ms);
     copy_.latency = ms;
     if (asio())
@@ -196,6 +197,16 @@ void AudioSettingsModel::showLatency(unsigned ms)
     std::snprintf(text, sizeof text, "%u ms", ms);
     latencyText_ = text;
     latency_.position = static_cast<int>(ms);
+}
+
+std::string AudioSettingsModel::deviceLatencyText() const
+{
+    const std::optional<AudioStreamInfo> info = output_.streamInfo();
+    if (!info || !(info->outputLatency > 0.0))
+        return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f ms", info->outputLatency * 1000.0);
+    return text;
 }
 
 void AudioSettingsModel::chooseRate(int index)

@@ -77,6 +77,9 @@ public:
     const ChoiceList& routes(int bus) const { return routes_[static_cast<size_t>(bus)]; }
     const LatencyControl& latency() const { return latency_; }
     const std::string& latencyText() const { return latencyText_; }
+    // The open stream's own output latency, as its back end gives it ("-"
+    // without a stream or without that figure).
+    std::string deviceLatencyText() const;
     bool controlPanelEnabled() const { return controlPanelEnabled_; }
     // False when the audio system has no output device at all: the device
     // list then says so and nothing can be chosen.

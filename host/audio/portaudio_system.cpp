@@ -1,5 +1,7 @@
 #include "host/audio/portaudio_system.h"
 
+#include "host/audio/alsa_messages.h"
+
 #include <pa_jack.h>
 #include <portaudio.h>
 
@@ -32,9 +34,16 @@ public:
         // programs are told apart only when this one is not "PortAudio".
         // Read when the JACK back end starts, so set before.
         PaJack_SetClientName(kSoundClientName);
-        return Pa_Initialize();
+        beginAlsaProbe();
+        const int result = Pa_Initialize();
+        endAlsaProbe();
+        return result;
     }
-    void terminate() override { Pa_Terminate(); }
+    void terminate() override
+    {
+        Pa_Terminate();
+        restoreAlsaMessages();
+    }
 
     int hostApiCount() override { return Pa_GetHostApiCount(); }
 

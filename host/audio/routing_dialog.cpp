@@ -106,6 +106,7 @@ void RoutingDlg::show()
         items->enable(id, found);
     items->setText(kLatencyText, model_.latencyText());
     items->enable(kLatencyText, model_.latencyTextEnabled());
+    items->setText(kDeviceLatencyText, model_.deviceLatencyText());
 }
 
 intptr_t showAudioSettings(platform::Window& owner, AudioSystem& audio, AudioOutput& output, HostState& state)

@@ -155,6 +155,8 @@ private:
     void askStateChange(bool add, Atom first, Atom second);
     // No frame, above the others, off the taskbar and pager.
     void markAsTool();
+    // The window manager takes it as a normal window, not as a dialog of its owner.
+    void markAsNormal();
     // The _NET_WM_STATE a window manager reads when it maps the window.
     void writeInitialState();
 
@@ -255,6 +257,10 @@ public:
     void sync() override;
     int connectionNumber() const override;
     void keepWindowsOfProcessAbove(int pid) override;
+    // By _NET_CLIENT_LIST: the shown clients made by the same process, or
+    // with the same client leader or window group, as the window's top level,
+    // and those of its owners (WM_TRANSIENT_FOR) and their other dialogs.
+    std::vector<Rect> programWindows(platform::Window& window) override;
 
     Display* display() const { return display_; }
     ::Window root() const { return root_; }
@@ -283,6 +289,9 @@ public:
     // its owners or made by the same program (process, client leader or
     // window group), whatever owner it names.
     bool modalDialogOver(::Window topLevel);
+    // The top-level clients the window manager manages (_NET_CLIENT_LIST),
+    // else the root's children it would manage.
+    std::vector<::Window> managedClients() const;
     // Our windows painted, timed and presented: what a pump does after its
     // events, and what a popup's loop does for the windows under it.
     void serviceWindows();

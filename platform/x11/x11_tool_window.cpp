@@ -1,5 +1,5 @@
-// Tool windows (the help popup): what the window manager is told before
-// mapping; and the focus that they take once mapped, as any top-level window
+// Tool windows (the help popup), and windows the program places itself:
+// what the window manager is told before mapping; and the focus that they take once mapped, as any top-level window
 // of ours that is made the active one. A window manager may refuse the focus
 // to a window that asks for it itself, so the request also goes through
 // _NET_ACTIVE_WINDOW; without a window manager the direct one holds.
@@ -36,6 +36,14 @@ void OwnWindow::markAsTool()
                     reinterpret_cast<const unsigned char*>(&utility), 1);
     above_ = true;
     writeInitialState();
+}
+
+void OwnWindow::markAsNormal()
+{
+    Display* display = system_.display();
+    const Atom normal = atom(display, "_NET_WM_WINDOW_TYPE_NORMAL");
+    XChangeProperty(display, xid_, atom(display, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&normal), 1);
 }
 
 void OwnWindow::writeInitialState()

@@ -1,7 +1,8 @@
 // Top-level windows among programs: which window of a host is its top-level
 // client (also while a window manager is still taking it over), whether it
-// shows, whether a modal dialog of its program stands over it, and what our
-// own top-level windows tell the window manager of their owner and frame.
+// shows, whether a modal dialog of its program stands over it, where the
+// program's other windows stand, and what our own top-level windows tell the
+// window manager of their owner and frame.
 
 #include "platform/x11/x11_system.h"
 
@@ -69,6 +70,17 @@ bool viewable(Display* display, ::Window window)
 bool contains(const std::vector<::Window>& windows, ::Window window)
 {
     return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+// The window, then the window it is transient for, and so on.
+std::vector<::Window> ownerChain(Display* display, ::Window root, ::Window top)
+{
+    std::vector<::Window> owners{top};
+    for (::Window at = transientFor(display, top);
+         at && at != root && !contains(owners, at) && owners.size() < kOwnerChainLimit;
+         at = transientFor(display, at))
+        owners.push_back(at);
+    return owners;
 }
 
 Atom atom(Display* display, const char* name)
@@ -197,6 +209,60 @@ bool System::takenAsTopLevelChange(const XEvent& event)
     }
 }
 
+// The window manager's list of the windows it manages; without one, the
+// root's children that it would have managed.
+std::vector<::Window> System::managedClients() const
+{
+    std::vector<::Window> clients;
+    if (hasProperty(display_, root_, atoms_.netClientList)) {
+        for (long client : property32(display_, root_, atoms_.netClientList, XA_WINDOW, kClientListLimit))
+            clients.push_back(static_cast<::Window>(client));
+        return clients;
+    }
+    ::Window rootReturn = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display_, root_, &rootReturn, &parent, &children, &count) && children) {
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display_, children[i], &attributes) && !attributes.override_redirect)
+                clients.push_back(children[i]);
+        }
+    }
+    if (children)
+        XFree(children);
+    return clients;
+}
+
+std::vector<Rect> System::programWindows(platform::Window& window)
+{
+    std::vector<Rect> frames;
+    if (!window.alive())
+        return frames;
+    // A window of the list may go meanwhile: the calls about it fail (our
+    // connection's errors are taken, never fatal) and it is passed over.
+    const ::Window top = topLevelOf(static_cast<::Window>(window.handle()));
+    // The windows it is transient for are the host's too, whoever made them.
+    const std::vector<::Window> owners = ownerChain(display_, root_, top);
+    const Maker host(display_, top);
+    for (::Window client : managedClients()) {
+        if (client == top || own(client) || !viewable(display_, client))
+            continue;
+        if (!contains(owners, client) && !contains(owners, transientFor(display_, client))
+            && !sameProgram(host, Maker(display_, client)))
+            continue;
+        XWindowAttributes attributes{};
+        int x = 0, y = 0;
+        ::Window child = 0;
+        if (!XGetWindowAttributes(display_, client, &attributes)
+            || !XTranslateCoordinates(display_, client, root_, 0, 0, &x, &y, &child))
+            continue;
+        const Rect margins = frameExtents(display_, client, atoms_.netFrameExtents).value_or(Rect{});
+        frames.push_back({x - margins.left, y - margins.top, x + attributes.width + margins.right,
+                          y + attributes.height + margins.bottom});
+    }
+    return frames;
+}
+
 bool System::modalDialogOver(::Window window)
 {
     if (!watchingTopLevels_) {
@@ -209,34 +275,9 @@ bool System::modalDialogOver(::Window window)
     modalAnswer_ = {window, topLevelChanges_, false};
 
     const ::Window top = topLevelOf(window);
-    std::vector<::Window> owners{top};
-    for (::Window at = transientFor(display_, top); at && at != root_ && !contains(owners, at)
-                                                    && owners.size() < kOwnerChainLimit;
-         at = transientFor(display_, at))
-        owners.push_back(at);
+    const std::vector<::Window> owners = ownerChain(display_, root_, top);
     const Maker host(display_, top);
-
-    // The window manager's list of the windows it manages; without one, the
-    // root's children that it would have managed.
-    std::vector<::Window> clients;
-    if (hasProperty(display_, root_, atoms_.netClientList)) {
-        for (long client : property32(display_, root_, atoms_.netClientList, XA_WINDOW, kClientListLimit))
-            clients.push_back(static_cast<::Window>(client));
-    } else {
-        ::Window rootReturn = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(display_, root_, &rootReturn, &parent, &children, &count) && children) {
-            for (unsigned int i = 0; i < count; ++i) {
-                XWindowAttributes attributes{};
-                if (XGetWindowAttributes(display_, children[i], &attributes) && !attributes.override_redirect)
-                    clients.push_back(children[i]);
-            }
-        }
-        if (children)
-            XFree(children);
-    }
-
-    for (::Window client : clients) {
+    for (::Window client : managedClients()) {
         if (own(client) || contains(owners, client))
             continue;
         const ::Window owner = transientFor(display_, client);

@@ -48,10 +48,13 @@ OwnWindow::OwnWindow(System& system, ::Window xid, const WindowOptions& options,
         if (options.parent && options.parent->alive())
             owner_ = static_cast<::Window>(options.parent->handle());
         writeOwnerHint();
-        if (options.tool)
+        if (options.tool) {
             markAsTool();
-        else
+        } else {
+            if (options.placedByProgram)
+                markAsNormal();
             askFrameMargins();
+        }
     }
 }
 

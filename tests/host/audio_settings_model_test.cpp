@@ -221,6 +221,7 @@ TEST_F(AudioSettingsModelTest, ApplyThenCancelKeepsWhatApplyApplied)
     {
         AudioSettingsModel& m = open();
         EXPECT_EQ(m.latencyText(), "100 ms");   // what the slider says, not the stream's 12 ms
+        EXPECT_EQ(m.deviceLatencyText(), "12 ms");   // the stream's own, on its own line
         EXPECT_EQ(m.latency().position, 100);
         EXPECT_TRUE(m.latencyTextEnabled());    // while the copy equals what plays
         m.selectDevice("Line Out");
@@ -230,7 +231,10 @@ TEST_F(AudioSettingsModelTest, ApplyThenCancelKeepsWhatApplyApplied)
         m.apply();   // restarts the running stream
         EXPECT_EQ(audio.opens, opensBefore + 1);
         EXPECT_EQ(m.latencyText(), "100 ms");
+        EXPECT_EQ(m.deviceLatencyText(), "200 ms");   // the new stream's
         EXPECT_TRUE(m.latencyTextEnabled());
+        output.closeAudioStream();
+        EXPECT_EQ(m.deviceLatencyText(), "-");   // no stream, no figure
         m.chooseRoute(1, 6);
         m.moveLatency(300);
         model.reset();   // Cancel: the copy goes

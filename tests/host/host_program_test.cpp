@@ -2,6 +2,7 @@
 // machine's audio devices may be missing: then it must say so and run silent.
 // Where a test needs a sound card it brings one: a JACK dummy server.
 
+#include "engine/engine.h"
 #include "host/audio/wav_file.h"
 #include "host_process.h"
 #include "model/file_kind.h"
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -63,6 +65,12 @@ TEST(HostProgram, PlaysUntilInterruptedAndShutsDownInOrder)
         << run.output;
     EXPECT_TRUE(contains(run.output, kReady));
     EXPECT_TRUE(contains(run.output, "HOST> Shutting down...\n"));
+    // ALSA's complaints about the devices its configuration names and the
+    // machine lacks are the Host's log's, told in one line at most.
+    EXPECT_FALSE(contains(run.output, "ALSA lib ")) << run.output;
+    const size_t told = run.output.find("HOST> ALSA: ");
+    EXPECT_TRUE(told == std::string::npos || run.output.find("HOST> ALSA: ", told + 1) == std::string::npos)
+        << run.output;
 
     // With one, the settings are written at exit.
     ASSERT_TRUE(outside_tools::have({"jackd"}));
@@ -96,6 +104,47 @@ TEST(HostProgram, ExportsTheSongAndEnds)
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     EXPECT_EQ(static_cast<size_t>(in.tellg()), host::kWavHeaderSize + 10240 * 8);
     std::remove(path.c_str());
+}
+
+// A song file named after the target goes to the plug-in as its chunk, as a
+// host restores a project, and is what is rendered; one the plug-in cannot
+// play is refused with Play Song's words, one that is no song file of its
+// own with the Host's, and neither leaves a file.
+TEST(HostProgram, ExportsTheSongFileItIsGiven)
+{
+    ScratchFolder folder;
+    const std::string path = folder.file("song.wav");
+    const char* data = std::getenv("QB_TEST_DATA");
+    ASSERT_NE(data, nullptr);
+    ProgramRun run =
+        runHost({"--plugin", QB_PLUGIN_LIBRARY, "--export", path, platform::joinPath(data, "plugin/tune.zip")}, false);
+    EXPECT_EQ(run.status, 0) << run.output;
+    // 33 rows of 1/8 s, the last on the end of the order list, in whole blocks.
+    EXPECT_TRUE(contains(run.output, "HOST> Export complete [0:04.133] in ")) << run.output;
+    std::ifstream in(path, std::ios::binary);
+    const std::string wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(wav.size(), host::kWavHeaderSize + 182272u * 8u);
+    EXPECT_NE(wav.find_first_not_of('\0', host::kWavHeaderSize), std::string::npos) << "silence";
+
+    std::string emptySong = folder.file("empty.zip");
+    {
+        TesselEngine engine;
+        engine.newSong();
+        ASSERT_TRUE(engine.saveModule(emptySong));
+    }
+    const std::string refusedPath = folder.file("refused.wav");
+    run = runHost({"--plugin", QB_PLUGIN_LIBRARY, "--export", refusedPath, emptySong}, false);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(contains(run.output, "Can't playback song: no order list defined")) << run.output;
+    EXPECT_FALSE(platform::fileExists(refusedPath));
+
+    const std::string other = "/usr/share/games/njam/data/ritam.s3m";
+    ASSERT_TRUE(platform::fileExists(other)) << other << ": scripts/install-packages.sh installs it";
+    run = runHost({"--plugin", QB_PLUGIN_LIBRARY, "--export", refusedPath, other}, false);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(contains(run.output, "Host: the plug-in could not open " + other)) << run.output;
+    EXPECT_FALSE(contains(run.output, "Export complete")) << run.output;
+    EXPECT_FALSE(platform::fileExists(refusedPath));
 }
 
 // A disk that fills up (here a file-size limit, and the device that is always

@@ -95,6 +95,7 @@ TEST_F(RoutingDialogTest, ShowsTheSettingsAndAppliesWhatTheUserChose)
             EXPECT_EQ(v.item(kRateList)->entries.size(), 5u);
             EXPECT_EQ(v.text(kFrontRightList), "Speakers 2");
             EXPECT_EQ(v.text(kLatencyText), "100 ms");   // as the slider, not the stream's 12 ms
+            EXPECT_EQ(v.text(kDeviceLatencyText), "12 ms");   // the stream's, under it
             EXPECT_EQ(v.position(kLatencyTrackbar), 100);
             EXPECT_FALSE(v.isEnabled(kControlPanelButton));
             for (int32_t id : {kFrontLeftList, kFrontRightList, 1009, 1010, 1011, kRightSurroundList})

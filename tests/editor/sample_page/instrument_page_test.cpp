@@ -5,6 +5,7 @@
 #include "instrument_page_fixture.h"
 
 #include "editor/instrument_list/instrument_list_edit.h"
+#include "editor/instrument_list/instrument_list_layout.h"
 #include "engine/midi/fake_midi.h"
 #include "pagekit/envelope_graph.h"
 #include "plugin/plugin_globals.h"
@@ -311,6 +312,45 @@ TEST_F(InstrumentMidiTest, TheOwnHostOffersNoPortToTheVstHost)
     EXPECT_STREQ(instrument(1).midiOutPort, "Synth A");
     EXPECT_EQ(instrument(1).midiPortNumber, 1);
     std::memcpy(hostIdentity().product, saved, sizeof saved);
+}
+
+// The stand-alone host on a machine without MIDI ports: the output list has
+// nothing to offer, and says so in its strip instead of standing empty.
+TEST_F(InstrumentPageTest, WithoutPortsTheOwnHostsOutputListSaysThereIsNone)
+{
+    TesselEngine::makeMidiOut = [] {
+        return std::make_unique<TesselMidiOut>(std::make_unique<FakeMidiPorts>(std::vector<std::string>{}),
+                                               [] { return std::make_unique<FakeTimerQueue>(); });
+    };
+    char saved[sizeof hostIdentity().product];
+    std::memcpy(saved, hostIdentity().product, sizeof saved);
+    std::snprintf(hostIdentity().product, sizeof saved, "%s", "Quorbel Host");
+    openPage();
+    repeat(kF4, 3);
+    ASSERT_EQ(page().tab(), TesselInstrumentListUI::kPitch);
+    repeat(kWinTab, 4);
+    repeat(kWinDown, 5);
+    ASSERT_EQ(page().field(), 16);
+    writePicture("instrument_midi_output_none.png");
+    // Text in the strip: pixels of another colour than its background's.
+    using namespace instrument_layout;
+    const platform::Image& image = window().image();
+    const platform::Point corner = at(kSliderLeft, kSliderTop + kSliderStep * 6);
+    const platform::Colour background = image.pixelAt(corner.x + 200, corner.y + kFieldHeight / 2);
+    int drawn = 0;
+    for (int y = corner.y + 2; y < corner.y + kFieldHeight - 1; ++y)
+        for (int x = corner.x + 2; x < corner.x + 60; ++x)
+            drawn += !(image.pixelAt(x, y) == background);
+    EXPECT_GT(drawn, 30);
+    // Nothing to choose: the instrument keeps its port.
+    const std::string port = instrument(1).midiOutPort;
+    const int32_t number = instrument(1).midiPortNumber;
+    press(kWinRight);
+    press(kWinLeft);
+    EXPECT_EQ(instrument(1).midiOutPort, port);
+    EXPECT_EQ(instrument(1).midiPortNumber, number);
+    std::memcpy(hostIdentity().product, saved, sizeof saved);
+    TesselEngine::makeMidiOut = nullptr;
 }
 
 } // namespace

@@ -198,16 +198,18 @@ TEST_F(EditorStackedWithItsHost, WithNoRoomAboveOrBelowTheHostsWindowItStandsBes
     })) << text(frameRect(editorXid())) << " over " << text(plugInFrame);
     shootScreen("stacking_no_room_beside.png");
 
-    // Wide as well: it covers the least of the host's window it can.
+    // Wide as well, no side has room: it covers none of the plug-in's window
+    // (its toolbar and buttons) and goes past the screen's edge instead,
+    // where most of it shows, its caption on the screen.
     XMoveResizeWindow(host, plugIn, 20, 200, 700, 400);
     ASSERT_TRUE(idleUntil([&] { return clientRect(plugIn).width() == 700; }));
     idlePasses(10);
     const platform::Rect frame = frameRect(editorXid());
-    const platform::Rect covered = intersect(frame, frameRect(plugIn));
-    EXPECT_EQ(intersect(frame, screen), frame) << text(frame);
-    // The right edge of the screen, beside a window whose frame ends at 722.
-    EXPECT_EQ(frame.right, 1024) << text(frame);
-    EXPECT_LE(covered.width(), 725 - (1024 - 722 - 4)) << text(frame);
+    EXPECT_TRUE(intersect(frame, frameRect(plugIn)).empty()) << text(frame) << " over " << text(frameRect(plugIn));
+    // Right of a window whose frame ends at 722, at the height that keeps it on the screen.
+    EXPECT_EQ(frame.left, 722 + 4) << text(frame);
+    EXPECT_EQ(frame.bottom, 768) << text(frame);
+    shootScreen("stacking_no_room_past_the_edge.png");
     dispatch(effEditClose);
 }
 

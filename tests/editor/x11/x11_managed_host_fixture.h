@@ -77,30 +77,37 @@ protected:
     ::Window hostTopLevel(int x, int y, int width, int height, const char* name, ::Window owner = 0,
                           bool modal = false, const std::function<void(::Window)>& mark = {})
     {
+        return topLevelOn(host, x, y, width, height, name, owner, modal, mark);
+    }
+    // The same, made by another connection (another program's, as it were).
+    ::Window topLevelOn(Display* display, int x, int y, int width, int height, const char* name,
+                        ::Window owner = 0, bool modal = false, const std::function<void(::Window)>& mark = {})
+    {
         XSetWindowAttributes set{};
         set.background_pixel = 0x305070;
-        const ::Window w = XCreateWindow(host, root(), x, y, unsigned(width), unsigned(height), 0, CopyFromParent,
-                                         InputOutput, CopyFromParent, CWBackPixel, &set);
+        const ::Window w = XCreateWindow(display, DefaultRootWindow(display), x, y, unsigned(width),
+                                         unsigned(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                         CWBackPixel, &set);
         XSizeHints hints{};
         hints.flags = USPosition | USSize;
         hints.x = x;
         hints.y = y;
         hints.width = width;
         hints.height = height;
-        XSetWMNormalHints(host, w, &hints);
-        XStoreName(host, w, name);
+        XSetWMNormalHints(display, w, &hints);
+        XStoreName(display, w, name);
         if (owner)
-            XSetTransientForHint(host, w, owner);
+            XSetTransientForHint(display, w, owner);
         if (modal) {
-            const Atom state = XInternAtom(host, "_NET_WM_STATE_MODAL", False);
-            XChangeProperty(host, w, XInternAtom(host, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+            const Atom state = XInternAtom(display, "_NET_WM_STATE_MODAL", False);
+            XChangeProperty(display, w, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
                             reinterpret_cast<const unsigned char*>(&state), 1);
         }
-        XSelectInput(host, w, KeyPressMask | KeyReleaseMask);
+        XSelectInput(display, w, KeyPressMask | KeyReleaseMask);
         if (mark)
             mark(w);
-        XMapWindow(host, w);
-        XSync(host, False);
+        XMapWindow(display, w);
+        XSync(display, False);
         return w;
     }
     // Up to `count` longs of a format-32 property; empty when there is none.

@@ -108,6 +108,24 @@ TEST_F(LibraryTest, SecondMainIsRefusedUntilTheFirstCloses)
     EXPECT_EQ(arguments, "--error\n--no-markup\n--title=Quorbel\n"
                          "--text=ERROR: You can only run one instance of Quorbel at a time.\n");
 
+    // A plug-in scanner, naming itself by neither vendor nor product, asking
+    // again while it keeps an instance: refused without a box that would
+    // hold its scan; a host with either name gets the box.
+    std::remove(log.c_str());
+    host().vendor = "";
+    host().product = "";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(host().create(), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Quorbel: ERROR: You can only run one instance"),
+              std::string::npos);
+    EXPECT_FALSE(std::ifstream(log).good()) << "a box for a scan";
+    host().product = "Test Host";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(host().create(), nullptr);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(std::ifstream(log).good()) << "no box for a host that names itself";
+    host().vendor = "Test Vendor";
+
     std::remove(log.c_str());
     unsetenv("DISPLAY");
     testing::internal::CaptureStderr();

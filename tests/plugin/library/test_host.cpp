@@ -54,7 +54,7 @@ VstIntPtr TestHost::callback(AEffect* /*effect*/, VstInt32 opcode, VstInt32 /*in
         snprintf(static_cast<char*>(ptr), 64, "%s", host.vendor.c_str());
         return 1;
     case audioMasterGetProductString:
-        snprintf(static_cast<char*>(ptr), 64, "%s", "Test Host");
+        snprintf(static_cast<char*>(ptr), 64, "%s", host.product.c_str());
         return 1;
     case audioMasterGetVendorVersion:
         return 7;

@@ -24,6 +24,7 @@ struct TestHost {
     // The answers of the callback; one host per process.
     VstIntPtr version = 2400;
     std::string vendor = "Test Vendor";
+    std::string product = "Test Host";
     VstTimeInfo time{};
     bool giveTime = true;
     std::vector<VstInt32> requests;
