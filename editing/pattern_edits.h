@@ -149,7 +149,7 @@ template <class Change>
 bool editRegion(TesselSongEditing& editing, TesselPattern& pattern, const TesselSelection& region,
                 const char* label, bool timing, Change&& change)
 {
-    if (!region.active || !region.pattern)
+    if (!region.active || !region.pattern())
         return false;
     return editPattern(editing, pattern, label, timing, change);
 }

@@ -92,7 +92,7 @@ void TesselPatternEditorUI::goToPattern(int32_t index, bool force)
     }
     if (force)
         grid_.renderChannelHeader(-1);   // names and colours may have changed with the song
-    grid_.selection.pattern = pattern_;
+    grid_.selection.setPattern(pattern_);
     grid_.selection.normalise();
     grid_.view.majorStep = pattern_->majorStep;
     grid_.view.minorStep = pattern_->minorStep;
