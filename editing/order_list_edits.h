@@ -39,6 +39,6 @@ struct TesselPatternCopy {
 TesselPatternCopy copyToEmptyPattern(TesselSongEditing& editing, int32_t position);
 
 // The song's patterns renumbered in the order of their first use. The undo
-// history goes empty under the same hold: its snapshots name patterns by
-// number. This cannot be undone. False when the lock stayed busy.
+// history goes empty with them (after the hold): its snapshots name patterns
+// by number. This cannot be undone. False when the lock stayed busy.
 bool renumberPatterns(TesselSongEditing& editing);

@@ -1,5 +1,7 @@
 #include "model/selection/clipboard.h"
 
+#include <utility>
+
 void TesselClipboard::copyFrom(const TesselSelection& region)
 {
     if (!region.active || !region.pattern())
@@ -26,4 +28,14 @@ void TesselClipboard::applyHighlights(TesselPattern& target) const
 {
     target.majorStep = majorStep;
     target.minorStep = minorStep;
+}
+
+void TesselClipboard::swap(TesselClipboard& other) noexcept
+{
+    pattern.swap(other.pattern);
+    std::swap(selection, other.selection);
+    selection.setPattern(&pattern);
+    other.selection.setPattern(&other.pattern);
+    std::swap(majorStep, other.majorStep);
+    std::swap(minorStep, other.minorStep);
 }
