@@ -20,20 +20,32 @@ bool editOrder(TesselSongEditing& editing, Change&& change)
 {
     TesselEditSteps steps;
     steps.timing = TesselTimingChange::kSong;
-    TesselOrderList& orders = editing.song().orderList;
+    TesselOrderList& orders = editing.songToChange().orderList;
     return editing.edit(steps, [&] {
         change(orders);
         orders.updateLength();
     });
 }
 
-} // namespace
-
-TesselOrderEntry& activeOrderEntry(TesselOrderList& orders, int32_t position)
+// The entry of the active table, for a list that may be changed or not.
+template <class OrderList>
+auto entryIn(OrderList& orders, int32_t position) -> decltype((orders.entries[0]))
 {
     if (orders.inPitchMode())
         return orders.pitches[static_cast<size_t>(std::clamp(position, 0, kOrderPitches - 1))];
     return orders.entries[static_cast<size_t>(std::clamp(position, 0, kOrderEntries - 1))];
+}
+
+} // namespace
+
+TesselOrderEntry& activeOrderEntry(TesselOrderList& orders, int32_t position)
+{
+    return entryIn(orders, position);
+}
+
+const TesselOrderEntry& activeOrderEntry(const TesselOrderList& orders, int32_t position)
+{
+    return entryIn(orders, position);
 }
 
 bool setOrderValue(TesselSongEditing& editing, int32_t position, int32_t value)

@@ -17,6 +17,7 @@ class TesselSongEditing;
 // Entry `position` of the table the order list works on: the 120 pitch
 // entries in pitch mode, else the 256 order entries; clamped into it.
 TesselOrderEntry& activeOrderEntry(TesselOrderList& orders, int32_t position);
+const TesselOrderEntry& activeOrderEntry(const TesselOrderList& orders, int32_t position);
 
 // The entry's value in the active table becomes `value` (a pattern or a
 // marker). False when the lock stayed busy.

@@ -57,9 +57,10 @@ public:
     TesselSongEditing& operator=(const TesselSongEditing&) = delete;
 
     // For reading: the GUI thread is the song's only writer, so it reads
-    // without the lock.
-    TesselModule& song() const { return song_; }
-    // The song to change, for the layer's own operations.
+    // without the lock. Pages only read; every change is made here.
+    const TesselModule& song() const { return song_; }
+    // The song to change, for the layer's own operations (CMakeLists.txt
+    // keeps it out of the pages).
     TesselModule& songToChange() const { return song_; }
     // Whether the pattern is one of the song's (the key map's own is not).
     bool isSongPattern(const TesselPattern& pattern) const;

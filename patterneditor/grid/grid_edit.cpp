@@ -42,12 +42,6 @@ void TesselPatternUI::rebuildTiming()
         editing_->rebuildTiming(TesselTimingChange::kPattern, pattern_->index);
 }
 
-TesselSubrow& TesselPatternUI::cellAt(int channel, int row, int subrow)
-{
-    TesselRow& found = pattern_->tracks.getTrack(std::clamp(channel, 0, channels_ - 1)).getRow(row);
-    return subrow > 0 ? found.subrowAt(subrow) : found;
-}
-
 bool TesselPatternUI::edited(bool done)
 {
     if (done)

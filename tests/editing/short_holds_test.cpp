@@ -1,15 +1,17 @@
 // The audio thread never waits for the editor's work on a whole pattern:
-// region edits, pastes, checkpoints, undo and instrument swaps across the
-// patterns build what they change apart and hold the song lock only to
-// exchange it. Watched from inside the hold: nothing is
+// region edits, pastes, checkpoints, undo, instrument swaps across the
+// patterns and MIDI takes build what they change apart and hold the song
+// lock only to exchange it. Watched from inside the hold: nothing is
 // allocated or freed under the lock, and the cells the song held leave it
 // untouched (they are the checkpoint, or freed after). Results, labels and
 // refusals stay those of edits made in place.
+#include "editing/midi_recording.h"
 #include "editing/pattern_edits.h"
 #include "editing/pattern_options_edit.h"
 #include "editing/slot_edits.h"
 #include "editing_fixture.h"
 #include "engine/allocation_watch.h"
+#include "model/model_globals.h"
 #include "model/selection/clipboard.h"
 #include "platform/status_text.h"
 #include "support/lock_held_elsewhere.h"
@@ -91,6 +93,17 @@ protected:
         EXPECT_TRUE(tracksOf(history->snapshot(0)) == before) << "the tracks the song held went whole into the history";
         const TesselRow& checkpointed = history->snapshot(0).tracks.trackAt(5)->rowOrBlank(7);
         EXPECT_TRUE(checkpointed.sameData(held)) << "the song's old cells were not written";
+    }
+
+    TesselMidiCellWrite note(int channel, int row, int pitch)
+    {
+        TesselMidiCellWrite write;
+        write.song = songCounter().load();
+        write.pattern = 2;
+        write.channel = static_cast<int16_t>(channel);
+        write.row = static_cast<int16_t>(row);
+        write.pitch = static_cast<int16_t>(pitch);
+        return write;
     }
 };
 
@@ -220,6 +233,62 @@ TEST_F(ShortHoldTest, AnEditRefusedByABusySongChangesNothingNotEvenTheClipboardO
     EXPECT_EQ(clipboard.selection.pattern(), &clipboard.pattern);
     EXPECT_EQ(pattern().findRow(5, 7), nullptr);
     EXPECT_STREQ(history->label(0), "002: Cut to clipboard.");
+}
+
+TEST_F(ShortHoldTest, AMidiTakeIsOneMarkedUndoStepPerPatternAndWaitsOutABusySong)
+{
+    TesselMidiRecording recording;
+    const uint32_t pushes = history->pushCount();
+    // Notes into cells that exist: the take allocates nothing under the lock.
+    {
+        LockedAllocationWatch watch(song().songLock());
+        engine->midiInputRequests.cells.push(note(4, 0, 60));
+        engine->midiInputRequests.cells.push(note(4, 1, 62));
+        ASSERT_TRUE(enterMidiCells(*editing, recording));
+        EXPECT_EQ(watch.allocations(), 0);
+        EXPECT_EQ(watch.frees(), 0);
+    }
+    EXPECT_EQ(cell(4, 1).pitch, 62);
+    EXPECT_TRUE(song().edited());
+    EXPECT_EQ(history->pushCount(), pushes + 1);
+    EXPECT_STREQ(history->label(0), "002: Misc. Editing (09:30)");
+
+    // The take goes on in the same step; another checkpoint ends it.
+    engine->midiInputRequests.cells.push(note(4, 2, 64));
+    ASSERT_TRUE(enterMidiCells(*editing, recording));
+    EXPECT_EQ(history->pushCount(), pushes + 1);
+    ASSERT_TRUE(recordCheckpoint(*editing, pattern(), "User Checkpoint"));
+    engine->midiInputRequests.cells.push(note(4, 3, 65));
+    ASSERT_TRUE(enterMidiCells(*editing, recording));
+    EXPECT_EQ(history->pushCount(), pushes + 3);
+
+    // A busy song leaves the note waiting, and takes no step.
+    song().markUnedited();
+    {
+        ShortEditLockWait shortWait;
+        LockHeldElsewhere held(song().songLock());
+        engine->midiInputRequests.cells.push(note(9, 9, 70));
+        EXPECT_FALSE(enterMidiCells(*editing, recording));
+    }
+    EXPECT_NE(cell(9, 9).pitch, 70);
+    EXPECT_FALSE(song().edited());
+    EXPECT_EQ(history->pushCount(), pushes + 3);
+    ASSERT_TRUE(enterMidiCells(*editing, recording));
+    EXPECT_EQ(cell(9, 9).pitch, 70);
+
+    // A note for a row the pattern no longer has writes nothing and marks nothing.
+    ASSERT_TRUE(extendPattern(*editing, pattern(), 16, "Short."));
+    song().markUnedited();
+    const uint32_t steps = history->pushCount();
+    engine->midiInputRequests.cells.push(note(4, 20, 72));
+    EXPECT_FALSE(enterMidiCells(*editing, recording));
+    EXPECT_FALSE(song().edited());
+    EXPECT_EQ(history->pushCount(), steps);
+
+    // The take's first step gives the pattern back as it was before it.
+    ASSERT_EQ(restoreCheckpoint(*editing, 3), 2);
+    EXPECT_EQ(cell(4, 1).pitch, 24 + 5);
+    EXPECT_EQ(cell(9, 9).pitch, 24 + 18);
 }
 
 } // namespace
