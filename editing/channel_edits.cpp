@@ -19,7 +19,7 @@ bool editChannel(TesselSongEditing& editing, int32_t channel, Change change, boo
         return false;
     TesselEditSteps steps;
     steps.marksSong = marksSong;
-    TesselChannel& settings = editing.song().channels[static_cast<size_t>(channel)];
+    TesselChannel& settings = editing.songToChange().channels[static_cast<size_t>(channel)];
     return editing.edit(steps, [&] { change(settings); });
 }
 
@@ -58,7 +58,7 @@ bool toggleChannelSolo(TesselSongEditing& editing, int32_t channel)
         return false;
     TesselEditSteps listening;
     listening.marksSong = false;
-    auto& channels = editing.song().channels;
+    auto& channels = editing.songToChange().channels;
     return editing.edit(listening, [&] {
         const bool soloed = channels[static_cast<size_t>(channel)].solo != 0;
         for (int32_t c = 0; c < kChannels; ++c) {

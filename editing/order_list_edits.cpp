@@ -5,6 +5,7 @@
 #include "model/song/module.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -19,20 +20,32 @@ bool editOrder(TesselSongEditing& editing, Change&& change)
 {
     TesselEditSteps steps;
     steps.timing = TesselTimingChange::kSong;
-    TesselOrderList& orders = editing.song().orderList;
+    TesselOrderList& orders = editing.songToChange().orderList;
     return editing.edit(steps, [&] {
         change(orders);
         orders.updateLength();
     });
 }
 
-} // namespace
-
-TesselOrderEntry& activeOrderEntry(TesselOrderList& orders, int32_t position)
+// The entry of the active table, for a list that may be changed or not.
+template <class OrderList>
+auto entryIn(OrderList& orders, int32_t position) -> decltype((orders.entries[0]))
 {
     if (orders.inPitchMode())
         return orders.pitches[static_cast<size_t>(std::clamp(position, 0, kOrderPitches - 1))];
     return orders.entries[static_cast<size_t>(std::clamp(position, 0, kOrderEntries - 1))];
+}
+
+} // namespace
+
+TesselOrderEntry& activeOrderEntry(TesselOrderList& orders, int32_t position)
+{
+    return entryIn(orders, position);
+}
+
+const TesselOrderEntry& activeOrderEntry(const TesselOrderList& orders, int32_t position)
+{
+    return entryIn(orders, position);
 }
 
 bool setOrderValue(TesselSongEditing& editing, int32_t position, int32_t value)
@@ -52,32 +65,34 @@ bool removeOrderEntry(TesselSongEditing& editing, int32_t position)
 
 TesselPatternCopy copyToEmptyPattern(TesselSongEditing& editing, int32_t position)
 {
-    TesselPatternCopy copy;
     if (position <= 0)
-        return copy;
-    TesselModule& song = editing.song();
-    // The copy's number is known only under the lock: its list, and the
-    // song's that now plays it, are rebuilt after.
+        return {};
+    // The GUI thread is the song's only writer: the numbers found and the
+    // copy made before the lock still hold under it, where the copy only
+    // changes places with the empty pattern.
+    TesselModule& song = editing.songToChange();
+    const int32_t source = activeOrderEntry(song.orderList, position - 1).pattern;
+    if (!isPattern(source))
+        return {};
+    // An empty source is itself an empty pattern; the copy goes elsewhere.
+    int32_t target = song.findEmptyPattern(0);
+    if (target == source)
+        target = song.findEmptyPattern(source + 1);
+    if (target < 0)
+        return {};
+    auto copy = std::make_unique<TesselPattern>();
+    copy->assign(song.patterns[static_cast<size_t>(source)]);
+    copy->index = target;
     const bool made = editing.edit({}, [&] {
-        const int32_t source = activeOrderEntry(song.orderList, position - 1).pattern;
-        if (!isPattern(source))
-            return false;
-        // An empty source is itself an empty pattern; the copy goes elsewhere.
-        int32_t target = song.findEmptyPattern(0);
-        if (target == source)
-            target = song.findEmptyPattern(source + 1);
-        if (target < 0)
-            return false;
-        song.patterns[static_cast<size_t>(target)].assign(song.patterns[static_cast<size_t>(source)]);
+        song.patterns[static_cast<size_t>(target)].swap(*copy);
         insertOrderEntry(song.orderList, position, target);
         song.orderList.updateLength();
-        copy = {source, target};
-        return true;
     });
     if (!made)
         return {};
-    editing.rebuildTiming(TesselTimingChange::kPattern, copy.target);
-    return copy;
+    // Its list, and the song's that now plays it, are rebuilt after.
+    editing.rebuildTiming(TesselTimingChange::kPattern, target);
+    return {source, target};
 }
 
 bool renumberPatterns(TesselSongEditing& editing)
@@ -85,11 +100,14 @@ bool renumberPatterns(TesselSongEditing& editing)
     TesselEditSteps steps;
     // The timing lists name patterns by number.
     steps.timing = TesselTimingChange::kEverything;
-    TesselModule& song = editing.song();
-    return editing.edit(steps, [&] {
-        song.renumberPatterns();
-        song.orderList.updateLength();
-        if (TesselUndoHistory* history = editing.undo())
-            history->clear();
-    });
+    TesselModule& song = editing.songToChange();
+    if (!editing.edit(steps, [&] {
+            song.renumberPatterns();
+            song.orderList.updateLength();
+        }))
+        return false;
+    // Its snapshots would name the wrong patterns; they are freed after the lock.
+    if (TesselUndoHistory* history = editing.undo())
+        history->clear();
+    return true;
 }

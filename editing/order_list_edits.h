@@ -17,6 +17,7 @@ class TesselSongEditing;
 // Entry `position` of the table the order list works on: the 120 pitch
 // entries in pitch mode, else the 256 order entries; clamped into it.
 TesselOrderEntry& activeOrderEntry(TesselOrderList& orders, int32_t position);
+const TesselOrderEntry& activeOrderEntry(const TesselOrderList& orders, int32_t position);
 
 // The entry's value in the active table becomes `value` (a pattern or a
 // marker). False when the lock stayed busy.
@@ -39,6 +40,6 @@ struct TesselPatternCopy {
 TesselPatternCopy copyToEmptyPattern(TesselSongEditing& editing, int32_t position);
 
 // The song's patterns renumbered in the order of their first use. The undo
-// history goes empty under the same hold: its snapshots name patterns by
-// number. This cannot be undone. False when the lock stayed busy.
+// history goes empty with them (after the hold): its snapshots name patterns
+// by number. This cannot be undone. False when the lock stayed busy.
 bool renumberPatterns(TesselSongEditing& editing);

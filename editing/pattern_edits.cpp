@@ -7,15 +7,49 @@
 #include <memory>
 #include <span>
 
-namespace {
+namespace pattern_edits_detail {
 
-constexpr int kLastNote = 119;
+TesselSubrow& cellOf(TesselPattern& pattern, TesselGridPosition at)
+{
+    TesselRow& row = pattern.tracks.getTrack(std::clamp<int>(at.channel, 0, kChannels - 1)).getRow(at.row);
+    return at.subrow > 0 ? row.subrowAt(at.subrow) : row;
+}
 
 bool sameCell(const TesselSubrowData& a, const TesselSubrowData& b)
 {
     return a.pitch == b.pitch && a.instrument == b.instrument && a.volume == b.volume && a.panning == b.panning &&
            a.depth == b.depth && a.effect.command == b.effect.command && a.effect.parameter == b.effect.parameter;
 }
+
+bool joinsTyping(const TesselSongEditing& editing, const TesselPattern& pattern, const TesselTypingRun& run,
+                 TesselGridPosition at, uint32_t keystroke)
+{
+    return run.pattern == pattern.index && run.at == at && run.keystroke + 1 == keystroke &&
+           run.checkpoints == checkpointCount(editing);
+}
+
+std::unique_ptr<TesselPattern> typingCheckpoint(const TesselSongEditing& editing, const TesselPattern& pattern,
+                                                bool joins)
+{
+    // The pattern as it is holds the cell as it was before this keystroke.
+    if (joins || !editing.undo() || !editing.isSongPattern(pattern))
+        return nullptr;
+    return TesselUndoHistory::snapshotOf(pattern);
+}
+
+void recordTyping(TesselSongEditing& editing, const TesselPattern& pattern, TesselTypingRun& run,
+                  TesselGridPosition at, uint32_t keystroke, std::unique_ptr<TesselPattern> checkpoint)
+{
+    if (checkpoint && editing.undo())
+        editing.undo()->record(std::move(checkpoint));
+    run = {pattern.index, at, keystroke, checkpointCount(editing)};
+}
+
+} // namespace pattern_edits_detail
+
+namespace {
+
+constexpr int kLastNote = 119;
 
 TesselEditSteps checkpointOf(const TesselPattern& pattern, const char* label)
 {
@@ -27,132 +61,117 @@ TesselEditSteps checkpointOf(const TesselPattern& pattern, const char* label)
 
 } // namespace
 
-namespace pattern_edits_detail {
-
-TesselSubrow& cellOf(TesselPattern& pattern, TesselGridPosition at)
-{
-    TesselRow& row = pattern.tracks.getTrack(std::clamp<int>(at.channel, 0, kChannels - 1)).getRow(at.row);
-    return at.subrow > 0 ? row.subrowAt(at.subrow) : row;
-}
-
-bool recordTyping(TesselSongEditing& editing, TesselPattern& pattern, TesselTypingRun& run, TesselGridPosition at,
-                  uint32_t keystroke, TesselSubrow& cell, const TesselSubrowData& before)
-{
-    if (sameCell(cell, before))
-        return false;
-    const bool joins = run.pattern == pattern.index && run.at == at && run.keystroke + 1 == keystroke &&
-                       run.checkpoints == checkpointCount(editing);
-    if (!joins && editing.undo() && pattern.index >= 0) {
-        // The checkpoint must hold the cell as it was before this keystroke.
-        const TesselSubrowData typed = cell;
-        static_cast<TesselSubrowData&>(cell) = before;
-        editing.undo()->pushCheckpoint(pattern, nullptr);
-        static_cast<TesselSubrowData&>(cell) = typed;
-    }
-    run = {pattern.index, at, keystroke, checkpointCount(editing)};
-    return true;
-}
-
-} // namespace pattern_edits_detail
-
 uint32_t checkpointCount(const TesselSongEditing& editing)
 {
     return editing.undo() ? editing.undo()->pushCount() : 0;
 }
 
-bool cutRegion(TesselSongEditing& editing, TesselPattern& pattern, TesselSelection& region, TesselClipboard& clipboard)
+bool cutRegion(TesselSongEditing& editing, const TesselPattern& pattern, TesselSelection& region,
+               TesselClipboard& clipboard)
 {
-    return editRegion(editing, pattern, region, "Cut to clipboard.", true, [&] { region.cutTo(clipboard); });
+    auto cut = std::make_unique<TesselClipboard>();
+    if (!editRegion(editing, pattern, region, "Cut to clipboard.", true,
+                    [&](TesselSelection& moved) { moved.cutTo(*cut); }))
+        return false;
+    clipboard.swap(*cut);
+    return true;
 }
 
-bool amplifyRegion(TesselSongEditing& editing, TesselPattern& pattern, TesselSelection& region, int32_t percent)
+bool amplifyRegion(TesselSongEditing& editing, const TesselPattern& pattern, TesselSelection& region,
+                   int32_t percent)
 {
     const std::span<const TesselSample> samples(editing.song().samples);
-    return editRegion(editing, pattern, region, "Amplify volume.", false,
-                      [&] { region.amplify(kFieldVolume, static_cast<float>(percent * 0.01), samples); });
+    return editRegion(editing, pattern, region, "Amplify volume.", false, [&](TesselSelection& moved) {
+        moved.amplify(kFieldVolume, static_cast<float>(percent * 0.01), samples);
+    });
 }
 
-bool transposeRegion(TesselSongEditing& editing, TesselPattern& pattern, TesselSelection& region, int32_t amount)
+bool transposeRegion(TesselSongEditing& editing, const TesselPattern& pattern, TesselSelection& region,
+                     int32_t amount)
 {
     const std::span<const TesselSample> samples(editing.song().samples);
     const char* label = amount > 0 ? "Transpose selection up." : "Transpose selection down.";
     return editRegion(editing, pattern, region, label, false,
-                      [&] { region.transpose(kFieldPitch, amount, samples); });
+                      [&](TesselSelection& moved) { moved.transpose(kFieldPitch, amount, samples); });
 }
 
-bool transposeCell(TesselSongEditing& editing, TesselPattern& pattern, TesselGridPosition at, int32_t amount)
+bool transposeCell(TesselSongEditing& editing, const TesselPattern& pattern, TesselGridPosition at,
+                   int32_t amount)
 {
-    return editPattern(editing, pattern, nullptr, false, [&] {
-        TesselSubrow& cell = pattern_edits_detail::cellOf(pattern, at);
+    return editPattern(editing, pattern, nullptr, false, [&](TesselPattern& copy) {
+        TesselSubrow& cell = pattern_edits_detail::cellOf(copy, at);
         if (cell.pitch >= 0 && cell.pitch <= kLastNote)
             cell.pitch = static_cast<int16_t>(std::clamp(cell.pitch + amount, 0, kLastNote));
     });
 }
 
-bool setCellInstrument(TesselSongEditing& editing, TesselPattern& pattern, TesselGridPosition at,
+bool setCellInstrument(TesselSongEditing& editing, const TesselPattern& pattern, TesselGridPosition at,
                        int32_t instrument)
 {
-    return editPattern(editing, pattern, nullptr, false, [&] {
-        pattern_edits_detail::cellOf(pattern, at).instrument = static_cast<int16_t>(instrument);
+    return editPattern(editing, pattern, nullptr, false, [&](TesselPattern& copy) {
+        pattern_edits_detail::cellOf(copy, at).instrument = static_cast<int16_t>(instrument);
     });
 }
 
-bool pasteClipboard(TesselSongEditing& editing, TesselPattern& pattern, const TesselClipboard& clipboard,
+bool pasteClipboard(TesselSongEditing& editing, const TesselPattern& pattern, const TesselClipboard& clipboard,
                     TesselGridPosition at, const TesselPaste& paste)
 {
-    return editPattern(editing, pattern, paste.label, true, [&] {
+    return editPattern(editing, pattern, paste.label, true, [&](TesselPattern& copy) {
         if (paste.extendTo > 0)
-            pattern.setLength(std::min(paste.extendTo, kMaxRows));
-        clipboard.pasteInto(pattern, at, paste.insert, paste.mode);
+            copy.setLength(std::min(paste.extendTo, kMaxRows));
+        clipboard.pasteInto(copy, at, paste.insert, paste.mode);
     });
 }
 
-bool extendPattern(TesselSongEditing& editing, TesselPattern& pattern, int32_t rows, const char* label)
+bool extendPattern(TesselSongEditing& editing, const TesselPattern& pattern, int32_t rows, const char* label)
 {
-    return editPattern(editing, pattern, label, true, [&] { pattern.setLength(std::min(rows, kMaxRows)); });
+    return editPattern(editing, pattern, label, true,
+                       [&](TesselPattern& copy) { copy.setLength(std::min(rows, kMaxRows)); });
 }
 
-bool applyClipboardHighlights(TesselSongEditing& editing, TesselPattern& pattern, const TesselClipboard& clipboard,
-                              const char* label)
+bool applyClipboardHighlights(TesselSongEditing& editing, const TesselPattern& pattern,
+                              const TesselClipboard& clipboard, const char* label)
 {
-    return editPattern(editing, pattern, label, false, [&] { clipboard.applyHighlights(pattern); });
+    return editPattern(editing, pattern, label, false,
+                       [&](TesselPattern& copy) { clipboard.applyHighlights(copy); });
 }
 
-bool dropRegion(TesselSongEditing& editing, TesselPattern& pattern, TesselSelection& region, TesselGridPosition at,
-                bool copy, const TesselPaste& paste)
+bool dropRegion(TesselSongEditing& editing, const TesselPattern& pattern, TesselSelection& region,
+                TesselGridPosition at, bool copy, const TesselPaste& paste)
 {
-    return editPattern(editing, pattern, paste.label, true, [&] {
+    return editRegion(editing, pattern, region, paste.label, true, [&](TesselSelection& moved) {
         // Through a clipboard of its own, so that a move onto itself reads
         // its rows before they are cleared.
+        TesselPattern& cells = *moved.cells();
         auto block = std::make_unique<TesselClipboard>();
-        block->copyFrom(region);
+        block->copyFrom(moved);
         if (!copy)
-            region.clear(kFieldCell, false);
-        const TesselGridPosition end = block->pasteInto(pattern, at, paste.insert, paste.mode);
-        region.select(&pattern, at, {end.channel, 8, end.row, 0});
+            moved.clear(kFieldCell, false);
+        const TesselGridPosition end = block->pasteInto(cells, at, paste.insert, paste.mode);
+        moved.select(&cells, at, {end.channel, 8, end.row, 0});
     });
 }
 
-bool changePatternRows(TesselSongEditing& editing, TesselPattern& pattern, const TesselRowChange& change)
+bool changePatternRows(TesselSongEditing& editing, const TesselPattern& pattern, const TesselRowChange& change)
 {
-    return editPattern(editing, pattern, nullptr, false, [&] {
+    return editPattern(editing, pattern, nullptr, false, [&](TesselPattern& copy) {
         if (change.deleting && change.wholePattern)
-            pattern.deleteRow(change.at, change.shift);
+            copy.deleteRow(change.at, change.shift);
         else if (change.deleting)
-            pattern.tracks.getTrack(change.channel).deleteRow(change.at, change.shift);
+            copy.tracks.getTrack(change.channel).deleteRow(change.at, change.shift);
         else if (change.wholePattern)
-            pattern.insertRow(change.at);
+            copy.insertRow(change.at);
         else
-            pattern.tracks.getTrack(change.channel).insertRows(change.at, 1);
+            copy.tracks.getTrack(change.channel).insertRows(change.at, 1);
     });
 }
 
 bool moveSongRows(TesselSongEditing& editing, TesselSelection& selection, bool insert)
 {
-    // The song's list takes the song lock itself, waiting for it.
-    if (!editing.playback().moveSongRows(editing.song(), selection, insert))
+    TesselModule& song = editing.songToChange();
+    if (!editing.playback().moveSongRows(song, selection, insert))
         return false;
-    editing.song().markEdited();
+    song.markEdited();
     editing.rebuildTiming(TesselTimingChange::kEverything);
     return true;
 }
@@ -166,23 +185,21 @@ bool recordCheckpoint(TesselSongEditing& editing, const TesselPattern& pattern, 
 
 int32_t restoreCheckpoint(TesselSongEditing& editing, int32_t line)
 {
-    int32_t restored = -1;
     if (!editing.undo())
         return -1;
-    editing.edit({}, [&] {
-        restored = editing.undo()->restoreCheckpoint(line);
-        return restored >= 0;
-    });
-    if (restored >= 0)
-        editing.rebuildTiming(TesselTimingChange::kPattern, restored);
+    const int32_t restored = editing.undo()->restoreCheckpoint(line);
+    if (restored < 0)
+        return -1;
+    editing.songToChange().markEdited();
+    editing.rebuildTiming(TesselTimingChange::kPattern, restored);
     return restored;
 }
 
-bool freeEmptyTracks(TesselSongEditing& editing, TesselPattern& pattern)
+bool freeEmptyTracks(TesselSongEditing& editing, const TesselPattern& pattern)
 {
     TesselEditSteps steps;
     steps.marksSong = false;
-    return editing.edit(steps, [&] { pattern.tracks.freeEmptyTracks(); });
+    return editing.editPatternCopy(pattern, steps, [](TesselPattern& copy) { copy.tracks.freeEmptyTracks(); });
 }
 
 bool toggleMute(TesselSongEditing& editing, int32_t channel, bool solo)
@@ -192,7 +209,7 @@ bool toggleMute(TesselSongEditing& editing, int32_t channel, bool solo)
     TesselEditSteps steps;
     steps.marksSong = false;
     return editing.edit(steps, [&] {
-        auto& channels = editing.song().channels;
+        auto& channels = editing.songToChange().channels;
         if (!solo) {
             channels[size_t(channel)].mute = !channels[size_t(channel)].mute;
         } else if (channels[size_t(channel)].solo) {

@@ -4,15 +4,20 @@
 // clipboard's paste, rows inserted or deleted in a pattern or in the song,
 // and the checkpoints the page takes by itself. Each is one edit of
 // TesselSongEditing: the whole edit is skipped when the song lock stays busy.
-// The grid and the page only move their cursor and redraw. A pattern outside
-// the song (index -1: the key map's own) is edited the same way but takes no
-// checkpoint: the history restores song patterns. GUI thread only.
+// A typed cell is changed under the lock; every other change of a pattern is
+// made on a copy and exchanged in (editPatternCopy), so the audio thread
+// never waits for a region's cells. The grid and the page name the pattern
+// they show (read-only) and only move their cursor and redraw. A pattern
+// outside the song (the key map's own) is edited the same way but takes no
+// checkpoint (the history restores song patterns) and does not mark the
+// song, which changes only when the page stores it. GUI thread only.
 
 #include "editing/song_editing.h"
 #include "model/selection/selection.h"
 #include "model/song/module.h"
 
 #include <cstdint>
+#include <memory>
 
 class TesselClipboard;
 
@@ -34,33 +39,41 @@ uint32_t checkpointCount(const TesselSongEditing& editing);
 
 // A keystroke typed into the cell at `at` (created when missing): `type`
 // changes it. When it changed, the song is marked and the pattern as it was
-// is recorded first, unless the keystroke goes on the run of typing in that
-// cell with no checkpoint since.
+// is recorded, unless the keystroke goes on the run of typing in that cell
+// with no checkpoint since (the copy is made before the lock is taken).
 template <class Type>
-TesselTyped typeIntoCell(TesselSongEditing& editing, TesselPattern& pattern, TesselTypingRun& run,
+TesselTyped typeIntoCell(TesselSongEditing& editing, const TesselPattern& pattern, TesselTypingRun& run,
                          TesselGridPosition at, uint32_t keystroke, Type&& type);
 
 // --- cells and regions (a label names the checkpoint; null: a plain one)
 
-// `change` on the pattern after its checkpoint; `timing`: it may have
-// changed flow effects, so the pattern's timing lists are rebuilt after.
+// `change` (pattern&) on a copy of the pattern, exchanged in after its
+// checkpoint; `timing`: it may have changed flow effects, so the pattern's
+// timing lists are rebuilt after.
 template <class Change>
-bool editPattern(TesselSongEditing& editing, TesselPattern& pattern, const char* label, bool timing,
+bool editPattern(TesselSongEditing& editing, const TesselPattern& pattern, const char* label, bool timing,
                  Change&& change);
 // A region operation on the pattern shown: nothing without a region.
+// `change` (selection&) works on the region moved onto the copy; what it
+// does to the region (moved, lengthened) is the region's once the edit is
+// made.
 template <class Change>
-bool editRegion(TesselSongEditing& editing, TesselPattern& pattern, const TesselSelection& region,
+bool editRegion(TesselSongEditing& editing, const TesselPattern& pattern, TesselSelection& region,
                 const char* label, bool timing, Change&& change);
 
-bool cutRegion(TesselSongEditing& editing, TesselPattern& pattern, TesselSelection& region,
+// The clipboard takes the region only when the cut is made.
+bool cutRegion(TesselSongEditing& editing, const TesselPattern& pattern, TesselSelection& region,
                TesselClipboard& clipboard);
 // The region's volumes by a percentage ("Amplify volume.").
-bool amplifyRegion(TesselSongEditing& editing, TesselPattern& pattern, TesselSelection& region, int32_t percent);
-bool transposeRegion(TesselSongEditing& editing, TesselPattern& pattern, TesselSelection& region, int32_t amount);
+bool amplifyRegion(TesselSongEditing& editing, const TesselPattern& pattern, TesselSelection& region,
+                   int32_t percent);
+bool transposeRegion(TesselSongEditing& editing, const TesselPattern& pattern, TesselSelection& region,
+                     int32_t amount);
 // Without a region only a note moves: an empty pitch, a note off and a note
 // cut stay what they are.
-bool transposeCell(TesselSongEditing& editing, TesselPattern& pattern, TesselGridPosition at, int32_t amount);
-bool setCellInstrument(TesselSongEditing& editing, TesselPattern& pattern, TesselGridPosition at,
+bool transposeCell(TesselSongEditing& editing, const TesselPattern& pattern, TesselGridPosition at,
+                   int32_t amount);
+bool setCellInstrument(TesselSongEditing& editing, const TesselPattern& pattern, TesselGridPosition at,
                        int32_t instrument);
 
 // --- the clipboard
@@ -69,20 +82,20 @@ struct TesselPaste {
     const char* label = nullptr;
     bool insert = false;
     int mode = 0;   // TesselPasteMode
-    // Rows the pattern is first lengthened to (0: not), under the same hold.
+    // Rows the pattern is first lengthened to (0: not), in the same edit.
     int32_t extendTo = 0;
 };
-bool pasteClipboard(TesselSongEditing& editing, TesselPattern& pattern, const TesselClipboard& clipboard,
+bool pasteClipboard(TesselSongEditing& editing, const TesselPattern& pattern, const TesselClipboard& clipboard,
                     TesselGridPosition at, const TesselPaste& paste);
 // The pattern lengthened to `rows` for a paste that follows.
-bool extendPattern(TesselSongEditing& editing, TesselPattern& pattern, int32_t rows, const char* label);
-bool applyClipboardHighlights(TesselSongEditing& editing, TesselPattern& pattern, const TesselClipboard& clipboard,
-                              const char* label);
+bool extendPattern(TesselSongEditing& editing, const TesselPattern& pattern, int32_t rows, const char* label);
+bool applyClipboardHighlights(TesselSongEditing& editing, const TesselPattern& pattern,
+                              const TesselClipboard& clipboard, const char* label);
 // The region's block dragged to `at` with the mouse: moved (the region
 // cleared first) or copied, pasted in `paste`'s way; the region becomes the
 // block where it landed.
-bool dropRegion(TesselSongEditing& editing, TesselPattern& pattern, TesselSelection& region, TesselGridPosition at,
-                bool copy, const TesselPaste& paste);
+bool dropRegion(TesselSongEditing& editing, const TesselPattern& pattern, TesselSelection& region,
+                TesselGridPosition at, bool copy, const TesselPaste& paste);
 
 // --- rows
 
@@ -93,19 +106,21 @@ struct TesselRowChange {
     bool wholePattern = false;   // every channel's row, not the channel's
     bool shift = false;          // deleting: the subrows too
 };
-bool changePatternRows(TesselSongEditing& editing, TesselPattern& pattern, const TesselRowChange& change);
+bool changePatternRows(TesselSongEditing& editing, const TesselPattern& pattern, const TesselRowChange& change);
 // Rows of a selection over every channel into or out of the song: no
-// checkpoint can undo it; every timing list is rebuilt.
+// checkpoint can undo it; every timing list is rebuilt. The song's list
+// takes the song lock itself while it moves the rows.
 bool moveSongRows(TesselSongEditing& editing, TesselSelection& selection, bool insert);
 
 // --- the page's own
 
 // A checkpoint of the pattern as it is, no edit of it.
 bool recordCheckpoint(TesselSongEditing& editing, const TesselPattern& pattern, const char* label);
-// The history's line back into the song: the pattern restored, or -1.
+// The history's line back into the song: the pattern restored, or -1. The
+// history exchanges its copy in under the lock.
 int32_t restoreCheckpoint(TesselSongEditing& editing, int32_t line);
 // The empty tracks a pattern left behind are freed when another is shown.
-bool freeEmptyTracks(TesselSongEditing& editing, TesselPattern& pattern);
+bool freeEmptyTracks(TesselSongEditing& editing, const TesselPattern& pattern);
 // A listening change: mute the channel, or solo it (again: every channel
 // back); the song is not marked.
 bool toggleMute(TesselSongEditing& editing, int32_t channel, bool solo);
@@ -114,42 +129,69 @@ bool toggleMute(TesselSongEditing& editing, int32_t channel, bool solo);
 
 namespace pattern_edits_detail {
 TesselSubrow& cellOf(TesselPattern& pattern, TesselGridPosition at);
-bool recordTyping(TesselSongEditing& editing, TesselPattern& pattern, TesselTypingRun& run, TesselGridPosition at,
-                  uint32_t keystroke, TesselSubrow& cell, const TesselSubrowData& before);
+bool sameCell(const TesselSubrowData& a, const TesselSubrowData& b);
+// Whether a keystroke that changes the cell joins the run of typing.
+bool joinsTyping(const TesselSongEditing& editing, const TesselPattern& pattern, const TesselTypingRun& run,
+                 TesselGridPosition at, uint32_t keystroke);
+// The checkpoint a keystroke that does not join takes, copied before the lock.
+std::unique_ptr<TesselPattern> typingCheckpoint(const TesselSongEditing& editing, const TesselPattern& pattern,
+                                                bool joins);
+// After a keystroke that changed its cell: its checkpoint, if any, recorded
+// and the run moved on.
+void recordTyping(TesselSongEditing& editing, const TesselPattern& pattern, TesselTypingRun& run,
+                  TesselGridPosition at, uint32_t keystroke, std::unique_ptr<TesselPattern> checkpoint);
 } // namespace pattern_edits_detail
 
 template <class Type>
-TesselTyped typeIntoCell(TesselSongEditing& editing, TesselPattern& pattern, TesselTypingRun& run,
+TesselTyped typeIntoCell(TesselSongEditing& editing, const TesselPattern& pattern, TesselTypingRun& run,
                          TesselGridPosition at, uint32_t keystroke, Type&& type)
 {
+    using namespace pattern_edits_detail;
+    const bool joins = joinsTyping(editing, pattern, run, at, keystroke);
+    std::unique_ptr<TesselPattern> checkpoint = typingCheckpoint(editing, pattern, joins);
+    TesselEditSteps steps;
+    steps.marksSong = editing.isSongPattern(pattern);
     bool held = false;
-    const bool changed = editing.edit({}, [&] {
+    const bool changed = editing.edit(steps, [&] {
         held = true;
-        TesselSubrow& cell = pattern_edits_detail::cellOf(pattern, at);
+        TesselSubrow& cell = cellOf(editing.patternToChange(pattern), at);
         const TesselSubrowData was = cell;
         type(cell);
-        return pattern_edits_detail::recordTyping(editing, pattern, run, at, keystroke, cell, was);
+        return !sameCell(cell, was);
     });
+    if (changed)
+        recordTyping(editing, pattern, run, at, keystroke, std::move(checkpoint));
     return !held ? TesselTyped::kRefused : changed ? TesselTyped::kChanged : TesselTyped::kUnchanged;
 }
 
 template <class Change>
-bool editPattern(TesselSongEditing& editing, TesselPattern& pattern, const char* label, bool timing,
+bool editPattern(TesselSongEditing& editing, const TesselPattern& pattern, const char* label, bool timing,
                  Change&& change)
 {
+    const bool inSong = editing.isSongPattern(pattern);
     TesselEditSteps steps;
-    steps.checkpoint = pattern.index >= 0 ? &pattern : nullptr;
+    steps.checkpoint = inSong ? &pattern : nullptr;
+    steps.marksSong = inSong;
     steps.label = label;
     steps.timing = timing ? TesselTimingChange::kPattern : TesselTimingChange::kNone;
     steps.pattern = pattern.index;
-    return editing.edit(steps, change);
+    return editing.editPatternCopy(pattern, steps, change);
 }
 
 template <class Change>
-bool editRegion(TesselSongEditing& editing, TesselPattern& pattern, const TesselSelection& region,
+bool editRegion(TesselSongEditing& editing, const TesselPattern& pattern, TesselSelection& region,
                 const char* label, bool timing, Change&& change)
 {
-    if (!region.active || !region.pattern)
+    if (!region.active || !region.pattern())
         return false;
-    return editPattern(editing, pattern, label, timing, change);
+    TesselSelection moved = region;
+    const bool done = editPattern(editing, pattern, label, timing, [&](TesselPattern& copy) {
+        moved.setPattern(&copy);
+        return change(moved);
+    });
+    if (done) {
+        moved.setPatternOf(region);
+        region = std::move(moved);
+    }
+    return done;
 }

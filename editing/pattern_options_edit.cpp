@@ -4,18 +4,18 @@
 
 #include <algorithm>
 
-bool applyPatternOptions(TesselSongEditing& editing, TesselPattern& pattern, const TesselPatternValues& values,
-                         const char* label)
+bool applyPatternOptions(TesselSongEditing& editing, const TesselPattern& pattern,
+                         const TesselPatternValues& values, const char* label)
 {
     TesselEditSteps steps;
     steps.checkpoint = &pattern;
     steps.label = label;
     // A length changes what every list holds of this pattern and after it.
     steps.timing = TesselTimingChange::kEverything;
-    return editing.edit(steps, [&] {
-        pattern.setLabel(values.label.c_str());
-        pattern.minorStep = std::max(values.minorStep, 0);
-        pattern.majorStep = std::max(values.majorStep, 0);
-        pattern.setLength(std::clamp(values.length, 1, kMaxRows));
+    return editing.editPatternCopy(pattern, steps, [&](TesselPattern& copy) {
+        copy.setLabel(values.label.c_str());
+        copy.minorStep = std::max(values.minorStep, 0);
+        copy.majorStep = std::max(values.majorStep, 0);
+        copy.setLength(std::clamp(values.length, 1, kMaxRows));
     });
 }

@@ -20,5 +20,5 @@ struct TesselPatternValues {
 
 // `label` names the checkpoint. The length is kept to 1..256 rows, the steps
 // to 0 or more. False when the lock stayed busy.
-bool applyPatternOptions(TesselSongEditing& editing, TesselPattern& pattern, const TesselPatternValues& values,
-                         const char* label);
+bool applyPatternOptions(TesselSongEditing& editing, const TesselPattern& pattern,
+                         const TesselPatternValues& values, const char* label);

@@ -11,7 +11,7 @@ bool readFirstVoices(TesselSongEditing& editing, uint32_t waitMs,
     const TesselEngine* engine = editing.engine();
     if (!engine)
         return false;
-    TesselModule& song = editing.song();
+    TesselModule& song = editing.songToChange();
     platform::MutexLock lock(song.songLock(), waitMs);
     if (!lock)
         return false;

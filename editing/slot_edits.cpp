@@ -9,33 +9,73 @@
 #include <cstring>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
 // Nothing the slot pages change touches timing or takes a checkpoint.
 constexpr TesselEditSteps kSlotEdit{};
 
-void swapInstrumentNumbers(TesselModule& song, int32_t a, int32_t b)
+// Runs `visit` on every cell of the track that holds data: each row's own
+// subrow and its further ones.
+template <class Track, class Visit>
+void forEachCell(Track& track, Visit visit)
 {
-    const auto swapCell = [a, b](TesselSubrow& cell) {
-        if (cell.instrument == a)
-            cell.instrument = static_cast<int16_t>(b);
-        else if (cell.instrument == b)
-            cell.instrument = static_cast<int16_t>(a);
-    };
-    for (TesselPattern& pattern : song.patterns)
+    for (int32_t r = 0; r < kMaxRows; ++r) {
+        auto* row = track.rowAt(r);
+        if (!row || row->isEmpty())
+            continue;
+        visit(*row);
+        if (auto* further = row->subrows())
+            for (auto& cell : *further)
+                visit(cell);
+    }
+}
+
+// A track of the song made apart with instruments a and b exchanged in its
+// cells, to change places with the song's track under the lock.
+struct TesselRenumberedTrack {
+    int32_t pattern = 0;
+    int32_t channel = 0;
+    std::unique_ptr<TesselTrack> track;
+};
+
+// Every track of the song that names a or b, renumbered.
+std::vector<TesselRenumberedTrack> tracksWithInstrumentsSwapped(const TesselModule& song, int32_t a, int32_t b)
+{
+    std::vector<TesselRenumberedTrack> made;
+    for (const TesselPattern& pattern : song.patterns)
         for (int32_t channel = 0; channel < kChannels; ++channel) {
-            TesselTrack* track = pattern.tracks.trackAt(channel);
-            for (int32_t r = 0; track && r < kMaxRows; ++r) {
-                TesselRow* row = track->rowAt(r);
-                if (!row || row->isEmpty())
-                    continue;
-                swapCell(*row);
-                if (TesselSubrowList* further = row->subrows())
-                    for (TesselSubrow& cell : *further)
-                        swapCell(cell);
-            }
+            const TesselTrack* track = pattern.tracks.trackAt(channel);
+            bool names = false;
+            if (track)
+                forEachCell(*track, [&](const TesselSubrow& cell) {
+                    names = names || cell.instrument == a || cell.instrument == b;
+                });
+            if (!names)
+                continue;
+            auto copy = std::make_unique<TesselTrack>(channel);
+            copy->assign(*track);
+            forEachCell(*copy, [a, b](TesselSubrow& cell) {
+                if (cell.instrument == a)
+                    cell.instrument = static_cast<int16_t>(b);
+                else if (cell.instrument == b)
+                    cell.instrument = static_cast<int16_t>(a);
+            });
+            made.push_back({static_cast<int32_t>(&pattern - song.patterns.data()), channel, std::move(copy)});
         }
+    return made;
+}
+
+// What `slot` (0..98) becomes when it takes `from`'s record: a label of its
+// own goes with the record, a default one stays with the slot.
+std::unique_ptr<TesselInstrument> recordForSlot(const TesselInstrument& from, int32_t slot)
+{
+    const bool ownLabel = from.compareDefaultLabel() != 0;
+    auto record = std::make_unique<TesselInstrument>(from);
+    record->index = slot;
+    record->setLabel(ownLabel ? from.label : record->defaultLabel().c_str());
+    return record;
 }
 
 } // namespace
@@ -82,7 +122,7 @@ bool TesselSampleEdit::commit()
     if (!isChanged() || !editing_)
         return false;
     clampSampleLoops(*copy_);
-    TesselModule& song = editing_->song();
+    TesselModule& song = editing_->songToChange();
     if (!editing_->edit(kSlotEdit, [&] { moveSampleInto(song.samples[static_cast<size_t>(index_)], *copy_); }))
         return false;
     copy_.reset();
@@ -120,7 +160,7 @@ bool writeInstrumentSlot(TesselSongEditing& editing, const TesselInstrument& cop
 {
     if (copy.index < 0 || copy.index >= kInstruments)
         return false;
-    TesselInstrument& target = editing.song().instruments[static_cast<size_t>(copy.index)];
+    TesselInstrument& target = editing.songToChange().instruments[static_cast<size_t>(copy.index)];
     return editing.edit(kSlotEdit, [&] {
         target.assign(copy);
         // assign leaves the label to the slot; the page edits it too.
@@ -132,28 +172,30 @@ bool clearInstrumentSlot(TesselSongEditing& editing, int32_t index)
 {
     if (index < 0 || index >= kInstruments)
         return false;
-    return editing.edit(kSlotEdit, [&] { editing.song().instruments[static_cast<size_t>(index)].reset(); });
+    return editing.edit(kSlotEdit, [&] { editing.songToChange().instruments[static_cast<size_t>(index)].reset(); });
 }
 
 bool swapInstrumentSlots(TesselSongEditing& editing, int32_t a, int32_t b, bool inPatterns)
 {
     if (a == b || a < 1 || a > kInstruments || b < 1 || b > kInstruments)
         return false;
-    TesselModule& song = editing.song();
+    // Both records and every renumbered track are made before the lock is
+    // taken; under it they change places with the song's, and what they
+    // replace is freed after it.
+    TesselModule& song = editing.songToChange();
+    TesselInstrument& first = song.instruments[static_cast<size_t>(a - 1)];
+    TesselInstrument& second = song.instruments[static_cast<size_t>(b - 1)];
+    const std::unique_ptr<TesselInstrument> nowFirst = recordForSlot(second, a - 1);
+    const std::unique_ptr<TesselInstrument> nowSecond = recordForSlot(first, b - 1);
+    std::vector<TesselRenumberedTrack> tracks;
+    if (inPatterns)
+        tracks = tracksWithInstrumentsSwapped(song, a, b);
     return editing.edit(kSlotEdit, [&] {
-        TesselInstrument& first = song.instruments[static_cast<size_t>(a - 1)];
-        TesselInstrument& second = song.instruments[static_cast<size_t>(b - 1)];
-        const bool firstOwnLabel = first.compareDefaultLabel() != 0;
-        const bool secondOwnLabel = second.compareDefaultLabel() != 0;
-        const std::string firstLabel = first.label;
-        const std::string secondLabel = second.label;
-        const TesselInstrument held(first);
-        first.assign(second);
-        second.assign(held);
-        first.setLabel(secondOwnLabel ? secondLabel.c_str() : first.defaultLabel().c_str());
-        second.setLabel(firstOwnLabel ? firstLabel.c_str() : second.defaultLabel().c_str());
-        if (inPatterns)
-            swapInstrumentNumbers(song, a, b);
+        first.takeFrom(*nowFirst);
+        second.takeFrom(*nowSecond);
+        for (TesselRenumberedTrack& renumbered : tracks)
+            song.patterns[static_cast<size_t>(renumbered.pattern)].tracks.swapTrack(renumbered.channel,
+                                                                                     renumbered.track);
     });
 }
 
@@ -162,7 +204,7 @@ unsigned importInstrumentSlot(TesselSongEditing& editing, int32_t target, const 
 {
     if (target < 0 || target >= kInstruments)
         return kFileUnreadable;
-    TesselModule& song = editing.song();
+    TesselModule& song = editing.songToChange();
     // Declared first, so that what the slots held goes after the lock.
     TesselInstrumentImport import;
     return import.run(source, samples, song.samples, target, song.instruments[static_cast<size_t>(target)],
@@ -180,7 +222,7 @@ bool saveInstrumentSlot(TesselSongEditing& editing, int32_t index, const std::st
 {
     if (index < 0 || index >= kInstruments)
         return false;
-    TesselModule& song = editing.song();
+    const TesselModule& song = editing.song();
     // The slot and the samples read at one instant, under a shared take as
     // a song's save takes it: the audio block, which only reads the song
     // too, plays on beside it. The audio is shared, not copied, and the

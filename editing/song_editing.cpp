@@ -3,14 +3,58 @@
 #include "editing/undo/undo_history.h"
 #include "engine/engine.h"
 
+#include <new>
+
 TesselSongEditing::TesselSongEditing(TesselEngine& engine) : TesselSongEditing(engine.song, &engine) {}
 
-void TesselSongEditing::beginEdit(const TesselEditSteps& steps)
+bool TesselSongEditing::isSongPattern(const TesselPattern& pattern) const
 {
-    // The history takes the lock again (it is re-entrant): it fails only
-    // without memory, and the edit is made all the same, as it always was.
+    const int32_t index = pattern.index;
+    return index >= 0 && index < kPatterns && &song_.patterns[static_cast<size_t>(index)] == &pattern;
+}
+
+TesselPattern& TesselSongEditing::patternToChange(const TesselPattern& pattern) const
+{
+    if (isSongPattern(pattern))
+        return song_.patterns[static_cast<size_t>(pattern.index)];
+    // Not the song's: the caller's own, handed here as the grid shows it.
+    return const_cast<TesselPattern&>(pattern);
+}
+
+std::unique_ptr<TesselPattern> TesselSongEditing::copyCheckpoint(const TesselEditSteps& steps) const
+{
+    return steps.checkpoint && undo_ ? TesselUndoHistory::snapshotOf(*steps.checkpoint) : nullptr;
+}
+
+void TesselSongEditing::recordCheckpoint(std::unique_ptr<TesselPattern> copy, const TesselEditSteps& steps)
+{
     if (steps.checkpoint && undo_)
-        undo_->pushCheckpoint(*steps.checkpoint, steps.label);
+        undo_->record(std::move(copy), steps.label);
+}
+
+std::unique_ptr<TesselPattern> TesselSongEditing::copyToChange(const TesselPattern& pattern)
+{
+    try {
+        auto copy = std::make_unique<TesselPattern>();
+        copy->assign(pattern);
+        copy->index = pattern.index;
+        return copy;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+bool TesselSongEditing::exchange(TesselPattern& target, TesselPattern& copy, bool changed, bool marksSong)
+{
+    platform::MutexLock lock(song_.songLock(), editLockWaitMs);
+    if (!lock)
+        return false;
+    if (changed) {
+        target.swap(copy);
+        if (marksSong)
+            song_.markEdited();
+    }
+    return true;
 }
 
 void TesselSongEditing::endEdit(const TesselEditSteps& steps)

@@ -3,16 +3,21 @@
 // takes the song lock with the edit wait; when the lock stays busy the whole
 // edit is skipped, so nothing is ever half done. Once done, the song is
 // marked edited (the editor tells the host at its next idle), the undo
-// checkpoint the edit asked for was taken first, under the same hold, and
-// the timing lists the change touches are rebuilt after the lock is given
-// back (building allocates; the audio thread plays the old lists till then).
-// GUI thread only.
+// checkpoint the edit asked for is recorded as the pattern was before it,
+// and the timing lists the change touches are rebuilt after the lock is
+// given back (building allocates; the audio thread plays the old lists till
+// then). The lock is for the change alone: checkpoints are copied before it
+// is taken, a whole pattern's change is made on a copy and exchanged in
+// under it, and what the change replaced is freed after it. GUI thread only.
 
 #include "editing/playback.h"
 #include "model/song/module.h"
+#include "platform/status_text.h"
 #include "platform/system/mutex.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <type_traits>
 
 class TesselEngine;
@@ -29,7 +34,8 @@ enum class TesselTimingChange : uint8_t {
 };
 
 struct TesselEditSteps {
-    // Recorded in the undo history before the change, under the same hold.
+    // Recorded in the undo history as it was before the change, once the
+    // change had the lock.
     const TesselPattern* checkpoint = nullptr;
     // The checkpoint's label; null for a plain edit.
     const char* label = nullptr;
@@ -51,8 +57,17 @@ public:
     TesselSongEditing& operator=(const TesselSongEditing&) = delete;
 
     // For reading: the GUI thread is the song's only writer, so it reads
-    // without the lock.
-    TesselModule& song() const { return song_; }
+    // without the lock. Pages only read; every change is made here.
+    const TesselModule& song() const { return song_; }
+    // The song to change, for the layer's own operations (CMakeLists.txt
+    // keeps it out of the pages).
+    TesselModule& songToChange() const { return song_; }
+    // Whether the pattern is one of the song's (the key map's own is not).
+    bool isSongPattern(const TesselPattern& pattern) const;
+    // The pattern named, to change: the song's own by its number, or, for a
+    // pattern outside the song, the caller's own object, which only the GUI
+    // thread sees.
+    TesselPattern& patternToChange(const TesselPattern& pattern) const;
     TesselPlayback& playback() { return playback_; }
     // For the layer's own operations that reach past the song (a file
     // loaded in its place, the MIDI output, the voices the info page
@@ -64,12 +79,22 @@ public:
     void attachUndo(TesselUndoHistory* history) { undo_ = history; }
     TesselUndoHistory* undo() const { return undo_; }
 
-    // Runs `change` as one edit. A change that returns bool says whether it
-    // changed anything: when it did not, the song is not marked and no timing
-    // is rebuilt (its checkpoint, if any, was taken). Returns false when the
-    // lock stayed busy (nothing happened) or the change changed nothing.
+    // Runs `change` as one edit, under the lock. A change that returns bool
+    // says whether it changed anything: when it did not, the song is not
+    // marked and no timing is rebuilt (its checkpoint, if any, was taken).
+    // Returns false when the lock stayed busy (nothing happened) or the
+    // change changed nothing. For changes of a few cells or fields.
     template <class Change>
     bool edit(const TesselEditSteps& steps, Change&& change);
+    // The same for a change of a whole pattern: `change` (pattern&) works
+    // on a copy of `pattern`, made outside the lock; under it the copy's
+    // cells and outline change places with the pattern's, a constant-time
+    // exchange of track pointers. What the pattern held then becomes the
+    // checkpoint (steps.checkpoint is `pattern` or null), or is freed after
+    // the lock. Status texts the change wrote are taken back when the lock
+    // stays busy. False too when memory for the copy is short.
+    template <class Change>
+    bool editPatternCopy(const TesselPattern& pattern, const TesselEditSteps& steps, Change&& change);
 
     // Rebuilds the timing lists a change touched, outside the song lock.
     void rebuildTiming(TesselTimingChange timing, int32_t pattern = -1);
@@ -78,7 +103,16 @@ public:
     void previewCell(const TesselSubrow& cell, int32_t channel);
 
 private:
-    void beginEdit(const TesselEditSteps& steps);
+    // The checkpoint's copy, made before the lock is taken; null when the
+    // edit takes none (or memory is short: the edit is made all the same).
+    std::unique_ptr<TesselPattern> copyCheckpoint(const TesselEditSteps& steps) const;
+    // Into the history, once the edit had the lock.
+    void recordCheckpoint(std::unique_ptr<TesselPattern> copy, const TesselEditSteps& steps);
+    // A copy of the pattern, index included, to change; null without memory.
+    static std::unique_ptr<TesselPattern> copyToChange(const TesselPattern& pattern);
+    // Under the lock, when `changed`: the copy goes in, the pattern's cells
+    // into the copy; the song marked. False when the lock stayed busy.
+    bool exchange(TesselPattern& target, TesselPattern& copy, bool changed, bool marksSong);
     void endEdit(const TesselEditSteps& steps);
 
     TesselModule& song_;
@@ -90,20 +124,49 @@ private:
 template <class Change>
 bool TesselSongEditing::edit(const TesselEditSteps& steps, Change&& change)
 {
+    std::unique_ptr<TesselPattern> checkpoint = copyCheckpoint(steps);
+    bool changed = true;
     {
         platform::MutexLock lock(song_.songLock(), editLockWaitMs);
         if (!lock)
             return false;
-        beginEdit(steps);
-        if constexpr (std::is_same_v<std::invoke_result_t<Change>, bool>) {
-            if (!change())
-                return false;
-        } else {
+        if constexpr (std::is_same_v<std::invoke_result_t<Change>, bool>)
+            changed = change();
+        else
             change();
-        }
-        if (steps.marksSong)
+        if (changed && steps.marksSong)
             song_.markEdited();
     }
+    recordCheckpoint(std::move(checkpoint), steps);
+    if (!changed)
+        return false;
+    endEdit(steps);
+    return true;
+}
+
+template <class Change>
+bool TesselSongEditing::editPatternCopy(const TesselPattern& pattern, const TesselEditSteps& steps,
+                                        Change&& change)
+{
+    TesselPattern& target = patternToChange(pattern);
+    std::unique_ptr<TesselPattern> copy = copyToChange(target);
+    if (!copy)
+        return false;
+    const std::string status = platform::statusText();
+    bool changed = true;
+    if constexpr (std::is_same_v<std::invoke_result_t<Change, TesselPattern&>, bool>)
+        changed = change(*copy);
+    else
+        change(*copy);
+    if (!exchange(target, *copy, changed, steps.marksSong)) {
+        platform::setStatusText(status.c_str());
+        return false;
+    }
+    // The copy holds what the pattern held (or, unchanged, the same).
+    recordCheckpoint(steps.checkpoint ? std::move(copy) : nullptr, steps);
+    copy.reset();
+    if (!changed)
+        return false;
     endEdit(steps);
     return true;
 }

@@ -13,7 +13,7 @@ bool eraseSong(TesselSongEditing& editing)
         engine->followHostAgain();
         return false;
     }
-    editing.song().markUnedited();
+    editing.songToChange().markUnedited();
     return true;
 }
 
@@ -44,7 +44,7 @@ int loadSong(TesselSongEditing& editing, const std::string& path)
     if (result <= kSongLoadedNothing)
         engine->followHostAgain();
     else
-        editing.song().markUnedited();
+        editing.songToChange().markUnedited();
     return result;
 }
 
@@ -53,7 +53,7 @@ bool saveSong(TesselSongEditing& editing, std::string& path)
     TesselEngine* engine = editing.engine();
     if (!engine || !engine->saveModule(path))
         return false;
-    TesselModule& song = editing.song();
+    TesselModule& song = editing.songToChange();
     // The file holds the song as it is: no edit to offer to save, even
     // when the path could not be taken.
     TesselEditSteps steps;
@@ -65,7 +65,7 @@ bool saveSong(TesselSongEditing& editing, std::string& path)
 
 std::string unreadSampleNumbersOf(TesselSongEditing& editing)
 {
-    TesselModule& song = editing.song();
+    TesselModule& song = editing.songToChange();
     platform::MutexLock lock(song.songLock(), editLockWaitMs);
     return lock ? unreadSampleNumbers(song) : std::string();
 }

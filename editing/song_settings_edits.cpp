@@ -6,7 +6,7 @@
 
 bool setSongResolution(TesselSongEditing& editing, int32_t resolution)
 {
-    TesselModule& song = editing.song();
+    TesselModule& song = editing.songToChange();
     TesselEditSteps steps;
     steps.timing = TesselTimingChange::kEverything;
     return editing.edit(steps, [&] {

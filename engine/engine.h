@@ -310,13 +310,9 @@ public:
     // Audio block, host synchronisation and MIDI input.
     // Audio thread: the host's MIDI notes entered into the pattern editor's
     // pattern. The notes sound at once (song lock, 100 ms wait); the cells
-    // they write wait in midiInputRequests.cells for enterMidiCells.
+    // they write wait in midiInputRequests.cells for the editing layer
+    // (writeMidiCell, midi_input.h), which writes them as an edit.
     void processMidiInput(const VstEvents* events);
-    // Editor's thread: writes the waiting MIDI notes into their cells under
-    // the song lock; those meant for a song since replaced, or for rows their
-    // pattern no longer has, are dropped.
-    // False when the lock could not be had: the notes wait for the next call.
-    bool enterMidiCells();
     // Host position in song rows: from ppqPos when valid, else samplePos.
     double hostRows(const VstTimeInfo& time) const;
     // Song rows per host quarter note (rowsPerQuarter; times 6/S in speed mode).

@@ -56,7 +56,7 @@ public:
     // A positive distance shows more ticks, a negative one fewer.
     void zoom(float distance);
     // The graph at its rectangle, and the readout and share bar on the page.
-    void drawEnvelope(VSTGUI::CDrawContext* context, TesselEnvelope& envelope, int32_t kind, bool focused);
+    void drawEnvelope(VSTGUI::CDrawContext* context, const TesselEnvelope& envelope, int32_t kind, bool focused);
 
     int32_t getSelection() const { return selection; }
     void setSelection(int32_t node) { selection = node; }

@@ -35,7 +35,7 @@ int32_t TesselEnvelopeGraph::xOfTick(int64_t tick) const
     return static_cast<int32_t>(std::lround(exact)) + 1;
 }
 
-void TesselEnvelopeGraph::drawEnvelope(VSTGUI::CDrawContext* context, TesselEnvelope& envelope, int32_t kind,
+void TesselEnvelopeGraph::drawEnvelope(VSTGUI::CDrawContext* context, const TesselEnvelope& envelope, int32_t kind,
                                        bool focused)
 {
     if (!context || rect.width() <= 0 || rect.height() <= 0)

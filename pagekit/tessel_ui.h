@@ -105,7 +105,7 @@ protected:
     bool freshPress = false;
     TesselPlugin* plugin = nullptr;
     TesselEditorServices* editor;
-    TesselModule* song = nullptr;
+    const TesselModule* song = nullptr;
     // Every change the page makes to the song goes through it.
     TesselSongEditing* editing = nullptr;
     std::vector<TesselDropList*> dropLists;

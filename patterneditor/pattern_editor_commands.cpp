@@ -142,7 +142,7 @@ bool TesselPatternEditorUI::onCommand(int32_t id)
 // The new pattern shown, then a plain checkpoint of the one that was.
 bool TesselPatternEditorUI::switchPattern(int32_t index, bool resetCursor)
 {
-    TesselPattern* previous = pattern_;
+    const TesselPattern* previous = pattern_;
     if (resetCursor) {
         TesselPatternView& view = grid_.view;
         view.cursorChannel = view.cursorColumn = view.cursorRow = view.cursorSubrow = 0;
@@ -169,7 +169,7 @@ bool TesselPatternEditorUI::switchOrder(bool forward)
     if (pattern < 0 || pattern >= kPatterns)
         return false;
     playback.setCurrentOrder(next);
-    TesselPattern* previous = pattern_;
+    const TesselPattern* previous = pattern_;
     goToPattern(pattern, true);
     recordCheckpoint(grid_.editing(), *previous, nullptr);
     return true;

@@ -89,7 +89,7 @@ void TesselPatternEditorUI::restoreUndoLine()
 
 void TesselPatternEditorUI::applyPatternOptions(const char* message)
 {
-    TesselPattern& pattern = *pattern_;
+    const TesselPattern& pattern = *pattern_;
     ::applyPatternOptions(grid_.editing(), pattern, options_->values(), message);
     grid_.ensureCursorVisible();
     goToPattern(pattern.index, true);

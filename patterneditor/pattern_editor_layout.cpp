@@ -135,7 +135,7 @@ void TesselPatternEditorUI::layout(bool force)
     if (reloaded) {
         // Checkpoints of the song that was would be written into this one.
         undo_->clearHistory();
-        undo_->pushCheckpoint(song->patterns[0]);
+        recordCheckpoint(grid_.editing(), song->patterns[0], nullptr);
     }
     if (reloaded && pattern_)
         goToPattern(pattern_->index, true);

@@ -36,10 +36,10 @@ TesselPatternEditorUI::TesselPatternEditorUI(const CRect& size, TesselEditorServ
                                              std::unique_ptr<TesselPatternEditorLink> link, TesselUI* overview)
     : TesselPatternEditorPage(size, 0, nullptr, editor, kClassId),
       link_(link ? std::move(link) : std::make_unique<TesselPatternEditorLink>()),
-      grid_(*song, editing, kChannels), overview_(overview)
+      grid_(*editing, kChannels), overview_(overview)
 {
     draggable = false;
-    undo_ = new TesselUndoUI(*song, {}, editor);
+    undo_ = new TesselUndoUI(grid_.editing(), {}, editor);
     // The checkpoints of every edit made through the editing layer go to
     // the history this page shows.
     grid_.editing().attachUndo(&undo_->history());
@@ -78,7 +78,7 @@ void TesselPatternEditorUI::goToPattern(int32_t index, bool force)
 {
     if (!song || index < 0 || index >= kPatterns)
         return;
-    TesselPattern* next = &song->patterns[size_t(index)];
+    const TesselPattern* next = &song->patterns[size_t(index)];
     if (next == pattern_ && !force)
         return;
     if (pattern_ && pattern_ != next)
@@ -92,7 +92,7 @@ void TesselPatternEditorUI::goToPattern(int32_t index, bool force)
     }
     if (force)
         grid_.renderChannelHeader(-1);   // names and colours may have changed with the song
-    grid_.selection.pattern = pattern_;
+    grid_.selection.setPattern(pattern_);
     grid_.selection.normalise();
     grid_.view.majorStep = pattern_->majorStep;
     grid_.view.minorStep = pattern_->minorStep;
@@ -254,9 +254,6 @@ void TesselPatternEditorUI::followPlayback(int32_t pattern, int32_t row)
 void TesselPatternEditorUI::applyMidiInput(const TesselMidiInputRequests::Taken& taken)
 {
     bool changed = false;
-    // A channel to redraw is one the audio thread entered a MIDI note into.
-    if (taken.redrawChannels && song)
-        song->markEdited();
     for (int32_t i = 0; i < std::min(taken.cursorSteps, 256); ++i) {
         grid_.stepCursor();
         changed = true;

@@ -108,7 +108,7 @@ public:
 
     // --- parts, for the panels, the menus and tests
     TesselPatternUI& grid() { return grid_; }
-    TesselPattern* pattern() const { return pattern_; }
+    const TesselPattern* pattern() const { return pattern_; }
     TesselUndoUI& undoPanel() { return *undo_; }
     TesselInfoUI& infoPanel() { return *info_; }
     TesselPatternOptions& optionsPanel() { return *options_; }
@@ -185,7 +185,7 @@ private:
     std::array<CBitmap*, 4> statusToggles_{};   // help off, on; info off, on
     CBitmap* titleStrip_ = nullptr;
 
-    TesselPattern* pattern_ = nullptr;
+    const TesselPattern* pattern_ = nullptr;
     int32_t orderPosition_ = -1;
     bool orderPositionSet_ = false;
     int32_t orderTable_ = 0;   // 0 the order list, 1 the order pitches

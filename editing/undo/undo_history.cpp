@@ -1,26 +1,12 @@
 #include "editing/undo/undo_history.h"
 
+#include "editing/song_editing.h"
 #include "engine/engine_actions.h"
 #include "model/song/module.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
-
-namespace {
-
-// An empty pattern that then takes the index, label, steps and tracks.
-// Allocates everything before it is handed on, so a failure changes nothing.
-std::unique_ptr<TesselPattern> copyOf(const TesselPattern& source)
-{
-    auto copy = std::make_unique<TesselPattern>();
-    copy->assign(source);
-    copy->index = source.index;
-    copy->tracks.freeEmptyTracks();
-    return copy;
-}
-
-} // namespace
 
 TesselUndoHistory::TesselUndoHistory(TesselModule& song, TesselLocalClock clock)
     : song_(song), clock_(clock ? std::move(clock) : TesselLocalClock(systemLocalTime))
@@ -29,6 +15,11 @@ TesselUndoHistory::TesselUndoHistory(TesselModule& song, TesselLocalClock clock)
         slot = std::make_unique<TesselPattern>();
     labels_.fill(makeUndoLabel(kEmptyLabel));
     pushCheckpoint(song_.patterns[0]);
+}
+
+TesselUndoHistory::TesselUndoHistory(TesselSongEditing& editing, TesselLocalClock clock)
+    : TesselUndoHistory(editing.songToChange(), std::move(clock))
+{
 }
 
 TesselUndoHistory::~TesselUndoHistory() = default;
@@ -46,23 +37,46 @@ bool TesselUndoHistory::isEmptySlot(int slot) const
     return std::strcmp(label(slot), kEmptyLabel) == 0;
 }
 
-bool TesselUndoHistory::pushCheckpoint(const TesselPattern& pattern, const char* message)
+std::unique_ptr<TesselPattern> TesselUndoHistory::snapshotOf(const TesselPattern& pattern)
 {
-    platform::MutexLock lock(song_.songLock(), editLockWaitMs);
-    if (!lock)
-        return false;
-    std::unique_ptr<TesselPattern> copy;
+    // An empty pattern that then takes the index, label, steps and tracks.
     try {
-        copy = copyOf(pattern);
+        auto copy = std::make_unique<TesselPattern>();
+        copy->assign(pattern);
+        copy->index = pattern.index;
+        copy->tracks.freeEmptyTracks();
+        return copy;
     } catch (const std::bad_alloc&) {
-        return false;
+        return nullptr;
     }
+}
+
+void TesselUndoHistory::record(std::unique_ptr<TesselPattern> snapshot, const char* message)
+{
+    if (!snapshot)
+        return;
+    snapshot->tracks.freeEmptyTracks();
     // Slot 10 goes; the others move down one place with their labels.
     std::move_backward(slots_.begin(), slots_.end() - 1, slots_.end());
     std::copy_backward(labels_.begin(), labels_.end() - 1, labels_.end());
-    slots_[0] = std::move(copy);
-    labels_[0] = checkpointLabel(pattern.index, message, clock_());
+    slots_[0] = std::move(snapshot);
+    labels_[0] = checkpointLabel(slots_[0]->index, message, clock_());
     ++pushes_;
+}
+
+bool TesselUndoHistory::pushCheckpoint(const TesselPattern& pattern, const char* message)
+{
+    std::unique_ptr<TesselPattern> copy = snapshotOf(pattern);
+    if (!copy)
+        return false;
+    {
+        // Skipped, as an edit is, while the song stays busy; the copy needs
+        // no hold, so none is kept.
+        platform::MutexLock lock(song_.songLock(), editLockWaitMs);
+        if (!lock)
+            return false;
+    }
+    record(std::move(copy), message);
     return true;
 }
 
@@ -73,24 +87,22 @@ int TesselUndoHistory::restoreCheckpoint(int line)
     const int index = slots_[static_cast<size_t>(line)]->index;
     if (index < 0 || index >= kPatterns)
         return -1;
-    // One hold of the re-entrant lock across the push and the copy back.
-    platform::MutexLock lock(song_.songLock(), editLockWaitMs);
-    if (!lock)
+    // The song takes a copy: the chosen checkpoint stays in the history.
+    std::unique_ptr<TesselPattern> cells = snapshotOf(*slots_[static_cast<size_t>(line)]);
+    if (!cells)
         return -1;
-    std::unique_ptr<TesselPattern> restored;
-    try {
-        restored = copyOf(*slots_[static_cast<size_t>(line)]);
-    } catch (const std::bad_alloc&) {
-        return -1;
+    {
+        platform::MutexLock lock(song_.songLock(), editLockWaitMs);
+        if (!lock)
+            return -1;
+        song_.patterns[static_cast<size_t>(index)].swap(*cells);
     }
-    TesselPattern& target = song_.patterns[static_cast<size_t>(index)];
-    if (!pushCheckpoint(target, "Undo"))
-        return -1;
-    // The chosen checkpoint is now one line further down.
+    // What the song held is the "Undo" checkpoint; the chosen one is now
+    // one line further down.
+    record(std::move(cells), "Undo");
     const size_t chosen = static_cast<size_t>(line) + 1;
     const TesselRestoredLabel relabel = restoredLabel(slots_[chosen]->index, labels_[chosen].data());
     labels_[0] = relabel.label;
-    target.swap(*restored);
     logEngineAction(static_cast<TesselEngineAction>(relabel.action), line);
     return index;
 }

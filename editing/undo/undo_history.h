@@ -4,7 +4,10 @@
 // is itself recorded first, so an undo can be undone in turn.
 //
 // Editor thread. Pushes and restores wait 1000 ms for the song lock and do
-// nothing, silently, when it stays busy.
+// nothing, silently, when it stays busy. The copies are made, and the ones
+// dropped freed, outside it: the audio thread never reads the history, and
+// the GUI thread, the song's only writer, reads the song without the lock.
+// A restore holds it only to exchange the pattern's cells with the copy's.
 
 #include "editing/undo/undo_labels.h"
 
@@ -14,6 +17,7 @@
 
 class TesselModule;
 class TesselPattern;
+class TesselSongEditing;
 
 class TesselUndoHistory {
 public:
@@ -24,6 +28,8 @@ public:
     // Records the song's pattern 0 as the first checkpoint. An unset clock
     // reads the system's local time.
     explicit TesselUndoHistory(TesselModule& song, TesselLocalClock clock = {});
+    // The history of the song the editing layer changes.
+    explicit TesselUndoHistory(TesselSongEditing& editing, TesselLocalClock clock = {});
     ~TesselUndoHistory();
     TesselUndoHistory(const TesselUndoHistory&) = delete;
     TesselUndoHistory& operator=(const TesselUndoHistory&) = delete;
@@ -40,6 +46,17 @@ public:
     // after the song's patterns were renumbered, snapshots would name the
     // wrong patterns.
     void clear();
+
+    // For an edit that takes its checkpoint itself: the copy a checkpoint
+    // keeps of a pattern (its index and outline, only its non-empty tracks
+    // and rows), made before the edit takes the song lock; null when memory
+    // is short.
+    static std::unique_ptr<TesselPattern> snapshotOf(const TesselPattern& pattern);
+    // Such a copy (or the pattern's old cells, which an edit exchanged out
+    // of the song) recorded into slot 0 as pushCheckpoint would record the
+    // pattern, once the edit had the lock: no wait, nothing copied. Its
+    // empty tracks and rows are freed first. Null records nothing.
+    void record(std::unique_ptr<TesselPattern> snapshot, const char* message = nullptr);
 
     // Slot 0..10.
     const char* label(int slot) const { return labels_[static_cast<size_t>(slot)].data(); }

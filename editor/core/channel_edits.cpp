@@ -22,31 +22,31 @@ bool storeAndRedraw(TesselEditorPageServices* editor, const TesselModule* song, 
 
 } // namespace
 
-bool storeChannelVolume(TesselEditorPageServices* editor, TesselModule* song, int32_t channel, int32_t volume)
+bool storeChannelVolume(TesselEditorPageServices* editor, const TesselModule* song, int32_t channel, int32_t volume)
 {
     return storeAndRedraw(editor, song, channel, false,
                           [=](TesselSongEditing& editing) { return setChannelVolume(editing, channel, volume); });
 }
 
-bool storeChannelPanning(TesselEditorPageServices* editor, TesselModule* song, int32_t channel, int32_t panning)
+bool storeChannelPanning(TesselEditorPageServices* editor, const TesselModule* song, int32_t channel, int32_t panning)
 {
     return storeAndRedraw(editor, song, channel, false,
                           [=](TesselSongEditing& editing) { return setChannelPanning(editing, channel, panning); });
 }
 
-bool storeChannelColour(TesselEditorPageServices* editor, TesselModule* song, int32_t channel, uint32_t colour)
+bool storeChannelColour(TesselEditorPageServices* editor, const TesselModule* song, int32_t channel, uint32_t colour)
 {
     return storeAndRedraw(editor, song, channel, true,
                           [=](TesselSongEditing& editing) { return setChannelColour(editing, channel, colour); });
 }
 
-bool storeChannelName(TesselEditorPageServices* editor, TesselModule* song, int32_t channel, const char* name)
+bool storeChannelName(TesselEditorPageServices* editor, const TesselModule* song, int32_t channel, const char* name)
 {
     return storeAndRedraw(editor, song, channel, true,
                           [=](TesselSongEditing& editing) { return setChannelName(editing, channel, name); });
 }
 
-bool toggleChannelMute(TesselEditorPageServices* editor, TesselModule* song, int32_t channel)
+bool toggleChannelMute(TesselEditorPageServices* editor, const TesselModule* song, int32_t channel)
 {
     return storeAndRedraw(editor, song, channel, false,
                           [=](TesselSongEditing& editing) { return toggleChannelMute(editing, channel); });

@@ -15,13 +15,13 @@ class TesselModule;
 // `song` is the page's: a page without one edits nothing. False when
 // nothing was written (no editor or song, a channel outside 0..63, the lock
 // busy).
-bool storeChannelVolume(TesselEditorPageServices* editor, TesselModule* song, int32_t channel, int32_t volume);
-bool storeChannelPanning(TesselEditorPageServices* editor, TesselModule* song, int32_t channel, int32_t panning);
+bool storeChannelVolume(TesselEditorPageServices* editor, const TesselModule* song, int32_t channel, int32_t volume);
+bool storeChannelPanning(TesselEditorPageServices* editor, const TesselModule* song, int32_t channel, int32_t panning);
 // COLORREF; 0xFFFFFF is none.
-bool storeChannelColour(TesselEditorPageServices* editor, TesselModule* song, int32_t channel, uint32_t colour);
+bool storeChannelColour(TesselEditorPageServices* editor, const TesselModule* song, int32_t channel, uint32_t colour);
 // Exactly kChannelNameLength characters (trailing blanks kept).
-bool storeChannelName(TesselEditorPageServices* editor, TesselModule* song, int32_t channel, const char* name);
-bool toggleChannelMute(TesselEditorPageServices* editor, TesselModule* song, int32_t channel);
+bool storeChannelName(TesselEditorPageServices* editor, const TesselModule* song, int32_t channel, const char* name);
+bool toggleChannelMute(TesselEditorPageServices* editor, const TesselModule* song, int32_t channel);
 
 // The channel's name as an edit starts from it: blank-padded to
 // kChannelNameLength characters, so that nothing typed lands behind a

@@ -85,7 +85,7 @@ void TesselEditor::idlePages()
     if (follower_.takeRefreshRequest())
         refreshLoadedSong();
     // The notes first, so that the channels redrawn below show them.
-    follower_.enterMidiInput(pages_.patternEditor);
+    follower_.enterMidiInput(editing_, pages_.patternEditor);
     noticeEdits();
 
     const uint32_t changes = changeCounter().load();

@@ -61,17 +61,15 @@ std::unique_ptr<TesselTextBox> makeNodeBox(int32_t left, int32_t top)
 
 void TesselInstrumentListUI::buildControls()
 {
-    if (!song) {
-        // Without an engine the page keeps a song of its own, so that it
-        // never reads through a null song.
+    if (!editing) {
+        // Without an editor the page keeps a song of its own, and its
+        // editing, so that it never reads through a null song.
         ownSong_ = std::make_unique<TesselModule>();
         song = ownSong_.get();
-    }
-    if (!editing) {
-        ownEditing_ = std::make_unique<TesselSongEditing>(*song, nullptr);
+        ownEditing_ = std::make_unique<TesselSongEditing>(*ownSong_, nullptr);
         editing = ownEditing_.get();
     }
-    keyMap_ = std::make_unique<TesselKeyMapUI>(*song, editor);
+    keyMap_ = std::make_unique<TesselKeyMapUI>(*editing, editor);
     keyMap_->layout(kKeyMapGrid);
     keyMap_->goToSample = [this](int32_t sample) { goToSample(sample); };
     keyMap_->loadFromInstrument(song->instruments[static_cast<size_t>(current_)]);

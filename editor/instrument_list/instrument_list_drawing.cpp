@@ -149,9 +149,9 @@ void TesselInstrumentListUI::drawGeneralTab(CDrawContext* context)
 
 void TesselInstrumentListUI::drawEnvelopeTab(CDrawContext* context)
 {
-    TesselInstrument& instrument = song->instruments[static_cast<size_t>(current_)];
+    const TesselInstrument& instrument = song->instruments[static_cast<size_t>(current_)];
     const bool pageFocused = isFocused();
-    TesselEnvelope& envelope = instrument.envelopes[static_cast<size_t>(tab_ - 1)];
+    const TesselEnvelope& envelope = instrument.envelopes[static_cast<size_t>(tab_ - 1)];
     graph_->drawEnvelope(context, envelope, tab_ - 1, pageFocused && field_ == 1);
     showFieldValues(instrument);
     drawFieldLabels(context);

@@ -2,12 +2,16 @@
 // cursor moves and marking, notes, octaves, sample, volume and effect
 // digits, row insertion and deletion, and the region operations that make
 // sense on one track. Samples are typed into the low byte of the sample
-// field and leave the row unmarked. Nothing here records undo.
+// field and leave the row unmarked. Every change of the rows is an edit of
+// the editing layer on the grid's own pattern: it records no undo and marks
+// nothing; the page stores the key map into the instrument after.
 #include "editor/instrument_list/keymap_view.h"
 
+#include "editing/pattern_edits.h"
 #include "pagekit/editor_services.h"
 #include "model/song/module.h"
 #include "model/song/pattern.h"
+#include "patterneditor/grid/grid_checkpoint.h"
 #include "patterneditor/menus/edit_commands.h"
 #include "platform/key_event.h"
 #include "shell/command_scheme.h"
@@ -73,27 +77,21 @@ bool TesselKeyMapUI::gridKey(const TesselKeyEvent& key)
 
 bool TesselKeyMapUI::gridCommand(int32_t id, bool& changed)
 {
-    TesselPattern& own = trackPattern();
+    const TesselPattern& own = trackPattern();
     const TesselGridPosition cursor{0, view.cursorColumn, view.cursorRow, 0};
     const TesselGridPosition last{0, kLastColumn, static_cast<int16_t>(kKeys - 1), 0};
     switch (id) {
     case kClear:
-        changed = selection.active != 0;
-        selection.clear(kFieldCell, false);
+        changed = editRegion(editing(), own, selection, nullptr, false,
+                             [](TesselSelection& region) { region.clear(kFieldCell, false); });
         return true;
     case kTransposeUp:
     case kTransposeDown:
     case kTransposeUpOctave:
     case kTransposeDownOctave: {
         const int amount = id == kTransposeUp ? 1 : id == kTransposeDown ? -1 : id == kTransposeUpOctave ? 12 : -12;
-        if (selection.active) {
-            selection.transpose(kFieldPitch, amount, song().samples);
-        } else {
-            TesselRow& row = track().getRow(view.cursorRow);
-            if (row.pitch >= 0 && row.pitch <= kLastNote)
-                row.pitch = static_cast<int16_t>(std::clamp(row.pitch + amount, 0, kLastNote));
-        }
-        changed = true;
+        changed = selection.active ? transposeRegion(editing(), own, selection, amount)
+                                   : transposeCell(editing(), own, {0, 0, view.cursorRow, 0}, amount);
         return true;
     }
     case kSelectChannel:
@@ -111,7 +109,10 @@ bool TesselKeyMapUI::gridCommand(int32_t id, bool& changed)
             selection.select(&own, cursor, cursor);
         return true;
     case kSelectNone: selection.active = 0; return true;
-    case kSelectionSwap: changed = selection.swapWith(own, cursor); return true;
+    case kSelectionSwap:
+        changed = editRegion(editing(), own, selection, nullptr, false,
+                             [&](TesselSelection& region) { return region.swapWith(*region.cells(), cursor); });
+        return true;
     default: return false;
     }
 }
@@ -144,31 +145,46 @@ bool TesselKeyMapUI::gridMove(const TesselKeyEvent& key)
     }
 }
 
-// Entries at the cursor; true when the rows changed.
+// Entries at the cursor; true when the key was one.
 bool TesselKeyMapUI::gridEntry(const TesselKeyEvent& key)
 {
-    TesselTrack& rows = track();
     const uint8_t v = key.virtualKey;
-    if (v == kVkBackspace || v == kVkDelete) {
+    if (v == kVkBackspace || v == kVkDelete || v == kVkInsert) {
         if (v == kVkBackspace) {
             if (view.cursorRow == 0)
                 return false;
             moveCursorBy(0, -1);
         }
-        rows.deleteRow({view.cursorRow, 0}, (key.modifiers & kModShift) != 0);
-        return true;
-    }
-    if (v == kVkInsert) {
-        rows.insertRows({view.cursorRow, 0}, 1);
+        const bool deleting = v != kVkInsert;
+        const TesselRowChange change{0, {view.cursorRow, 0}, deleting, false, (key.modifiers & kModShift) != 0};
+        changePatternRows(editing(), trackPattern(), change);
         return true;
     }
     if (key.modifiers & (kModAlt | kModCtrl))
         return false;
     const int32_t id = defaultScheme().findIdInContext(kNoteEntryContext, key, false);
-    TesselRow& row = rows.getRow(view.cursorRow);
+    KeyMapStep step = KeyMapStep::kNone;
+    if (typeAtCursor([&](TesselSubrow& row) { step = enterIntoRow(key, id, row); }) == TesselTyped::kRefused)
+        return false;
+    switch (step) {
+    case KeyMapStep::kNone: return false;
+    case KeyMapStep::kStay: return true;
+    case KeyMapStep::kDown: stepCursor(); return true;
+    case KeyMapStep::kRight: moveCursorBy(1, 0); return true;
+    case KeyMapStep::kLeftAndDown:
+        moveCursorBy(-1, 0);
+        stepCursor();
+        return true;
+    }
+    return true;
+}
+
+// What the key enters into the cursor's row, and where the cursor goes then.
+TesselKeyMapUI::KeyMapStep TesselKeyMapUI::enterIntoRow(const TesselKeyEvent& key, int32_t id, TesselSubrow& row) const
+{
     const int column = view.cursorColumn;
-    const int octave = editor_ ? editor_->octave() : 4;
     if (column == 0) {
+        const int octave = editor_ ? editor_->octave() : 4;
         if (const int32_t pitch = notePitch(id, octave); pitch >= 0)
             row.pitch = static_cast<int16_t>(pitch);
         else if (id == kNoteClear)
@@ -178,17 +194,15 @@ bool TesselKeyMapUI::gridEntry(const TesselKeyEvent& key)
         else if (id == kNoteCut)
             row.pitch = kNoteCutValue;
         else
-            return false;
-        stepCursor();
-        return true;
+            return KeyMapStep::kNone;
+        return KeyMapStep::kDown;
     }
     if (column == 1) {
         const int digit = digitOf(key);
         if (digit < 0 || row.pitch < 0 || row.pitch > kLastNote)
-            return false;
+            return KeyMapStep::kNone;
         row.pitch = static_cast<int16_t>(std::min(row.pitch % 12 + 12 * digit, kLastNote));
-        stepCursor();
-        return true;
+        return KeyMapStep::kDown;
     }
     if (column <= 5) {
         const bool sample = column <= 3;
@@ -197,20 +211,14 @@ bool TesselKeyMapUI::gridEntry(const TesselKeyEvent& key)
         const int digit = digitOf(key);
         if (id == kNoteClear) {
             field = static_cast<int16_t>(sample ? 0 : -1);
-            return true;
+            return KeyMapStep::kStay;
         }
         if (digit < 0)
-            return false;
+            return KeyMapStep::kNone;
         // A typed sample drops the row's source mark: it was typed, not moved.
         const int value = sample ? field & 0xFF : field;
         field = static_cast<int16_t>(typedValue(value, digit, tens, sample ? kMaxSample : kMaxVolume));
-        if (tens) {
-            moveCursorBy(1, 0);
-        } else {
-            moveCursorBy(-1, 0);
-            stepCursor();
-        }
-        return true;
+        return tens ? KeyMapStep::kRight : KeyMapStep::kLeftAndDown;
     }
     if (column == 6) {
         const int32_t c = key.character;
@@ -221,26 +229,22 @@ bool TesselKeyMapUI::gridEntry(const TesselKeyEvent& key)
         else if ((c >= '0' && c <= '9') || c == '@')
             row.effect.command = static_cast<char>(c);
         else
-            return false;
-        stepCursor();
-        return true;
+            return KeyMapStep::kNone;
+        return KeyMapStep::kDown;
     }
     const int digit = hexOf(key);
     if (id == kNoteClear) {
         row.effect.parameter = 0;
-        return true;
+        return KeyMapStep::kStay;
     }
     if (digit < 0)
-        return false;
+        return KeyMapStep::kNone;
     if (column == 7) {
         row.effect.parameter = static_cast<int16_t>(row.effect.parameter % 16 + 16 * digit);
-        moveCursorBy(1, 0);
-    } else {
-        row.effect.parameter = static_cast<int16_t>(16 * (row.effect.parameter / 16) + digit);
-        moveCursorBy(-1, 0);
-        stepCursor();
+        return KeyMapStep::kRight;
     }
-    return true;
+    row.effect.parameter = static_cast<int16_t>(16 * (row.effect.parameter / 16) + digit);
+    return KeyMapStep::kLeftAndDown;
 }
 
 // The pattern grid's mouse: a press places the cursor and starts a

@@ -37,8 +37,8 @@ int32_t markOf(int16_t field)
 
 // The grid edits through the editor's editing layer; the audition reaches
 // the engine through the editor too.
-TesselKeyMapUI::TesselKeyMapUI(TesselModule& song, TesselEditorServices* editor)
-    : TesselTrackUI(song, editor ? editor->editing() : nullptr, kKeys), editor_(editor),
+TesselKeyMapUI::TesselKeyMapUI(TesselSongEditing& editing, TesselEditorServices* editor)
+    : TesselTrackUI(editing, kKeys), editor_(editor),
       velocityScale_(new CBitmap(resources::kKeyMapVelocityScale)),
       regionCursor_(new CBitmap(resources::kKeyMapRegionCursor)),
       regionButton_(new CBitmap(resources::kKeyMapRegionButton))

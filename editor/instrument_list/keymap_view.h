@@ -50,7 +50,8 @@ public:
     static constexpr CRect kCloseButton{656, 39, 665, 50};
     static constexpr const char* kTooManyRegions = "Error: Could not insert region - more than 4 regions per key.";
 
-    TesselKeyMapUI(TesselModule& song, TesselEditorServices* editor);
+    // The grid edits its own rows through the editor's editing layer.
+    TesselKeyMapUI(TesselSongEditing& editing, TesselEditorServices* editor);
     ~TesselKeyMapUI() override;
 
     // The grid's clamping; in region mode the velocity cursor is then held in 0..64.
@@ -104,6 +105,9 @@ private:
     bool gridKey(const TesselKeyEvent& key);
     bool gridCommand(int32_t id, bool& changed);
     bool gridEntry(const TesselKeyEvent& key);
+    // Where the cursor goes after an entry; kNone: the key entered nothing.
+    enum class KeyMapStep : uint8_t { kNone, kStay, kDown, kRight, kLeftAndDown };
+    KeyMapStep enterIntoRow(const TesselKeyEvent& key, int32_t id, TesselSubrow& row) const;
     bool gridMove(const TesselKeyEvent& key);
     void gridMouse(const CPoint& point, int32_t buttons, bool fresh);
     int32_t keyAt(int32_t y) const;

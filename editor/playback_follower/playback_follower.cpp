@@ -75,9 +75,9 @@ void TesselPlaybackFollower::follow(const Pages& pages)
     }
 }
 
-void TesselPlaybackFollower::enterMidiInput(TesselPatternEditorPage* page)
+void TesselPlaybackFollower::enterMidiInput(TesselSongEditing& editing, TesselPatternEditorPage* page)
 {
-    engine_.enterMidiCells();
+    enterMidiCells(editing, recording_);
     if (page)
         page->applyMidiInput(engine_.midiInputRequests.take());
 }

@@ -11,6 +11,8 @@
 // are atomics, handed over on any thread; follow() and the thread claim run
 // on the GUI thread.
 
+#include "editing/midi_recording.h"
+
 #include <atomic>
 #include <cstdint>
 #include <thread>
@@ -19,6 +21,7 @@ class TesselEngine;
 class TesselInfoPage;
 class TesselOrderListPage;
 class TesselPatternEditorPage;
+class TesselSongEditing;
 class TesselToolbarPage;
 class TesselUsageLog;
 struct TesselNoteEntry;
@@ -71,10 +74,10 @@ public:
     // One idle pass: the tempo shown, then what playback moved since the last.
     void follow(const Pages& pages);
     // The notes the host's MIDI entered while the pattern editor recorded go
-    // into their cells (the engine waits for the song lock; a time-out
-    // leaves them for the next pass); the page, when there is one, steps and
-    // redraws as they asked (GUI thread).
-    void enterMidiInput(TesselPatternEditorPage* page);
+    // into their cells as an edit of `editing` (marked, with its undo step;
+    // a time-out of the song lock leaves them for the next pass); the page,
+    // when there is one, steps and redraws as they asked (GUI thread).
+    void enterMidiInput(TesselSongEditing& editing, TesselPatternEditorPage* page);
 
 private:
     TesselEngine& engine_;
@@ -86,6 +89,8 @@ private:
     std::atomic<bool> refreshRequested_{false};
     std::atomic<bool> windowShown_{false};
     std::atomic<std::thread::id> guiThread_;
+    // The take of MIDI notes under way (GUI thread).
+    TesselMidiRecording recording_;
 
     // Last values a pass compared.
     double lastTempo_ = -1.0;

@@ -150,35 +150,27 @@ void TesselEngine::enterMidiNote(TesselNoteEntry& entry, int note, int velocity,
     midiInputRequests.redraw(c);
 }
 
-bool TesselEngine::enterMidiCells()
+bool writeMidiCell(TesselModule& song, const TesselMidiCellWrite& write)
 {
-    if (midiInputRequests.cells.empty())
-        return true;
-    platform::MutexLock lock(song.songLock(), editLockWaitMs);
-    if (!lock)
+    if (write.song != songCounter().load() || write.pattern < 0 || write.pattern >= kPatterns || write.channel < 0 ||
+        write.channel >= kChannels)
         return false;
-    const int32_t songNow = songCounter().load();
-    midiInputRequests.cells.drain([this, songNow](const TesselMidiCellWrite& write) {
-        if (write.song != songNow || write.pattern < 0 || write.pattern >= kPatterns || write.channel < 0 ||
-            write.channel >= kChannels)
-            return;
-        TesselPattern& pattern = song.patterns[static_cast<size_t>(write.pattern)];
-        if (write.row < 0 || write.row >= pattern.length())
-            return;
-        TesselRow& cell = pattern.tracks.getTrack(write.channel).getRow(write.row);
-        cell.pitch = write.pitch;
-        if (write.fields & TesselMidiCellWrite::kInstrument)
-            cell.instrument = write.instrument;
-        if (write.fields & TesselMidiCellWrite::kVolume) {
-            cell.volume = write.volume;
-            cell.panning = write.panning;
-            cell.depth = write.depth;
-        }
-        if (write.fields & TesselMidiCellWrite::kLetter)
-            cell.effect.command = write.letter;
-        if (write.fields & TesselMidiCellWrite::kParameter)
-            cell.effect.parameter = write.parameter;
-    });
+    TesselPattern& pattern = song.patterns[static_cast<size_t>(write.pattern)];
+    if (write.row < 0 || write.row >= pattern.length())
+        return false;
+    TesselRow& cell = pattern.tracks.getTrack(write.channel).getRow(write.row);
+    cell.pitch = write.pitch;
+    if (write.fields & TesselMidiCellWrite::kInstrument)
+        cell.instrument = write.instrument;
+    if (write.fields & TesselMidiCellWrite::kVolume) {
+        cell.volume = write.volume;
+        cell.panning = write.panning;
+        cell.depth = write.depth;
+    }
+    if (write.fields & TesselMidiCellWrite::kLetter)
+        cell.effect.command = write.letter;
+    if (write.fields & TesselMidiCellWrite::kParameter)
+        cell.effect.parameter = write.parameter;
     return true;
 }
 

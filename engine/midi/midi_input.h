@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cstdint>
 
+class TesselModule;
+
 // One note entered by MIDI input: where it goes and the fields it writes
 // there; the cell's other fields stay as they are.
 struct TesselMidiCellWrite {
@@ -32,6 +34,11 @@ struct TesselMidiCellWrite {
     char letter = '.';
     int16_t parameter = 0;
 };
+
+// The write's note into its cell of `song` (created when missing); the
+// caller holds the song lock. False, nothing written, for a write meant for
+// a song since replaced, or for a row its pattern no longer has.
+bool writeMidiCell(TesselModule& song, const TesselMidiCellWrite& write);
 
 // A fixed ring with one producer (the audio thread) and one consumer (the
 // editor's thread): no allocation, no lock. A full ring drops the write; the
@@ -93,7 +100,7 @@ struct TesselMidiInputRequests {
         return t;
     }
 
-    // The notes to write into their cells (TesselEngine::enterMidiCells).
+    // The notes to write into their cells (writeMidiCell).
     TesselMidiCellQueue cells;
     std::atomic<int32_t> cursorSteps{0};
     std::atomic<uint64_t> redrawChannels{0};

@@ -22,6 +22,10 @@ public:
     TesselGridPosition pasteInto(TesselPattern& target, TesselGridPosition cursor, bool insert, int mode) const;
     // The saved majorStep and minorStep become the target's.
     void applyHighlights(TesselPattern& target) const;
+    // Exchanges everything with another clipboard, each region staying on
+    // its own clipboard's pattern: a cut fills a clipboard of its own, which
+    // comes in only when the cut is made.
+    void swap(TesselClipboard& other) noexcept;
 
     TesselSelection selection;   // its pattern is the clipboard's own
     TesselPattern pattern;

@@ -27,18 +27,30 @@ void TesselSelection::extendTo(TesselGridPosition position)
     normalise();
 }
 
-void TesselSelection::begin(TesselPattern* regionPattern, TesselGridPosition position)
+void TesselSelection::begin(const TesselPattern* regionPattern, TesselGridPosition position)
 {
-    pattern = regionPattern;
+    setPattern(regionPattern);
     active = 1;
     marking = 1;
     anchor = start = end = position;
     normalise();
 }
 
+void TesselSelection::begin(TesselPattern* regionPattern, TesselGridPosition position)
+{
+    begin(static_cast<const TesselPattern*>(regionPattern), position);
+    cells_ = regionPattern;
+}
+
 void TesselSelection::select(TesselPattern* regionPattern, TesselGridPosition from, TesselGridPosition to)
 {
-    pattern = regionPattern;
+    select(static_cast<const TesselPattern*>(regionPattern), from, to);
+    cells_ = regionPattern;
+}
+
+void TesselSelection::select(const TesselPattern* regionPattern, TesselGridPosition from, TesselGridPosition to)
+{
+    setPattern(regionPattern);
     active = 1;
     marking = 0;
     start = from;
@@ -50,9 +62,9 @@ int TesselSelection::normalise()
 {
     start.column = 0;
     end.column = kColumnsPerChannel - 1;
-    if (!active || !pattern)
+    if (!active || !pattern_)
         return start.channel;
-    const int length = pattern->length();
+    const int length = pattern_->length();
     if (end.row < 0 || start.row >= length || start.channel > kLastChannel || end.channel < 0) {
         active = 0;
         return start.channel;
@@ -88,5 +100,5 @@ bool TesselSelection::spansAllChannels() const
 
 int TesselSelection::subrowCount(int row) const
 {
-    return pattern ? subrowsShown(region::speedIn(*this, *pattern), row) : 1;
+    return pattern_ ? subrowsShown(region::speedIn(*this, *pattern_), row) : 1;
 }

@@ -5,7 +5,10 @@
 // operations read its channels, rows, active flag and pattern.
 //
 // Editor thread. None of these takes the song lock or records undo: the
-// command handler does both around them. Messages go to the status line.
+// editing layer does both around them, running the operations on a copy of
+// the pattern. A region marked on a pattern given read-only (a page's view
+// of the song) is a record only: its operations change nothing. Messages go
+// to the status line.
 
 #include "model/song/track.h"
 
@@ -56,8 +59,33 @@ struct TesselSelection {
     void setEnd(TesselGridPosition position);
     // Marking: start at the anchor, end at the position.
     void extendTo(TesselGridPosition position);
+    // Given writable, the pattern is the one the region operations change.
+    void begin(const TesselPattern* regionPattern, TesselGridPosition position);
     void begin(TesselPattern* regionPattern, TesselGridPosition position);
+    void select(const TesselPattern* regionPattern, TesselGridPosition from, TesselGridPosition to);
     void select(TesselPattern* regionPattern, TesselGridPosition from, TesselGridPosition to);
+    // The pattern the region lies in, or null.
+    const TesselPattern* pattern() const { return pattern_; }
+    // The pattern the operations change: the region's when it was given
+    // writable, else null.
+    TesselPattern* cells() const { return cells_; }
+    // The same rows and channels on another pattern (not normalised).
+    void setPattern(const TesselPattern* regionPattern)
+    {
+        pattern_ = regionPattern;
+        cells_ = nullptr;
+    }
+    void setPattern(TesselPattern* regionPattern)
+    {
+        pattern_ = regionPattern;
+        cells_ = regionPattern;
+    }
+    // The pattern of `other`, as `other` holds it (read-only or writable).
+    void setPatternOf(const TesselSelection& other)
+    {
+        pattern_ = other.pattern_;
+        cells_ = other.cells_;
+    }
     // Whole rows and whole channels inside the pattern, start before end;
     // inactive when nothing of it lies inside. Returns the start channel.
     int normalise();
@@ -89,7 +117,8 @@ struct TesselSelection {
     // Both move the region's end.
     void doubleLength();
     void halveLength();
-    // Whole rows to the target block at `at`; returns the block's end.
+    // Whole rows to the target block at `at`; returns the block's end. Reads
+    // the region's pattern, creating nothing in it.
     TesselGridPosition copyRowsTo(TesselPattern& target, TesselGridPosition at, bool insert, int mode) const;
     // Exchanges the region with the block at `at`; the region moves there.
     bool swapWith(TesselPattern& target, TesselGridPosition at);
@@ -100,7 +129,10 @@ struct TesselSelection {
     uint8_t active = 0;
     uint8_t marking = 0;    // drawn from the anchor (begin), not by select
     uint8_t dragging = 0;   // the editor's drag state
-    TesselPattern* pattern = nullptr;   // not owned
     TesselGridPosition anchor;
     TesselPatternSpeed speeds;          // unset: one subrow per row
+
+private:
+    const TesselPattern* pattern_ = nullptr;   // not owned
+    TesselPattern* cells_ = nullptr;           // the same, when writable
 };

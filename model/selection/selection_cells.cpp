@@ -44,6 +44,18 @@ std::vector<TesselRow*> rowList(const TesselSelection& region, TesselTrack& trac
     return rows;
 }
 
+std::vector<TesselRow> rowCopies(const TesselSelection& region, int channel)
+{
+    const TesselTrack* track = region.pattern()->tracks.trackAt(channel);
+    // A missing track is one the pattern would make with its own length.
+    const RowSpan span = rowSpan(region, track ? track->length() : region.pattern()->length());
+    std::vector<TesselRow> rows;
+    rows.reserve(static_cast<size_t>(std::max(span.count(), 0)));
+    for (int r = span.first; r <= span.last; ++r)
+        rows.emplace_back(track ? track->rowOrBlank(r) : TesselRow::blank());
+    return rows;
+}
+
 CellList cellList(const TesselSelection& region, TesselTrack& track)
 {
     CellList list;

@@ -46,16 +46,20 @@ struct CellList {
 CellList cellList(const TesselSelection& region, TesselTrack& track);
 
 // Runs `work` (track, channel) on each channel of an active region with a
-// pattern, from the start channel to the end channel.
+// pattern it may change, from the start channel to the end channel.
 template <class Work>
 void forEachChannel(const TesselSelection& region, Work work)
 {
-    if (!region.active || !region.pattern)
+    if (!region.active || !region.cells())
         return;
     const int last = std::min<int>(region.end.channel, kLastChannel);
     for (int c = std::max<int>(region.start.channel, 0); c <= last; ++c)
-        work(region.pattern->tracks.getTrack(c), c);
+        work(region.cells()->tracks.getTrack(c), c);
 }
+
+// Copies of the rows of one channel of the region, read from the region's
+// pattern without creating anything there: a missing row reads as blank.
+std::vector<TesselRow> rowCopies(const TesselSelection& region, int channel);
 
 // Rows first..last lose their empty further subrows, then the track its empty rows.
 void tidyChannel(TesselTrack& track, RowSpan rows);

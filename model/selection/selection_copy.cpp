@@ -32,22 +32,21 @@ TesselGridPosition TesselSelection::copyRowsTo(TesselPattern& target, TesselGrid
                                                int mode) const
 {
     TesselGridPosition reached{at.channel, kColumnsPerChannel, at.row, 0};
+    if (!active || !pattern_)
+        return reached;
     bool firstWritten = true;
-    region::forEachChannel(*this, [&](TesselTrack& track, int channel) {
+    const int last = std::min<int>(end.channel, kLastChannel);
+    for (int channel = std::max<int>(start.channel, 0); channel <= last; ++channel) {
         const int t = at.channel + (channel - start.channel);
         if (t > kLastChannel) {
             platform::setStatusText(kPasteLimits);
-            return;
+            continue;
         }
         if (t < 0)
-            return;
+            continue;
         // Copies first: the source may lie in the target track, where the
         // writes and an insert's lost last row would change it under us.
-        std::vector<TesselRow> sources;
-        const std::vector<TesselRow*> rows = region::rowList(*this, track);
-        sources.reserve(rows.size());
-        for (const TesselRow* row : rows)
-            sources.emplace_back(*row);
+        const std::vector<TesselRow> sources = region::rowCopies(*this, channel);
 
         TesselTrack& to = target.tracks.getTrack(t);
         const int n = static_cast<int>(sources.size());
@@ -65,24 +64,24 @@ TesselGridPosition TesselSelection::copyRowsTo(TesselPattern& target, TesselGrid
             reached.row = static_cast<int16_t>(to.stepRows(targets, at.row));
         firstWritten = false;
         reached.channel = static_cast<int16_t>(t);
-    });
+    }
     return reached;
 }
 
 bool TesselSelection::swapWith(TesselPattern& target, TesselGridPosition at)
 {
-    if (!active || !pattern)
+    if (!active || !cells_)
         return false;
     const int width = end.channel - start.channel + 1;
     const int height = end.row - start.row + 1;
-    const int cells = region::cellCount(*this, pattern->length());
+    const int cells = region::cellCount(*this, cells_->length());
     const TesselSpeedAtRow speed = region::speedIn(*this, target);
     // Overlap is judged on the block's rows and on the rows its cells
     // really cover: where rows show fewer subrows than the region's, the
     // same number of cells reaches further down, and the two lists must
     // never share a cell.
     const TesselCellPosition lastTarget = region::lastCellFrom(speed, target.length(), {at.row, at.subrow}, cells);
-    if (&target == pattern && overlaps(start.channel, end.channel, at.channel, at.channel + width - 1) &&
+    if (&target == cells_ && overlaps(start.channel, end.channel, at.channel, at.channel + width - 1) &&
         overlaps(start.row, end.row, at.row, std::max(lastTarget.row, at.row + height - 1))) {
         platform::setStatusText("Error: Swap regions overlap.");
         return false;
@@ -117,7 +116,7 @@ bool TesselSelection::swapWith(TesselPattern& target, TesselGridPosition at)
 
 void TesselSelection::cutTo(TesselClipboard& clipboard)
 {
-    if (!active || !pattern)
+    if (!active || !cells_)
         return;
     clipboard.copyFrom(*this);
     clear(kFieldCell, false);

@@ -7,7 +7,7 @@ void TesselSelection::doubleLength()
     region::forEachChannel(*this, [&](TesselTrack& track, int channel) {
         const std::vector<TesselSubrow*> source = region::cellList(*this, track).cells;
         const size_t n = source.size();
-        const TesselSpeedAtRow speed = region::speedIn(*this, *pattern);
+        const TesselSpeedAtRow speed = region::speedIn(*this, *pattern());
         // Twice as many cells from the region's start, running past its end.
         std::vector<TesselSubrow*> spread;
         track.collectSubrows(spread, start.row, start.subrow, static_cast<int>(2 * n), speed);

@@ -103,19 +103,19 @@ int TesselOrderList::previousUsed(int index) const
 
 int TesselSelection::cellCount() const
 {
-    return active && pattern ? region::cellCount(*this, pattern->length()) : 0;
+    return active && pattern_ ? region::cellCount(*this, pattern_->length()) : 0;
 }
 
 TesselCellPosition TesselSelection::positionAfter(int startRow, int n) const
 {
-    if (!pattern)
+    if (!pattern_)
         return {startRow, 0};
-    return region::lastCellFrom(region::speedIn(*this, *pattern), pattern->length(), {startRow, 0},
+    return region::lastCellFrom(region::speedIn(*this, *pattern_), pattern_->length(), {startRow, 0},
                                 std::max(cellCount() + n, 1));
 }
 
 bool TesselSelection::sameRegion(const TesselSelection& other) const
 {
     return start == other.start && end == other.end && active == other.active && marking == other.marking &&
-           dragging == other.dragging && pattern == other.pattern;
+           dragging == other.dragging && pattern_ == other.pattern_;
 }

@@ -108,8 +108,9 @@ public:
     int cellVolume(const TesselSubrowData& cell, int channel) const;
     int cellPanning(const TesselSubrowData& cell, int channel) const;
 
-    // The song lock; the audio block waits 100 ms, edits 1000 ms.
-    platform::RecursiveTimedMutex& songLock() { return *mutex_; }
+    // The song lock; the audio block waits 100 ms, edits 1000 ms. Readers
+    // of a song they may not change take it too.
+    platform::RecursiveTimedMutex& songLock() const { return *mutex_; }
     TesselEngine* owner() const { return owner_; }
 
     char text[kModuleTextSize] = {};

@@ -44,6 +44,10 @@ public:
     void assignTrack(int i, const TesselTrackTable& other);
     // Exchanges tracks and lengths (the song's renumbering moves whole patterns).
     void swap(TesselTrackTable& other) noexcept;
+    // Track i changes places with `track` (either may be none): a track made
+    // apart goes in and the one it replaces comes out, nothing allocated or
+    // freed.
+    void swapTrack(int i, std::unique_ptr<TesselTrack>& track) noexcept { slot(i).swap(track); }
     bool isEmpty() const;
     void freeEmptyTracks();
     void clear();

@@ -110,7 +110,7 @@ void extendSong(TesselPlaySequence& sequence, TesselModule& song, int n)
 // Whole rows of the song only: a selection over all channels, start above end refused.
 bool acceptsSelection(const TesselSelection& selection)
 {
-    return selection.spansAllChannels() && selection.rowCount() > 0 && selection.pattern;
+    return selection.spansAllChannels() && selection.rowCount() > 0 && selection.pattern();
 }
 
 // The common start of both operations: both locks, then the play position p
@@ -122,7 +122,7 @@ bool runBlock(TesselPlaySequence& sequence, TesselModule& song, const TesselSele
     if (!acceptsSelection(selection))
         return false;
     BothLocks locks(sequence, song);
-    const int32_t p = sequence.findPatternRow(song.orderList, selection.pattern->index, selection.start.row);
+    const int32_t p = sequence.findPatternRow(song.orderList, selection.pattern()->index, selection.start.row);
     if (p < 0)
         return false;
     settlePatternNumbers(song);

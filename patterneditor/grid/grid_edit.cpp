@@ -36,12 +36,6 @@ TesselGridPosition TesselPatternUI::cursorPosition() const
     return {view.cursorChannel, view.cursorColumn, view.cursorRow, view.cursorSubrow};
 }
 
-TesselSubrow& TesselPatternUI::cellAt(int channel, int row, int subrow)
-{
-    TesselRow& found = pattern_->tracks.getTrack(std::clamp(channel, 0, channels_ - 1)).getRow(row);
-    return subrow > 0 ? found.subrowAt(subrow) : found;
-}
-
 void TesselPatternUI::rebuildTiming()
 {
     if (pattern_)
@@ -90,7 +84,7 @@ bool TesselPatternUI::executeEdit(int32_t id)
     case kMix:
         return pasteCommand(id, editRepeats);
     case kClear:
-        return regionEdit("Clear selection.", true, [&] { sel.clear(kFieldCell, false); });
+        return regionEdit("Clear selection.", true, [](TesselSelection& region) { region.clear(kFieldCell, false); });
     case kTransposeUp:
     case kTransposeUpOctave:
     case kTransposeDown:
@@ -111,15 +105,17 @@ bool TesselPatternUI::executeEdit(int32_t id)
     case kSelectNone:
         return selectionCommand(id, editRepeats);
     case kSelectionSwap:
-        return regionEdit("Swap selection with data at cursor.", true, [&] { sel.swapWith(*pattern_, cursor); });
+        return regionEdit("Swap selection with data at cursor.", true,
+                          [&](TesselSelection& region) { region.swapWith(*region.cells(), cursor); });
     case kPickUpNote:
         static_cast<TesselSubrowData&>(view.lastEntered) = cellAtCursor();
         return true;
     case kSetInstrument: {
         const int32_t instrument = host_->currentInstrument();
         if (sel.active)
-            return regionEdit("Set selection instrument.", false,
-                              [&] { sel.setField(kFieldInstrument, instrument, false); });
+            return regionEdit("Set selection instrument.", false, [&](TesselSelection& region) {
+                region.setField(kFieldInstrument, instrument, false);
+            });
         edited(setCellInstrument(*editing_, *pattern_, cursor, instrument));
         return true;
     }
@@ -131,21 +127,27 @@ bool TesselPatternUI::executeEdit(int32_t id)
     }
     case kSetVolumePan:
         if (view.volumeMode == kShowVolume)
-            return regionEdit("Set selection volume.", false,
-                              [&] { sel.setField(kFieldVolume, view.lastEntered.volume, false); });
+            return regionEdit("Set selection volume.", false, [&](TesselSelection& region) {
+                region.setField(kFieldVolume, view.lastEntered.volume, false);
+            });
         if (view.volumeMode == kShowPanning)
-            return regionEdit("Set selection panning.", false,
-                              [&] { sel.setField(kFieldPanning, view.lastEntered.panning, false); });
+            return regionEdit("Set selection panning.", false, [&](TesselSelection& region) {
+                region.setField(kFieldPanning, view.lastEntered.panning, false);
+            });
         return true;
     case kInterpolateVolumePan:
-        return regionEdit("Interpolate volume.", false, [&] { sel.interpolate(volumeMask); });
+        return regionEdit("Interpolate volume.", false,
+                          [&](TesselSelection& region) { region.interpolate(volumeMask); });
     case kClearVolumePan:
-        return regionEdit("Clear volume.", false, [&] { sel.clear(volumeMask, false); });
+        return regionEdit("Clear volume.", false,
+                          [&](TesselSelection& region) { region.clear(volumeMask, false); });
     case kClearOrphanedVolumePan:
         if (view.volumeMode == kShowVolume)
-            return regionEdit("Clear orphaned volumes.", false, [&] { sel.clear(kFieldVolume, true); });
+            return regionEdit("Clear orphaned volumes.", false,
+                              [](TesselSelection& region) { region.clear(kFieldVolume, true); });
         if (view.volumeMode == kShowPanning)
-            return regionEdit("Clear orphaned pannings.", false, [&] { sel.clear(kFieldPanning, true); });
+            return regionEdit("Clear orphaned pannings.", false,
+                              [](TesselSelection& region) { region.clear(kFieldPanning, true); });
         return true;
     case kAmplifyVolume:
         if (sel.active) {
@@ -159,13 +161,15 @@ bool TesselPatternUI::executeEdit(int32_t id)
         edited(amplifyRegion(*editing_, *pattern_, sel, lastPercent));
         return true;
     case kInterpolateEffects:
-        return regionEdit("Interpolate effect.", true, [&] { sel.interpolate(kFieldEffect); });
+        return regionEdit("Interpolate effect.", true,
+                          [](TesselSelection& region) { region.interpolate(kFieldEffect); });
     case kClearEffects:
-        return regionEdit("Clear effect.", true, [&] { sel.clear(kFieldEffect, false); });
+        return regionEdit("Clear effect.", true,
+                          [](TesselSelection& region) { region.clear(kFieldEffect, false); });
     case kDoubleSelection:
-        return regionEdit("Double selection length.", true, [&] { sel.doubleLength(); });
+        return regionEdit("Double selection length.", true, [](TesselSelection& region) { region.doubleLength(); });
     case kHalveSelection:
-        return regionEdit("Halve selection length.", true, [&] { sel.halveLength(); });
+        return regionEdit("Halve selection length.", true, [](TesselSelection& region) { region.halveLength(); });
     case kCycleEditMode:
         toggleVolumeColumn();
         return true;

@@ -39,7 +39,17 @@ bool TesselPatternView::sameView(const TesselPatternView& o) const
 }
 
 TesselPatternUI::TesselPatternUI(TesselModule& song, TesselSongEditing* editing, int channels)
-    : song_(song), ownEditing_(editing ? nullptr : std::make_unique<TesselSongEditing>(song, nullptr)),
+    : TesselPatternUI(editing ? nullptr : std::make_unique<TesselSongEditing>(song, nullptr), editing, channels)
+{
+}
+
+TesselPatternUI::TesselPatternUI(TesselSongEditing& editing, int channels)
+    : TesselPatternUI(nullptr, &editing, channels)
+{
+}
+
+TesselPatternUI::TesselPatternUI(std::unique_ptr<TesselSongEditing> own, TesselSongEditing* editing, int channels)
+    : song_((editing ? *editing : *own).song()), ownEditing_(std::move(own)),
       editing_(editing ? editing : ownEditing_.get()), channels_(std::clamp(channels, 1, kChannels))
 {
     texts_.assign(size_t(channels_) * kRowsCap, emptyCellText());
@@ -55,7 +65,8 @@ TesselPatternUI::TesselPatternUI(TesselModule& song, TesselSongEditing* editing,
 
 TesselPatternUI::~TesselPatternUI() = default;
 
-void TesselPatternUI::setPattern(TesselPattern* pattern, TesselGridHost* host, int x, int y, int width, int height)
+void TesselPatternUI::setPattern(const TesselPattern* pattern, TesselGridHost* host, int x, int y, int width,
+                                 int height)
 {
     pattern_ = pattern;
     host_ = host ? host : &defaultHost_;

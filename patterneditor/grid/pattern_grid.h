@@ -93,10 +93,12 @@ public:
     static constexpr uint32_t kNoChannelColour = 0xFFFFFF;
     static constexpr uint32_t kDefaultChannelColour = 0x9C948C;
 
-    // channels: 64 for a pattern, 1 for a single track. The grid edits the
-    // song through `editing`; without one (a grid made alone) through its
-    // own, with no engine: then no row has a timing entry and the song's
-    // speed counts.
+    // channels: 64 for a pattern, 1 for a single track. The grid shows the
+    // song that `editing` changes, and edits it through it.
+    explicit TesselPatternUI(TesselSongEditing& editing, int channels = 64);
+    // A grid made alone: without `editing` it edits `song` through an
+    // editing of its own, with no engine: then no row has a timing entry and
+    // the song's speed counts.
     TesselPatternUI(TesselModule& song, TesselSongEditing* editing, int channels = 64);
     virtual ~TesselPatternUI();
     TesselPatternUI(const TesselPatternUI&) = delete;
@@ -104,10 +106,11 @@ public:
 
     // --- pattern and host
     // Attaches both, keeps the area, rebuilds the row highlights and marks
-    // every cell dirty.
-    void setPattern(TesselPattern* pattern, TesselGridHost* host, int x, int y, int width, int height);
-    TesselPattern* pattern() const { return pattern_; }
-    TesselModule& song() const { return song_; }
+    // every cell dirty. The grid reads the pattern; its edits go through
+    // the editing layer.
+    void setPattern(const TesselPattern* pattern, TesselGridHost* host, int x, int y, int width, int height);
+    const TesselPattern* pattern() const { return pattern_; }
+    const TesselModule& song() const { return song_; }
     TesselSongEditing& editing() const { return *editing_; }
     int channelsShown() const { return channels_; }
     bool isSingleTrack() const { return channels_ == 1; }
@@ -207,8 +210,6 @@ public:
 
     // --- editing (every song write is an edit of the editing layer: a
     // time-out on the song lock skips the edit and its checkpoint silently)
-    // The cell of the current pattern at a position, created when missing.
-    TesselSubrow& cellAt(int channel, int row, int subrow);
     TesselGridPosition cursorPosition() const;
     // A command of the context "PatternEditor.Pattern" on the cell under the
     // cursor; false when the id is none of them.
@@ -244,6 +245,9 @@ public:
     static constexpr uint8_t kMarkAllFields = 0x1F;
 
 protected:
+    // The grid's song is the editing's, `own` kept when the grid makes it.
+    TesselPatternUI(std::unique_ptr<TesselSongEditing> own, TesselSongEditing* editing, int channels);
+
     // Which row and subrow each visible line shows (every subrow when zoomed).
     void rebuildLines();
     // The drawn state of one slot of the picture.
@@ -257,7 +261,8 @@ protected:
     void clampFirstChannel();
 
     // Editing pieces. A region command's edit (only with a selection),
-    // with its checkpoint; `timing`: it may change flow effects.
+    // with its checkpoint; `timing`: it may change flow effects. `edit`
+    // (selection&) works on the region as the editing layer moves it.
     template <class Edit>
     bool regionEdit(const char* message, bool timing, Edit edit);
     // After an edit of the pattern: every cell drawn again.
@@ -284,10 +289,10 @@ protected:
     void dropBlock(uint8_t keys, bool copy);
     void previewCell(const TesselSubrow& cell);
 
-    TesselModule& song_;
+    const TesselModule& song_;
     std::unique_ptr<TesselSongEditing> ownEditing_;
     TesselSongEditing* editing_;
-    TesselPattern* pattern_ = nullptr;
+    const TesselPattern* pattern_ = nullptr;
     TesselGridHost* host_ = nullptr;
     TesselGridHost defaultHost_;
     // The run of typing and where its last keystroke left the cursor: the

@@ -21,9 +21,20 @@ constexpr Field kFields[5] = {{1, 4, 2}, {5, 2, 2}, {7, 4, 4}, {11, 1, 8}, {12, 
 
 } // namespace
 
-TesselTrackUI::TesselTrackUI(TesselModule& song, TesselSongEditing* editing, int rows)
-    : TesselPatternUI(song, editing, 1), own_(std::make_unique<TesselPattern>())
+TesselTrackUI::TesselTrackUI(TesselSongEditing& editing, int rows) : TesselPatternUI(editing, 1)
 {
+    makeOwnPattern(rows);
+}
+
+TesselTrackUI::TesselTrackUI(TesselModule& song, TesselSongEditing* editing, int rows)
+    : TesselPatternUI(song, editing, 1)
+{
+    makeOwnPattern(rows);
+}
+
+void TesselTrackUI::makeOwnPattern(int rows)
+{
+    own_ = std::make_unique<TesselPattern>();
     own_->index = -1;
     own_->setLength(std::clamp(rows, 1, kRowsCap));
     own_->tracks.getTrack(0);

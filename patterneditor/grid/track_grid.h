@@ -14,7 +14,9 @@ public:
     static constexpr int kKeyRows = 120;
     static constexpr int kKeyRowHeight = 12;
 
-    // The grid works on a pattern of its own, `rows` long.
+    // The grid works on a pattern of its own, `rows` long, edited through
+    // `editing` (a grid made alone: through an editing of its own of `song`).
+    explicit TesselTrackUI(TesselSongEditing& editing, int rows = kKeyRows);
     TesselTrackUI(TesselModule& song, TesselSongEditing* editing, int rows = kKeyRows);
     ~TesselTrackUI() override;
 
@@ -31,6 +33,9 @@ public:
     void drawTrack(CDrawContext* context);
 
 private:
+    // The own pattern, `rows` long, shown.
+    void makeOwnPattern(int rows);
+
     // What each row's fields show in the offscreen.
     struct DrawnRow {
         TesselCellText text{};

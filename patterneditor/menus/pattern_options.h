@@ -18,7 +18,7 @@ public:
     using TesselUI::TesselUI;
 
     // Shown at (x, y) with the pattern's values.
-    virtual void open(int32_t x, int32_t y, TesselPattern* pattern) = 0;
+    virtual void open(int32_t x, int32_t y, const TesselPattern* pattern) = 0;
     // The panel holds values to apply (it was opened).
     virtual bool holdsValues() const = 0;
     virtual TesselPatternValues values() const = 0;

@@ -53,7 +53,7 @@ TesselPatternOptionsUI::~TesselPatternOptionsUI()
         delete slider;
 }
 
-void TesselPatternOptionsUI::open(int32_t x, int32_t y, TesselPattern* pattern)
+void TesselPatternOptionsUI::open(int32_t x, int32_t y, const TesselPattern* pattern)
 {
     if (!pattern)
         return;

@@ -18,7 +18,7 @@ public:
     explicit TesselPatternOptionsUI(TesselEditorServices* editor);
     ~TesselPatternOptionsUI() override;
 
-    void open(int32_t x, int32_t y, TesselPattern* pattern) override;
+    void open(int32_t x, int32_t y, const TesselPattern* pattern) override;
     bool holdsValues() const override { return pattern_ != nullptr; }
     // The label as the text box holds it; none when it is the pattern's own
     // number.
@@ -41,5 +41,5 @@ private:
     TesselTextBox label_;
     std::array<TesselSlider*, 3> sliders_{};
     int32_t focus_ = kFocusTextBox;
-    TesselPattern* pattern_ = nullptr;
+    const TesselPattern* pattern_ = nullptr;
 };

@@ -38,7 +38,7 @@ std::array<bool, 5> litFields(const TesselSubrowData& cell, bool volumeColumnSho
 bool inSelection(const TesselPatternUI& grid, int channel, int row)
 {
     const TesselSelection& s = grid.selection;
-    return s.active && s.pattern == grid.pattern() && grid.selectionMark(channel, row) != 0 &&
+    return s.active && s.pattern() == grid.pattern() && grid.selectionMark(channel, row) != 0 &&
            channel >= s.start.channel && channel <= s.end.channel && row >= s.start.row && row <= s.end.row;
 }
 

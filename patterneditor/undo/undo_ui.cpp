@@ -8,8 +8,19 @@
 #include <algorithm>
 #include <cstdio>
 
+TesselUndoUI::TesselUndoUI(TesselSongEditing& editing, TesselLocalClock clock, TesselEditorServices* editor)
+    : TesselUI(CRect(), 0, nullptr, editor, kClassId), history_(editing, std::move(clock))
+{
+    makePanel();
+}
+
 TesselUndoUI::TesselUndoUI(TesselModule& song, TesselLocalClock clock, TesselEditorServices* editor)
     : TesselUI(CRect(), 0, nullptr, editor, kClassId), history_(song, std::move(clock))
+{
+    makePanel();
+}
+
+void TesselUndoUI::makePanel()
 {
     auto* skin = new CBitmap(kBackgroundBitmap);
     setBackground(skin);

@@ -12,6 +12,7 @@
 #include <string>
 
 class TesselEditorServices;
+class TesselSongEditing;
 
 class TesselUndoUI : public TesselUI {
 public:
@@ -26,7 +27,11 @@ public:
     static constexpr CColor kSelectedBackground = control_skin::kHighlight;
 
 
-    // The panel takes its background's size, at (0, 0) until opened.
+    // The panel takes its background's size, at (0, 0) until opened. The
+    // store keeps the checkpoints of the song the editing layer changes.
+    explicit TesselUndoUI(TesselSongEditing& editing, TesselLocalClock clock = {},
+                          TesselEditorServices* editor = nullptr);
+    // A panel made alone, over a song of its own.
     explicit TesselUndoUI(TesselModule& song, TesselLocalClock clock = {},
                           TesselEditorServices* editor = nullptr);
     ~TesselUndoUI() override = default;
@@ -69,6 +74,8 @@ public:
     std::string lineText(int line) const;
 
 private:
+    // The skin and the place, once the store is made.
+    void makePanel();
     void placeAt(int x, int y);
 
     TesselUndoHistory history_;

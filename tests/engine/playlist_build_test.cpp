@@ -230,7 +230,7 @@ TEST_F(PlaylistBuildTest, SongListCarriesTheRowBlockOperations)
     selection.active = 1;
     selection.start = {0, 0, 2, 0};
     selection.end = {63, 0, 5, 0};
-    selection.pattern = &song().patterns[1];
+    selection.setPattern(&song().patterns[1]);
 
     ASSERT_TRUE(engine->songTiming.insertSongRows(song(), selection));
     EXPECT_EQ(engine->songTiming.count, 132);

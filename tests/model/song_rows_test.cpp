@@ -72,7 +72,7 @@ protected:
         selection.active = 1;
         selection.start = {0, 0, 10, 0};
         selection.end = {63, 0, 13, 0};
-        selection.pattern = &song->patterns[0];
+        selection.setPattern(&song->patterns[0]);
     }
     void TearDown() override
     {
@@ -193,7 +193,7 @@ TEST_F(SongRowsTest, RefusedSelectionsChangeNothingAndLeaveBothLocksFree)
     TesselSelection inactive = selection;
     inactive.active = 0;
     TesselSelection unplayed = selection;
-    unplayed.pattern = &song->patterns[5];
+    unplayed.setPattern(&song->patterns[5]);
     song->patterns[5].index = 5;
     TesselSelection upside = selection;
     upside.start.row = 13;
@@ -229,7 +229,7 @@ TEST_F(SongRowsTest, RepeatedPatternIsRenumberedBeforeTheRowsMove)
     song->patterns[0].tracks.clear();
     song->patterns[1].tracks.clear();
     sequence.build(*song);
-    selection.pattern = &song->patterns[5];
+    selection.setPattern(&song->patterns[5]);
     ASSERT_TRUE(deleteSongRows(sequence, *song, selection));
 
     EXPECT_EQ(song->orderList.entries[0].pattern, 0);

@@ -4,6 +4,8 @@
 
 #include "editor/key_regions_text.h"
 #include "instrument_page_fixture.h"
+#include "support/lock_held_elsewhere.h"
+#include "support/short_edit_lock_wait.h"
 
 #include "editor/instrument_list/keymap_view.h"
 
@@ -141,6 +143,38 @@ TEST_F(KeyMapTest, DraggedBlocksOfKeysCarryTheirRegions)
     EXPECT_EQ(regionsText(map().regionsOf(10)), "0-31:3 32-64:4");
     EXPECT_EQ(map().keyRow(20).pitch, 20);
     EXPECT_FALSE(view().selection.active);
+}
+
+// The grid's rows change through the editing layer and reach the song as
+// one edit of the instrument: one mark for the host per change, whether a
+// key or a mouse drop made it; while the song stays busy, none at all.
+TEST_F(KeyMapTest, EachChangeOfTheKeysIsOneEditAndNoneWhileTheSongIsBusy)
+{
+    openPage();
+    press(kWinTab);
+    repeat(kWinDown, 10);
+    uint32_t edits = song().editCount();
+    press(kWinInsert);
+    EXPECT_EQ(map().keyRow(11).pitch, 10);
+    EXPECT_EQ(song().editCount(), ++edits);
+
+    const int noteX = view().gridRect().left + 3;
+    drag(noteX, keyY(14), noteX, keyY(15), kLeftButton);
+    ASSERT_TRUE(view().selection.active);
+    drag(noteX, keyY(14), noteX, keyY(18), kLeftButton);
+    EXPECT_EQ(map().keyRow(18).pitch, 13);
+    EXPECT_EQ(song().editCount(), ++edits) << "the drop is one edit";
+
+    {
+        ShortEditLockWait shortWait;
+        LockHeldElsewhere held(song().songLock());
+        press(kWinDelete);
+        drag(noteX, keyY(18), noteX, keyY(22), kLeftButton);
+    }
+    EXPECT_EQ(map().keyRow(10).pitch, -1) << "the inserted key is still there";
+    EXPECT_EQ(map().keyRow(18).pitch, 13);
+    EXPECT_EQ(map().keyRow(22).pitch, 21);
+    EXPECT_EQ(song().editCount(), edits);
 }
 
 TEST_F(KeyMapTest, TheWheelKeepsSamplesInRangeAndAFullKeyRefusesAFifthRegion)

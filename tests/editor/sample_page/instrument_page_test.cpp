@@ -67,10 +67,12 @@ TEST_F(InstrumentPageTest, TheGraveAccentTogglesLabelsAndSwapsReachEverySubrow)
     EXPECT_EQ(instrument(1).nameText().substr(0, 4), "Bass");
     EXPECT_EQ(instrument(2).nameText().substr(0, 5), "Piano");
     EXPECT_STREQ(instrument(1).label, "01");   // numbers stay with their slots
-    EXPECT_EQ(track.rowAt(4)->instrument, 2);
-    EXPECT_EQ(track.rowAt(4)->findSubrow(2)->instrument, 1);
-    EXPECT_EQ(track.rowAt(5)->instrument, 1);
-    EXPECT_EQ(track.rowAt(6)->instrument, 3);
+    // The track renumbered apart took the old one's place.
+    const TesselTrack& swapped = *song().patterns[0].tracks.trackAt(3);
+    EXPECT_EQ(swapped.rowAt(4)->instrument, 2);
+    EXPECT_EQ(swapped.rowAt(4)->findSubrow(2)->instrument, 1);
+    EXPECT_EQ(swapped.rowAt(5)->instrument, 1);
+    EXPECT_EQ(swapped.rowAt(6)->instrument, 3);
 
     const std::string before = patternsMarkup(song());
     chord({kWinMenu}, 'X');

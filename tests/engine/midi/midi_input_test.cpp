@@ -30,7 +30,8 @@ protected:
     // As the editor sees the cell after its idle pass has written the notes.
     const TesselRow* cell(int channel, int row)
     {
-        engine->enterMidiCells();
+        engine->midiInputRequests.cells.drain(
+            [&](const TesselMidiCellWrite& write) { writeMidiCell(engine->song, write); });
         const TesselTrack* track = engine->song.patterns[0].tracks.trackAt(channel);
         return track ? track->rowAt(row) : nullptr;
     }

@@ -50,7 +50,7 @@ TEST_F(RegionTest, MarkingExtendsFromTheAnchorAndContainsIsInclusive)
 TEST_F(RegionTest, SubrowCountsStayWithin1To256)
 {
     subrows = {{0, 0}, {1, 100000}, {2, -5}};
-    region.pattern = pattern;
+    region.setPattern(pattern);
     EXPECT_EQ(region.subrowCount(0) + region.subrowCount(2), 2);
     EXPECT_EQ(region.subrowCount(1), kMaxSubrows);
     for (auto [speed, count] : {std::pair{0.1, 1}, {6.1, 6}, {1e12, 256}, {-3.0, 1},

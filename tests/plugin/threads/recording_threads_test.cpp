@@ -199,8 +199,10 @@ TEST_F(RecordingThreadsTest, NotesRecordedWhileTheEditorDrawsAndTheHostSavesAndL
 // editor's window: play and stop (F5, F6, F8), the pattern page and its
 // options applied (F2, F2, a label, Return), the order moved ('}', '{',
 // Ctrl+keypad plus and minus, and from the order list: F11, Return), notes
-// typed, and Open Module (F9), whose file box the stand-in zenity answers
-// with no file.
+// typed, the whole pattern selected, copied, transposed, interpolated and
+// pasted over, a checkpoint taken and an undo restored (each exchanged into
+// the song the blocks play), and Open Module (F9), whose file box the
+// stand-in zenity answers with no file.
 TEST_F(RecordingThreadsTest, KeysTypedIntoTheEditorWhileBlocksPlayAndTheHostSaves)
 {
     const std::string tune = readWholeFile(testData("plugin/tune.zip"));
@@ -252,6 +254,8 @@ TEST_F(RecordingThreadsTest, KeysTypedIntoTheEditorWhileBlocksPlayAndTheHostSave
     const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(120)); };
     const std::vector<std::pair<KeySym, KeySym>> keys = {
         {XK_Shift_L, 0}, {XK_F5, 0},    {XK_F2, 0},         {XK_q, 0},          {XK_w, 0},
+        {XK_l, XK_Alt_L}, {XK_l, XK_Alt_L}, {XK_c, XK_Alt_L}, {XK_q, XK_Alt_L},  {XK_k, XK_Alt_L},
+        {XK_p, XK_Alt_L}, {XK_BackSpace, XK_Alt_L}, {XK_BackSpace, XK_Control_L}, {XK_Return, 0},
         {XK_F8, 0},      {XK_F5, 0},    {XK_bracketright, XK_Shift_L}, {XK_bracketleft, XK_Shift_L},
         {XK_F2, 0},      {XK_a, 0},     {XK_b, 0},          {XK_Return, 0},     {XK_F6, 0},
         {XK_F8, 0},      {XK_F5, 0},    {XK_F9, 0},         {XK_F8, 0},         {XK_F5, 0},
