@@ -63,11 +63,11 @@ bool saveSong(TesselSongEditing& editing, std::string& path)
     return true;
 }
 
-std::string unreadSampleNumbersOf(TesselSongEditing& editing)
+TesselUnreadSamples unreadSamplesOf(const TesselSongEditing& editing)
 {
-    TesselModule& song = editing.songToChange();
+    const TesselModule& song = editing.song();
     platform::MutexLock lock(song.songLock(), editLockWaitMs);
-    return lock ? unreadSampleNumbers(song) : std::string();
+    return lock ? unreadSamples(song) : TesselUnreadSamples{};
 }
 
 bool hostVendorIs(const TesselSongEditing& editing, const char* vendor)

@@ -6,6 +6,8 @@
 // is no edit to offer to save, and a song stopped for a file command that
 // then did not replace it plays on with a playing host. GUI thread only.
 
+#include "model/sample/unread_samples.h"
+
 #include <cstdint>
 #include <string>
 
@@ -36,9 +38,9 @@ int loadSong(TesselSongEditing& editing, const std::string& path);
 // stayed busy.
 bool saveSong(TesselSongEditing& editing, std::string& path);
 
-// After a load: the numbers of the samples whose audio could not be read,
-// as the status line and box name them; empty when the lock stayed busy.
-std::string unreadSampleNumbersOf(TesselSongEditing& editing);
+// After a load: the samples whose audio could not be read, as the status
+// line and box name them; none when the lock stayed busy.
+TesselUnreadSamples unreadSamplesOf(const TesselSongEditing& editing);
 
 // The host's vendor, compared without case; some hosts' file selectors want
 // a file pattern after the folder they start in.

@@ -157,15 +157,15 @@ VstInt32 TesselPlugin::getChunk(void** data, bool isPreset)
 // on the status line and, when the editor is open, in a box.
 void TesselPlugin::reportUnreadSamples()
 {
-    std::string numbers;
+    TesselUnreadSamples unread;
     {
         platform::MutexLock lock(engine.song.songLock(), editLockWaitMs);
         if (lock)
-            numbers = unreadSampleNumbers(engine.song);
+            unread = unreadSamples(engine.song);
     }
-    platform::setStatusText(("Loading from host... completed." + unreadSamplesStatus(numbers)).c_str());
-    if (!numbers.empty() && pluginEditor_ && pluginEditor_->isOpen())
-        platform::showMessageBox(unreadSamplesMessage(numbers).c_str(), "Quorbel", platform::kBoxIconError);
+    platform::setStatusText(("Loading from host... completed." + unreadSamplesStatus(unread.numbers)).c_str());
+    if (!unread.numbers.empty() && pluginEditor_ && pluginEditor_->isOpen())
+        platform::showMessageBox(unreadSamplesMessage(unread).c_str(), "Quorbel", platform::kBoxIconError);
 }
 
 VstInt32 TesselPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset)

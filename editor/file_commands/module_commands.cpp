@@ -106,12 +106,13 @@ void TesselFileCommands::openModule()
 // read, which a box then tells of as well.
 void TesselFileCommands::tellUnreadSamples()
 {
-    const std::string numbers = unreadSampleNumbersOf(*editor_.editing());
+    const TesselUnreadSamples unread = unreadSamplesOf(*editor_.editing());
     // The line has never had a full stop; one comes before the samples' names.
-    const std::string status = "Loading... complete" + (numbers.empty() ? "" : "." + unreadSamplesStatus(numbers));
+    const std::string status =
+        "Loading... complete" + (unread.numbers.empty() ? "" : "." + unreadSamplesStatus(unread.numbers));
     platform::setStatusText(status.c_str());
-    if (!numbers.empty())
-        tell(unreadSamplesMessage(numbers).c_str(), "Open Module...");
+    if (!unread.numbers.empty())
+        tell(unreadSamplesMessage(unread).c_str(), "Open Module...");
 }
 
 void TesselFileCommands::saveModule(int32_t saveAs)

@@ -1,20 +1,33 @@
 #include "model/sample/unread_samples.h"
 
 #include "model/song/module.h"
+#include "model/zip/zip_archive.h"
 
 #include <cstdio>
 
-std::string unreadSampleNumbers(const TesselModule& song)
+namespace {
+
+void addNumber(std::string& numbers, size_t slot)
 {
-    std::string numbers;
+    char number[8];
+    std::snprintf(number, sizeof number, "%.2d", static_cast<int>(slot + 1));
+    numbers += (numbers.empty() ? "" : ", ") + std::string(number);
+}
+
+} // namespace
+
+TesselUnreadSamples unreadSamples(const TesselModule& song)
+{
+    TesselUnreadSamples unread;
     for (size_t slot = 0; slot < song.samples.size(); ++slot) {
-        if (!song.samples[slot].unreadAudio)
+        const auto& entry = song.samples[slot].unreadAudio;
+        if (!entry)
             continue;
-        char number[8];
-        std::snprintf(number, sizeof number, "%.2d", static_cast<int>(slot + 1));
-        numbers += (numbers.empty() ? "" : ", ") + std::string(number);
+        addNumber(unread.numbers, slot);
+        if (!entry->kept)
+            addNumber(unread.lost, slot);
     }
-    return numbers;
+    return unread;
 }
 
 std::string unreadSamplesStatus(const std::string& numbers)
@@ -22,8 +35,13 @@ std::string unreadSamplesStatus(const std::string& numbers)
     return numbers.empty() ? std::string() : " Samples not read: " + numbers + ".";
 }
 
-std::string unreadSamplesMessage(const std::string& numbers)
+std::string unreadSamplesMessage(const TesselUnreadSamples& unread)
 {
-    return "The audio of these samples could not be read: " + numbers +
-           ".\nThe song keeps them as they were in the file until you replace or delete them.";
+    std::string text = "The audio of these samples could not be read: " + unread.numbers + ".\n";
+    if (unread.lost.empty())
+        return text + "The song keeps them as they were in the file until you replace or delete them.";
+    if (unread.lost == unread.numbers)
+        return text + "Their audio could not be found in the file: saving the song leaves it out.";
+    return text + "The song keeps them as they were in the file until you replace or delete them, but for " +
+           unread.lost + ": their audio could not be found in the file, and saving the song leaves it out.";
 }

@@ -6,10 +6,18 @@
 
 class TesselModule;
 
-// The slots as the sample list numbers them ("02, 17"); empty when every
-// sample was read. Caller holds the song lock.
-std::string unreadSampleNumbers(const TesselModule& song);
+// The slots as the sample list numbers them ("02, 17"): every sample whose
+// audio was not read, and of those the ones whose entry could not even be
+// kept as stored (its bytes lie nowhere in the file), which no save carries.
+struct TesselUnreadSamples {
+    std::string numbers;
+    std::string lost;
+};
+
+// Empty numbers when every sample was read. Caller holds the song lock.
+TesselUnreadSamples unreadSamples(const TesselModule& song);
 // " Samples not read: 02, 17." for the end of a status line; empty for none.
 std::string unreadSamplesStatus(const std::string& numbers);
-// The message box's text: which samples, and that they are kept.
-std::string unreadSamplesMessage(const std::string& numbers);
+// The message box's text: which samples, that those kept go back as they
+// came, and which are lost.
+std::string unreadSamplesMessage(const TesselUnreadSamples& unread);

@@ -1,10 +1,14 @@
 #include "model/sample/sample.h"
+#include "model/sample/unread_samples.h"
+#include "model/song/module.h"
+#include "model/zip/zip_archive.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 
 namespace {
@@ -277,3 +281,26 @@ TEST(SampleTest, ReflectionCarriesTheFractionAndStaysInRange)
     EXPECT_EQ(broken, (TesselSamplePos{4, 0.0f}));
 }
 
+
+// A sample whose entry could be kept as stored goes back as it came; one
+// whose bytes lie nowhere in the file cannot, and the box must not promise it.
+TEST(SampleTest, TheUnreadSamplesBoxSaysWhichAreKeptAndWhichAreLost)
+{
+    auto song = std::make_unique<TesselModule>();
+    auto kept = std::make_shared<ZipStoredEntry>();
+    kept->kept = true;
+    song->samples[1].unreadAudio = kept;
+    EXPECT_EQ(unreadSamples(*song).lost, "");
+    EXPECT_NE(unreadSamplesMessage(unreadSamples(*song)).find("keeps them as they were"), std::string::npos);
+
+    song->samples[4].unreadAudio = std::make_shared<ZipStoredEntry>();
+    const TesselUnreadSamples unread = unreadSamples(*song);
+    EXPECT_EQ(unread.numbers, "02, 05");
+    EXPECT_EQ(unread.lost, "05");
+    const std::string box = unreadSamplesMessage(unread);
+    EXPECT_NE(box.find("could not be read: 02, 05."), std::string::npos) << box;
+    EXPECT_NE(box.find("but for 05: their audio could not be found"), std::string::npos) << box;
+
+    song->samples[1].unreadAudio.reset();
+    EXPECT_EQ(unreadSamplesMessage(unreadSamples(*song)).find("keeps them"), std::string::npos);
+}
