@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <random>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,8 @@ namespace {
 
 constexpr char kNoteExtension[] = ".beside";
 constexpr char kFolderStem[] = "~qrbl";
+// What the last six characters of a folder's name are drawn from, as mkdtemp's.
+constexpr char kNameLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 // The names earlier versions gave every save's files beside the target.
 constexpr const char* kSharedNames[] = {"~qrblxml.tmp", "~qrblzip.tmp", "~qrblarc.tmp", "~qrblupd.tmp",
                                         "~qrblsmp.tmp", "~qrblsav.tmp", kExportTemporaryName};
@@ -81,8 +84,9 @@ bool isTemporariesNote(const std::string& name)
 
 TemporariesFolder::TemporariesFolder(const std::string& besidePath)
 {
-    // The note first, so that nothing lies beside the target unnoted but
-    // for the instant between the folder's making and the note's writing.
+    char parent[PATH_MAX];
+    if (!realpath(folderOf(besidePath).c_str(), parent))
+        return;   // errno tells why
     const std::string home = platform::temporaryFolder();
     int noteFd = -1;
     if (!home.empty()) {
@@ -91,25 +95,34 @@ TemporariesFolder::TemporariesFolder(const std::string& besidePath)
         if (noteFd >= 0)
             note_ = note;
     }
-    std::string folder = platform::joinPath(folderOf(besidePath), platform::processFilePattern(kFolderStem));
-    if (mkdtemp(folder.data()))
-        folder_ = folder;
-    const int made = errno;
-    char absolute[PATH_MAX];
-    bool noted = false;
-    if (noteFd >= 0) {
-        if (!folder_.empty() && realpath(folder_.c_str(), absolute)) {
-            const size_t length = std::strlen(absolute);
-            noted = write(noteFd, absolute, length) == static_cast<ssize_t>(length);
+    // The note names the folder before the folder exists: a process killed
+    // at any instant leaves nothing beside the target that no note names.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && folder_.empty(); ++attempt) {
+        std::string folder = platform::joinPath(parent, platform::processFilePattern(kFolderStem));
+        for (size_t at = folder.size() - 6; at < folder.size(); ++at)
+            folder[at] = kNameLetters[random() % (sizeof kNameLetters - 1)];
+        if (noteFd >= 0 && !(ftruncate(noteFd, 0) == 0 && pwrite(noteFd, folder.data(), folder.size(), 0) ==
+                                                              static_cast<ssize_t>(folder.size()))) {
+            close(noteFd);
+            noteFd = -1;
+            unlink(note_.c_str());
+            note_.clear();   // the work goes on unnoted
         }
-        noted = close(noteFd) == 0 && noted;
+        if (mkdir(folder.c_str(), 0700) == 0)
+            folder_ = folder;
+        else if (errno != EEXIST)
+            break;
     }
-    if (!noted && !note_.empty()) {
-        unlink(note_.c_str());
+    const int made = errno;
+    if (noteFd >= 0)
+        close(noteFd);
+    if (folder_.empty()) {
+        if (!note_.empty())
+            unlink(note_.c_str());
         note_.clear();
-    }
-    if (folder_.empty())
         errno = made;
+    }
 }
 
 TemporariesFolder::~TemporariesFolder()
