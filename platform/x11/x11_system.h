@@ -255,6 +255,8 @@ public:
     void sync() override;
     int connectionNumber() const override;
     void keepWindowsOfProcessAbove(int pid) override;
+    std::unique_ptr<ScreenWatch> watchOnScreen(const std::vector<platform::Window*>& windows,
+                                               std::function<void(bool)> changed) override;
 
     Display* display() const { return display_; }
     ::Window root() const { return root_; }
