@@ -47,7 +47,7 @@ protected:
 struct TesselNoteEntry {
     bool isCurrentPage = false;   // the pattern editor is the page shown
     bool wantsKeys = false;       // a text field of the page has the keys
-    bool windowShown = false;     // the editor window is open: notes are entered, else they only sound
+    bool windowShown = false;     // the editor window is on the screen: notes are entered, else they only sound
     int32_t channel = 0;          // cursor
     int32_t row = 0;
     int32_t rowStep = 1;          // rows the page's cursor step moves

@@ -4,7 +4,6 @@
 #include "model/markup/markup.h"
 #include "platform/system/folders.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -41,14 +40,14 @@ void readDriver(AudioSystem& audio, HostState& state, TesselMemoryFile& file, co
         settings.sampleRate = value;
     if (driver.getInt("latency", "l", value) && value > 0)
         settings.latency = value;
-    // A volume that is no finite number ("inf", "nan") is no choice the
-    // user made: the markup reads it as 0, which would mute the Host for
-    // good, so the text itself is looked at and such a value keeps the default.
+    // A volume outside 0..1, or no finite number ("inf", "nan"), is no
+    // choice the slider could have made: clamped, a negative one would be
+    // written back as 0 and mute the Host for good, so it keeps the default.
     if (driver.getString("volume", "v", text)) {
         char* end = nullptr;
         const double volume = std::strtod(text, &end);
-        if (end != text && std::isfinite(volume))
-            state.masterVolume = static_cast<float>(std::fmin(std::fmax(volume, 0.0), 1.0));
+        if (end != text && volume >= 0.0 && volume <= 1.0)
+            state.masterVolume = static_cast<float>(volume);
     }
 
     TesselElement element;

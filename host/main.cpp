@@ -13,7 +13,7 @@
 #include "host/plugin_loader.h"
 #include "host/song_handover.h"
 #include "host/windowed_host.h"
-#include "model/song/temporaries_note.h"
+#include "model/song/temporaries_folder.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/system/folders.h"
 #include "platform/x11/x11_window_system.h"

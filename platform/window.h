@@ -250,6 +250,12 @@ protected:
     Window() = default;
 };
 
+// Ends its watch (see WindowSystem::watchOnScreen) when it goes.
+class ScreenWatch {
+public:
+    virtual ~ScreenWatch() = default;
+};
+
 class WindowSystem {
 public:
     virtual ~WindowSystem();
@@ -312,6 +318,20 @@ public:
     // Blocks until an event may be waiting, a timer is due or timeoutMs
     // have passed; a loop around pump() waits here.
     virtual void waitForEvents(uint32_t timeoutMs) { (void)timeoutMs; }
+
+    // Calls `changed`, on a thread of its own, with whether every window of
+    // the list is on the screen (mapped, and every window that holds it):
+    // once it knows, then at each change as soon as the display server tells
+    // of it, without waiting for pump(), which a host may call seldom. The
+    // watch ends, its thread joined, when the object returned goes. Null
+    // where the backend cannot watch: then isShowing() is all there is.
+    virtual std::unique_ptr<ScreenWatch> watchOnScreen(const std::vector<Window*>& windows,
+                                                      std::function<void(bool)> changed)
+    {
+        (void)windows;
+        (void)changed;
+        return nullptr;
+    }
 
     // The windows inside a parent, ours and other programs', bottom of the
     // stacking order first.

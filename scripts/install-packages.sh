@@ -10,8 +10,9 @@ packages=(
   libx11-dev libcairo2-dev libasound2-dev
   # The window layer tells monitors apart; the help's pages are laid out by litehtml.
   libxrandr-dev liblitehtml-dev
-  # A local X server reads the windows' pixels from shared memory (MIT-SHM).
-  libxext-dev
+  # A local X server reads the windows' pixels from shared memory (MIT-SHM);
+  # a thread hears windows come and go on an XCB connection of its own.
+  libxext-dev libxcb1-dev
   # Tests only: real windows on an X server of their own, driven through XTest,
   # some beside a real window manager's frames.
   xvfb libxtst-dev openbox

@@ -1,6 +1,6 @@
 #include "services/leftover_files.h"
 
-#include "model/song/temporaries_note.h"
+#include "model/song/temporaries_folder.h"
 #include "platform/system/folders.h"
 #include "platform/system/process_files.h"
 #include "services/crash_handler.h"

@@ -81,7 +81,8 @@ void TesselEditor::idle()
 void TesselEditor::idlePages()
 {
     editorWindow_.followHost();
-    follower_.setWindowShown(isWindowVisible());
+    if (!editorWindow_.watchesScreen())
+        follower_.setWindowShown(editorWindow_.onScreen());
     if (follower_.takeRefreshRequest())
         refreshLoadedSong();
     // The notes first, so that the channels redrawn below show them.

@@ -166,6 +166,14 @@ bool TesselEditorWindow::create(platform::Rect& client)
         return false;
     window_->setIcon(resources::loadBitmap(resources::kWindowIcon));
     client = {0, 0, place.width(), place.height()};
+    // The host's window counts at once: it may be hidden well before our
+    // idle hides the editor window with it.
+    if (onScreen_) {
+        std::vector<platform::Window*> watched{window_.get()};
+        if (platform::Window* host = hostWindow(); host && !ownHost)
+            watched.push_back(host);
+        screenWatch_ = windows_->watchOnScreen(watched, onScreen_);
+    }
     return true;
 }
 
@@ -182,6 +190,9 @@ void TesselEditorWindow::destroy()
         windows_->setKeyFilter(nullptr);
     keyFilterOn_ = false;
     installHostHook(false);
+    screenWatch_.reset();   // its thread joined: nothing tells "shown" after this
+    if (onScreen_)
+        onScreen_(false);
     window_.reset();
 }
 
@@ -256,6 +267,12 @@ void TesselEditorWindow::rehangOnHost()
     relink();
 }
 
+bool TesselEditorWindow::onScreen() const
+{
+    platform::Window* host = hostWindow();
+    return shown_ && window_ && window_->isShowing() && (!host || !host->alive() || host->isShowing());
+}
+
 bool TesselEditorWindow::hostLetsWindowShow() const
 {
     if (inOwnHost() || !window_ || !window_->isTopLevel())
@@ -283,6 +300,8 @@ void TesselEditorWindow::followHost()
     // Placed before it is mapped, so that it appears where it belongs.
     if (show)
         linkToHost(false);
+    else if (onScreen_)
+        onScreen_(false);   // before the server has heard of it
     window_->show(show);
 }
 

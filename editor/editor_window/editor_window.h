@@ -15,6 +15,7 @@
 #include "platform/window.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class TesselEditorWindow final : private platform::WindowHandler, private platform::KeyFilter {
@@ -42,6 +43,14 @@ public:
     void registerHotKeys(bool on);
     // Manual key mode: keys of the host's thread come here first.
     void filterKeys();
+
+    // Told, on any thread, whether the window is on the screen: shown, and
+    // neither hidden with the host's window nor by the window manager. As
+    // the display server tells of it where the window system can watch
+    // (then watchesScreen()), else as onScreen() answers at each idle.
+    void tellOnScreen(std::function<void(bool)> onScreen) { onScreen_ = std::move(onScreen); }
+    bool watchesScreen() const { return screenWatch_ != nullptr; }
+    bool onScreen() const;
 
     // The user asked for the window (the host may still keep it hidden).
     bool shown() const { return shown_; }
@@ -88,6 +97,8 @@ private:
     std::unique_ptr<platform::WindowSystem> ownWindows_;
     std::unique_ptr<platform::Window> window_;
     TesselHostHook hostHook_;
+    std::function<void(bool)> onScreen_;
+    std::unique_ptr<platform::ScreenWatch> screenWatch_;
     // The host's top window the hook ends at (0 before the hook), by handle:
     // the host may destroy it at any time.
     uintptr_t hostTop_ = 0;

@@ -44,8 +44,9 @@ public:
     // The engine's link (audio thread).
     int32_t currentPattern() const;
     bool noteEntry(TesselNoteEntry& entry) const;
-    // Whether the editor window is open, where the user sees the notes the
-    // host's MIDI enters; with it closed they only sound (GUI thread).
+    // Whether the editor window is on the screen, where the user sees the
+    // notes the host's MIDI enters; with it hidden, however the host hid it,
+    // they only sound (any thread: the window's screen watch, or the idle).
     void setWindowShown(bool shown) { windowShown_.store(shown, std::memory_order_relaxed); }
     void setPlaybackPosition(int32_t order, int32_t pattern, int32_t row)
     {

@@ -1,7 +1,8 @@
 // MIDI notes from the host into the pattern being edited: a note-on enters
 // the note into the cell under the cursor (or the next free channel) and
-// sounds it, a note-off releases it. With the editor window closed the
-// notes only sound: a song nobody sees is not written into. The audio thread only reads the song:
+// sounds it, a note-off releases it. With the editor window off the screen
+// when they arrive (closed, or hidden with the host's window) the notes only
+// sound: a song nobody sees is not written into. The audio thread only reads the song:
 // the cell it would write goes to the editor's thread through
 // midiInputRequests, with what the page itself must do (step its cursor,
 // redraw a channel), and that thread writes it under the song lock.

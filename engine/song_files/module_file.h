@@ -19,9 +19,6 @@ constexpr int kSongLoadTooLarge = -1;
 // be one; any other result below 2 left the song as it was.
 bool songLoadIsWhole(int kind, int result);
 
-// The temporary file `name` in the folder of `path`.
-std::string moduleTempPath(const std::string& path, const char* name);
-
 // "Module_%.4d-%.2d-%.2d_%.2dh%.2dm%.2d.xml" for an archived document.
 std::string archivedDocumentName(int year, int month, int day, int hour, int minute, int second);
 

@@ -17,12 +17,6 @@ bool songLoadIsWhole(int kind, int result)
     return result >= 2 || (kind == 4 && result == kXmLoadedWithWarning);
 }
 
-std::string moduleTempPath(const std::string& path, const char* name)
-{
-    const size_t slash = path.find_last_of('/');
-    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name;
-}
-
 std::string archivedDocumentName(int year, int month, int day, int hour, int minute, int second)
 {
     char name[64];

@@ -1,13 +1,15 @@
 // Saving the song as a module file. The song is copied as it was at one
-// instant (engine/song_files/song_snapshot.h) and written from the copy. The new file is built
-// complete beside the target and only then renamed over it, so a failure at
-// any step leaves the old file as it was. Where no folder can be written, the
-// plug-in's chunk is built in memory the same way.
+// instant (engine/song_files/song_snapshot.h) and written from the copy. The
+// new file is built complete in the save's own folder beside the target and
+// only then renamed over it, so a failure at any step leaves the old file as
+// it was, and the path always names one whole file, whoever else saves over
+// it meanwhile. Where no folder can be written, the plug-in's chunk is built
+// in memory the same way.
 #include "engine/engine.h"
 #include "engine/song_files/module_file.h"
 #include "engine/song_files/song_snapshot.h"
 
-#include "model/song/temporaries_note.h"
+#include "model/song/temporaries_folder.h"
 #include "model/zip/zip_archive.h"
 #include "model/zip/zip_helpers.h"
 #include "model/zip/zip_writer.h"
@@ -18,27 +20,56 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <memory>
 #include <new>
+#include <string>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
+// The new zip and the archive of earlier documents, in the save's own folder
+// beside the target, which no other save meets (model/song/temporaries_folder.h).
 struct SaveTemporaries {
     explicit SaveTemporaries(const std::string& path)
-        : note(path), archive(moduleTempPath(path, "~qrblzip.tmp")),
-          earlier(moduleTempPath(path, "~qrblarc.tmp")), entry(moduleTempPath(path, "~qrblupd.tmp"))
+        : folder(path), archive(folder.file("~qrblzip.tmp")), earlier(folder.file("~qrblarc.tmp"))
     {
-        removeAll();   // leftovers of an interrupted save would be appended to
     }
-    ~SaveTemporaries() { removeAll(); }
-    void removeAll() const
+    TemporariesFolder folder;   // first made, last gone
+    std::string archive, earlier;
+};
+
+// The file being replaced, held open from the first read of it to the last:
+// another program's save may rename its new file over the path meanwhile,
+// and what is carried over (entries, the archive of earlier documents) must
+// all come from one and the same file. It is read by its descriptor's name,
+// which opens the file the descriptor holds whatever the path names now.
+class ReplacedFile {
+public:
+    explicit ReplacedFile(const std::string& path) : fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)), path_(path)
     {
-        for (const std::string* p : {&archive, &earlier, &entry})
-            std::remove(p->c_str());
+        struct stat opened {}, named {};
+        const std::string held = "/proc/self/fd/" + std::to_string(fd_);
+        if (fd_ >= 0 && fstat(fd_, &opened) == 0 && stat(held.c_str(), &named) == 0 &&
+            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+            path_ = held;
     }
-    TemporariesNote note;   // first made, last gone
-    std::string archive, earlier, entry;
+    ~ReplacedFile()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    ReplacedFile(const ReplacedFile&) = delete;
+    ReplacedFile& operator=(const ReplacedFile&) = delete;
+
+    bool exists() const { return fd_ >= 0; }
+    const std::string& path() const { return path_; }
+
+private:
+    int fd_;
+    std::string path_;
 };
 
 // The samples' audio (or the entries they keep unread), then the document,
@@ -153,9 +184,11 @@ bool TesselEngine::saveModule(std::string& path)
         return false;   // the file stays as it was
     const SaveTemporaries temp(path);
     ZipWriter archive;
-    if (!archive.create(temp.archive) || !writeModuleEntries(*copy, archive) || !samplesStored(*copy, archive))
+    if (temp.archive.empty() || !archive.create(temp.archive) || !writeModuleEntries(*copy, archive) ||
+        !samplesStored(*copy, archive))
         return false;
-    if (fileExists(path.c_str()) && !carryOver(path, temp, archive))
+    const ReplacedFile replaced(path);
+    if (replaced.exists() && !carryOver(replaced.path(), temp, archive))
         return false;
     if (fileExists(temp.earlier.c_str()) && !archive.addFile(temp.earlier.c_str(), "Archive.zip"))
         return false;

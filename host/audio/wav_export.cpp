@@ -3,7 +3,7 @@
 #include "host/audio/wav_file.h"
 #include "model/audio_files/sample_file_support.h"
 #include "model/file_kind.h"
-#include "model/song/temporaries_note.h"
+#include "model/song/temporaries_folder.h"
 #include "platform/system/aligned_memory.h"
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 #include <vector>
 
@@ -163,12 +164,14 @@ ExportResult WavExporter::run(int mode, const std::string& path)
         dispatch(effect, effSetSampleRate, 0, static_cast<float>(state_.timeInfo.sampleRate));
     }
     const double rate = state_.timeInfo.sampleRate;
-    // Written beside the target, as song saves are, and noted so that a
-    // start after a kill removes what was left.
+    // Written in a folder of its own beside the target, as song saves are,
+    // and noted so that a start after a kill removes what was left.
     const bool inPlace = writesInPlace(path);
-    const std::string written = inPlace ? path : besideFile(path, kExportTemporaryName);
-    const TemporariesNote note(path);
-    std::FILE* file = std::fopen(written.c_str(), "wb+");
+    std::optional<TemporariesFolder> temporaries;
+    if (!inPlace)
+        temporaries.emplace(path);
+    const std::string written = inPlace ? path : temporaries->file(kExportTemporaryName);
+    std::FILE* file = written.empty() ? nullptr : std::fopen(written.c_str(), "wb+");
     if (!file) {
         ExportResult result;
         result.failure = failureText(errno);

@@ -2,7 +2,7 @@
 
 #include "model/audio_files/sample_file_support.h"
 #include "model/sample/sample.h"
-#include "model/song/temporaries_note.h"
+#include "model/song/temporaries_folder.h"
 
 namespace {
 
@@ -14,13 +14,9 @@ bool TesselSample::saveFile(const std::string& path, int index) const
 {
     if (!endsWithNoCase(path, "wav"))
         return saveZip(path, index);
-    const TemporariesNote note(path);
-    const std::string temporary = besideFile(path, kWavTemporary);
-    if (!writeWav(temporary)) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return replaceWith(temporary, path);
+    const TemporariesFolder temporaries(path);
+    const std::string temporary = temporaries.file(kWavTemporary);
+    return !temporary.empty() && writeWav(temporary) && replaceWith(temporary, path);
 }
 
 bool TesselSample::saveZip(const std::string& path, int index) const

@@ -1,7 +1,7 @@
 #include "model/audio_files/sample_file_support.h"
 
 #include "model/audio_files/memory_file.h"
-#include "model/song/temporaries_note.h"
+#include "model/song/temporaries_folder.h"
 #include "model/zip/zip_archive.h"
 #include "model/zip/zip_helpers.h"
 
@@ -14,12 +14,6 @@ constexpr char kDocumentTemporary[] = "~qrblxml.tmp";
 constexpr char kArchiveTemporary[] = "~qrblzip.tmp";
 
 } // namespace
-
-std::string besideFile(const std::string& path, const char* name)
-{
-    const size_t slash = path.find_last_of('/');
-    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name;
-}
 
 bool endsWithNoCase(const std::string& text, const char* suffix)
 {
@@ -50,24 +44,17 @@ bool replaceWith(const std::string& temporary, const std::string& target)
 
 bool saveZippedDocument(const std::string& target, const char* entryName, const TesselDocumentWriter& write)
 {
-    const TemporariesNote note(target);
-    const std::string document = besideFile(target, kDocumentTemporary);
-    const std::string archive = besideFile(target, kArchiveTemporary);
-    // Entries are appended to an existing archive, so a leftover must go first.
-    std::remove(archive.c_str());
-    FILE* file = std::fopen(document.c_str(), "w");
+    const TemporariesFolder temporaries(target);
+    const std::string document = temporaries.file(kDocumentTemporary);
+    const std::string archive = temporaries.file(kArchiveTemporary);
+    FILE* file = document.empty() ? nullptr : std::fopen(document.c_str(), "w");
     if (!file)
         return false;
     write(file, archive);
     const bool written = std::ferror(file) == 0;
     const bool closed = std::fclose(file) == 0;
-    const bool added = written && closed && zipAddFile(document.c_str(), archive.c_str(), entryName);
-    std::remove(document.c_str());
-    if (!added) {
-        std::remove(archive.c_str());
-        return false;
-    }
-    return replaceWith(archive, target);
+    return written && closed && zipAddFile(document.c_str(), archive.c_str(), entryName) &&
+           replaceWith(archive, target);
 }
 
 bool loadZippedDocument(ZipArchive& archive, const std::string& path, const char* entryName,

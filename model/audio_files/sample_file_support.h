@@ -1,7 +1,8 @@
 #pragma once
-// Shared steps of the sample and instrument files: temporary files beside
-// the target, the zipped markup document, and the replace-by-rename that
-// keeps the old file until the new one is complete.
+// Shared steps of the sample and instrument files: the zipped markup
+// document, written in the save's own folder beside the target
+// (model/song/temporaries_folder.h), and the replace-by-rename that keeps the
+// old file until the new one is complete.
 
 #include <cstdio>
 #include <functional>
@@ -10,8 +11,6 @@
 class TesselMemoryFile;
 class ZipArchive;
 
-// `name` in the folder of `path`.
-std::string besideFile(const std::string& path, const char* name);
 bool endsWithNoCase(const std::string& text, const char* suffix);
 // The path with ".zip" appended unless it already ends in it (any case).
 std::string zipTarget(const std::string& path);
@@ -21,7 +20,8 @@ bool replaceWith(const std::string& temporary, const std::string& target);
 
 // Writes the document through `write` (which may add entries to the archive
 // it is given) into "~qrblxml.tmp", zips it as `entryName` into
-// "~qrblzip.tmp" and renames that over the target. False when any step fails.
+// "~qrblzip.tmp", both in the save's own folder, and renames that over the
+// target. False when any step fails.
 using TesselDocumentWriter = std::function<void(FILE* file, const std::string& archive)>;
 bool saveZippedDocument(const std::string& target, const char* entryName, const TesselDocumentWriter& write);
 // Opens the archive and reads the entry (any case) into the buffer; false

@@ -75,6 +75,19 @@ bool processIsRunning(long pid)
     return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH);
 }
 
+void removeWithContents(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const int fd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (!name.empty() && name != "." && name != "..")
+        removeEntry(fd, name.c_str());
+    close(fd);
+}
+
 void removeFilesOfEndedProcesses(const std::string& folder,
                                  const std::function<bool(const std::string& name, long pid)>& keep)
 {

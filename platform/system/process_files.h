@@ -22,6 +22,10 @@ long processOfFileName(const std::string& name);
 // program that got the id: its files are then left alone all the same).
 bool processIsRunning(long pid);
 
+// Removes the file or the folder (with what it holds) at `path`; links are
+// removed, never followed.
+void removeWithContents(const std::string& path);
+
 // Removes the files and folders (with what they hold) in `folder` that
 // processes no longer running left there, except those `keep` answers true
 // for (name, pid). Links are removed, never followed.

@@ -6,6 +6,7 @@
 #include "platform/system/clock.h"
 #include "platform/x11/x11_drop.h"
 #include "platform/x11/x11_errors.h"
+#include "platform/x11/x11_screen_watch.h"
 #include "platform/x11/x11_shared_pixels.h"
 
 #include <X11/XKBlib.h>
@@ -90,6 +91,19 @@ int System::connectionNumber() const
 void System::sync()
 {
     XSync(display_, False);
+}
+
+std::unique_ptr<ScreenWatch> System::watchOnScreen(const std::vector<platform::Window*>& windows,
+                                                   std::function<void(bool)> changed)
+{
+    std::vector<uint32_t> xids;
+    for (platform::Window* window : windows)
+        if (window && window->alive() && &window->system() == this)
+            xids.push_back(static_cast<uint32_t>(window->handle()));
+    if (xids.empty())
+        return nullptr;
+    XFlush(display_);   // the watch sees what we asked of the windows so far
+    return startScreenWatch(DisplayString(display_), std::move(xids), std::move(changed));
 }
 
 uint32_t System::ticks()

@@ -261,6 +261,8 @@ public:
     // with the same client leader or window group, as the window's top level,
     // and those of its owners (WM_TRANSIENT_FOR) and their other dialogs.
     std::vector<Rect> programWindows(platform::Window& window) override;
+    std::unique_ptr<ScreenWatch> watchOnScreen(const std::vector<platform::Window*>& windows,
+                                               std::function<void(bool)> changed) override;
 
     Display* display() const { return display_; }
     ::Window root() const { return root_; }

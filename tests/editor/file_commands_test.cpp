@@ -192,7 +192,7 @@ TEST_F(FileCommandsTest, AFailedSaveKeepsTheOldBytesAndTheSongsFileName)
     expectReport("Saving... cancelled.", "Saving... cancelled.");
     EXPECT_EQ(readWholeFile(folder.file("first.zip")), firstBytes);
     EXPECT_EQ(engine().song.songPath, folder.file("first.zip"));
-    EXPECT_FALSE(fileExists(folder.file("~qrblzip.tmp").c_str()));
+    EXPECT_EQ(folder.namesStartingWith("~qrbl"), std::vector<std::string>{});
 }
 
 TEST_F(FileCommandsTest, OpenReportsEachOutcome)

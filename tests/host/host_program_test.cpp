@@ -7,7 +7,7 @@
 #include "host_process.h"
 #include "model/file_kind.h"
 #include "model/scratch_folder.h"
-#include "model/song/temporaries_note.h"
+#include "model/song/temporaries_folder.h"
 #include "platform/system/folders.h"
 #include "support/jack_dummy_server.h"
 #include "support/outside_tools.h"
@@ -17,6 +17,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -256,20 +257,34 @@ TEST(HostProgram, CopiesKeepTheirOwnFilesAndAStartClearsWhatEndedOnesLeft)
     left.insert(left.end(), leftFolders.begin(), leftFolders.end());
     kept.push_back(keptFolder);
 
-    // A save killed half-way beside its song, and one running beside another.
-    ScratchFolder killedSave, runningSave;
-    std::unique_ptr<TemporariesNote> runningNote;
+    // Two saves beside one song, each in its own folder: one killed half-way
+    // and one running; and a save of a version that gave every save the
+    // same names, killed half-way beside another song.
+    ScratchFolder songs, olderSave;
+    std::unique_ptr<TemporariesFolder> runningSave;
+    std::string killedFolder;
+    const auto writeIn = [](const std::string& path, const char* bytes) {
+        if (FILE* f = std::fopen(path.c_str(), "wb")) {
+            std::fputs(bytes, f);
+            std::fclose(f);
+        }
+    };
     {
         const RuntimeFolder ours(runtime.path());
-        endedProcess([&] {
-            new TemporariesNote(killedSave.file("song.zip"));
-            killedSave.write("~qrblxml.tmp", "<module");
-            killedSave.write("~qrblzip.tmp", "PK");
+        const pid_t killed = endedProcess([&] {
+            const auto* save = new TemporariesFolder(songs.file("song.zip"));   // never removed
+            writeIn(save->file("~qrblxml.tmp"), "<module");
+            writeIn(save->file("~qrblzip.tmp"), "PK");
         });
-        runningNote = std::make_unique<TemporariesNote>(runningSave.file("song.zip"));
-        runningSave.write("~qrblzip.tmp", "PK");
+        for (const std::string& name : songs.namesStartingWith("~qrbl-" + std::to_string(killed) + "-"))
+            killedFolder = songs.file(name);
+        runningSave = std::make_unique<TemporariesFolder>(songs.file("song.zip"));
+        writeIn(runningSave->file("~qrblzip.tmp"), "PK");
     }
-    killedSave.write("song.zip", "the song");
+    ASSERT_TRUE(platform::fileExists(killedFolder + "/~qrblzip.tmp")) << killedFolder;
+    songs.write("song.zip", "the song");
+    olderSave.write("~qrblzip.tmp", "PK");
+    writeIn(folder + "/Quorbel-" + gone + "-j1K2l3.beside", olderSave.path().c_str());
 
     const std::vector<std::pair<std::string, std::string>> env{{"DISPLAY", ""}, {"XDG_RUNTIME_DIR", runtime.path()}};
     hosttest::HostProcess first({"--plugin", QB_PLUGIN_LIBRARY}, env);
@@ -280,10 +295,12 @@ TEST(HostProgram, CopiesKeepTheirOwnFilesAndAStartClearsWhatEndedOnesLeft)
         EXPECT_TRUE(there(name)) << name;
     const std::string firstLog = "Quorbel-" + std::to_string(first.pid()) + ".log";
     EXPECT_TRUE(there(firstLog));
-    EXPECT_FALSE(platform::fileExists(killedSave.file("~qrblxml.tmp")));
-    EXPECT_FALSE(platform::fileExists(killedSave.file("~qrblzip.tmp")));
-    EXPECT_EQ(readWholeFile(killedSave.file("song.zip")), "the song");
-    EXPECT_TRUE(platform::fileExists(runningSave.file("~qrblzip.tmp")));
+    struct stat info {};
+    EXPECT_NE(lstat(killedFolder.c_str(), &info), 0) << killedFolder;
+    EXPECT_FALSE(platform::fileExists(olderSave.file("~qrblzip.tmp")));
+    EXPECT_FALSE(there("Quorbel-" + gone + "-j1K2l3.beside"));
+    EXPECT_EQ(readWholeFile(songs.file("song.zip")), "the song");
+    EXPECT_TRUE(platform::fileExists(runningSave->file("~qrblzip.tmp")));
 
     hosttest::HostProcess second({"--plugin", QB_PLUGIN_LIBRARY, "--export", runtime.file("second.wav")}, env);
     const pid_t secondPid = second.pid();
@@ -299,7 +316,7 @@ TEST(HostProgram, CopiesKeepTheirOwnFilesAndAStartClearsWhatEndedOnesLeft)
     EXPECT_FALSE(there(firstLog));
     for (const std::string& name : kept)
         EXPECT_TRUE(there(name)) << name;
-    EXPECT_TRUE(platform::fileExists(runningSave.file("~qrblzip.tmp")));
+    EXPECT_TRUE(platform::fileExists(runningSave->file("~qrblzip.tmp")));
 }
 
 TEST(HostProgram, RejectsUnknownArguments)
@@ -464,7 +481,13 @@ TEST(HostProgram, AFailedOrKilledExportLeavesTheEarlierFileAsItWas)
     std::string earlier(600000, '\0');
     for (size_t i = 0; i < earlier.size(); ++i)
         earlier[i] = static_cast<char>(i * 7919 % 251);
-    const std::string leftover = scratch.file(kExportTemporaryName);
+    // What an export writes lies in a folder of its own beside the target.
+    const auto leftoverIn = [](const std::string& folder) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().filename().string().rfind("~qrbl", 0) == 0)
+                return (entry.path() / kExportTemporaryName).string();
+        return std::string();
+    };
     const auto exportOver = [&](const std::string& folder, const char* songFrames, rlim_t limit) {
         const std::string target = folder + "/song.wav";
         std::ofstream(target, std::ios::binary) << earlier;
@@ -472,7 +495,7 @@ TEST(HostProgram, AFailedOrKilledExportLeavesTheEarlierFileAsItWas)
                                        {{testsynth::kSongFramesVariable, songFrames}});
         EXPECT_EQ(run.status, 1) << run.output;
         EXPECT_TRUE(readWholeFile(target) == earlier) << run.output;
-        EXPECT_FALSE(platform::fileExists(folder + "/" + kExportTemporaryName));
+        EXPECT_EQ(leftoverIn(folder), "");
         return run.output;
     };
     EXPECT_TRUE(contains(exportOver(scratch.path(), "200000", 400000), "Export failed: File too large."));
@@ -490,11 +513,13 @@ TEST(HostProgram, AFailedOrKilledExportLeavesTheEarlierFileAsItWas)
     // the next start removes the part written.
     const std::string target = scratch.file("song.wav");
     std::ofstream(target, std::ios::binary) << earlier;
+    std::string leftover;
     {
         hosttest::HostProcess host({"--plugin", QB_TEST_SYNTH, "--export", target},
                                    {{"DISPLAY", ""}, {testsynth::kSongFramesVariable, "158760000"}});
         EXPECT_TRUE(hosttest::eventually([&] {
             struct stat info {};
+            leftover = leftoverIn(scratch.path());
             return stat(leftover.c_str(), &info) == 0 && info.st_size > 4000000;
         }));
         host.signal(SIGKILL);
@@ -505,5 +530,6 @@ TEST(HostProgram, AFailedOrKilledExportLeavesTheEarlierFileAsItWas)
     const ProgramRun next = runHost({"--plugin", QB_TEST_SYNTH, "--export", scratch.file("other.wav")}, false);
     EXPECT_EQ(next.status, 0) << next.output;
     EXPECT_FALSE(platform::fileExists(leftover));
+    EXPECT_EQ(leftoverIn(scratch.path()), "");
     EXPECT_TRUE(readWholeFile(target) == earlier);
 }

@@ -107,18 +107,19 @@ TEST_F(HostSettingsTest, NumbersAreReadAsIntegersAndOutOfRangeValuesRefused)
     EXPECT_EQ(state.settings.sampleRate, 44100.0);
     EXPECT_EQ(state.masterVolume.load(), 1.0f);
 
-    writeFile("<driver volume=\"-3\"/>");
+    writeFile("<driver volume=\"0\"/>");
     reload(state);
-    EXPECT_EQ(state.masterVolume.load(), 0.0f);
-    writeFile("<driver volume=\"1e40\"/>");
-    reload(state);
-    EXPECT_EQ(state.masterVolume.load(), 1.0f);
-    // Not a finite number: the default, which is also what is written back.
-    for (const char* volume : {"-inf", "inf", "nan", "-nan", "NAN", "1e400", "-1e400"}) {
+    EXPECT_EQ(state.masterVolume.load(), 0.0f);   // muted by the user: kept
+    // Out of range or not a finite number: the default, which is also what
+    // is written back (a negative volume read as 0 muted the Host for good).
+    for (const char* volume : {"-3", "-0.000001", "1.000001", "1e40", "-inf", "inf", "nan", "-nan", "NAN", "1e400",
+                               "-1e400"}) {
         writeFile(std::string("<driver volume=\"") + volume + "\"/>");
         reload(state);
         EXPECT_EQ(state.masterVolume.load(), 1.0f) << volume;
     }
+    writeFile("<driver volume=\"-3\"/>");
+    reload(state);
     state.firstRun = false;
     ASSERT_TRUE(saveHostSettings(audio, state, path));
     EXPECT_NE(readFile().find("volume=\"1.000000\""), std::string::npos) << readFile();

@@ -6,7 +6,6 @@
 #include "host/audio/wav_file.h"
 #include "host/plugin_loader.h"
 #include "engine/engine.h"
-#include "model/file_kind.h"
 #include "model/import/xm_file_builder.h"
 #include "model/scratch_folder.h"
 #include "offline/offline_render.h"
@@ -219,5 +218,5 @@ TEST(QuorbelExport, AnExportEndsWhereTheSongStartsOverAndASongThatCannotPlayIsRe
     EXPECT_EQ(refused.failure, "Can't playback song: no order list defined (press F11 to define an order list).");
     EXPECT_EQ(refused.frames, 0u);
     EXPECT_TRUE(readWholeFile(path) == earlier);
-    EXPECT_FALSE(platform::fileExists(folder.file(kExportTemporaryName)));
+    EXPECT_EQ(folder.namesStartingWith("~qrbl"), std::vector<std::string>{});   // nothing left beside
 }

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
+#include <vector>
 
 class ScratchFolder {
 public:
@@ -41,6 +43,17 @@ public:
             std::fclose(f);
         }
         return full;
+    }
+
+    // The names of the folder's entries that begin with `prefix` ("~qrbl":
+    // what saves make beside their targets), in no order.
+    std::vector<std::string> namesStartingWith(const std::string& prefix) const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(path_))
+            if (entry.path().filename().string().rfind(prefix, 0) == 0)
+                names.push_back(entry.path().filename().string());
+        return names;
     }
 
 private:

@@ -204,7 +204,7 @@ TEST_F(ModuleFileTest, FailedSaveLeavesTheOldFileByteIdentical)
     engine->song.tempo = 99.0;
     EXPECT_FALSE(engine->saveModule(path));
     EXPECT_EQ(readWholeFile(path), bytes);
-    EXPECT_FALSE(fileExists(folder.file("~qrblzip.tmp").c_str()));
+    EXPECT_EQ(folder.namesStartingWith("~qrbl"), std::vector<std::string>{});
 
     std::string nowhere = folder.file("missing/folder/song.zip");
     EXPECT_FALSE(engine->saveModule(nowhere));

@@ -9,7 +9,14 @@
 #include "support/outside_tools.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace testfiles;
 
@@ -48,12 +55,20 @@ Bytes stereoWav(uint32_t frames, const std::vector<std::pair<std::string, Bytes>
     return makeWav(layout, data);
 }
 
-// A folder entry of the temporary name that neither remove nor open can
-// get past, so that the save fails after its first step.
-void blockTemporary(const ScratchFolder& folder, const char* name)
+// Whether the save reports success in a child process whose writes stop
+// short after 40 bytes, as on a full disk.
+bool savedOnAFullDisk(const std::function<bool()>& save)
 {
-    ASSERT_EQ(mkdir(folder.file(name).c_str(), 0700), 0);
-    folder.write(std::string(name) + "/keep", "x");
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{40, 40};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(save() ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return !WIFEXITED(status) || WEXITSTATUS(status) != 0;
 }
 
 } // namespace
@@ -92,8 +107,7 @@ TEST(SampleFile, SaveNamesFollowTheSuffixAndLoadBack)
     EXPECT_EQ(wav.loop.type, 0);
 
     // No temporary file is left behind.
-    for (const char* name : {"~qrblxml.tmp", "~qrblzip.tmp", "~qrblsmp.tmp", "~qrblsav.tmp"})
-        EXPECT_FALSE(fileExists(folder.file(name).c_str())) << name;
+    EXPECT_EQ(folder.namesStartingWith("~qrbl"), std::vector<std::string>{});
 }
 
 TEST(SampleFile, FirstSmplLoopIsTakenInFrames)
@@ -174,14 +188,11 @@ TEST(SampleFile, FailedSaveLeavesTheOldFile)
     const std::string zipPath = folder.write("old.zip", "old zip");
     const std::string wavPath = folder.write("old.wav", "old wav");
 
-    blockTemporary(folder, "~qrblzip.tmp");
-    EXPECT_FALSE(s.saveFile(zipPath));
+    EXPECT_FALSE(savedOnAFullDisk([&] { return s.saveFile(zipPath); }));
     EXPECT_EQ(readWholeFile(zipPath), "old zip");
-    EXPECT_FALSE(fileExists(folder.file("~qrblxml.tmp").c_str()));
-
-    blockTemporary(folder, "~qrblsav.tmp");
-    EXPECT_FALSE(s.saveFile(wavPath));
+    EXPECT_FALSE(savedOnAFullDisk([&] { return s.saveFile(wavPath); }));
     EXPECT_EQ(readWholeFile(wavPath), "old wav");
+    EXPECT_EQ(folder.namesStartingWith("~qrbl"), std::vector<std::string>{});
 
     // A folder that does not exist: nothing is written.
     EXPECT_FALSE(s.saveFile(folder.file("none/new.zip")));

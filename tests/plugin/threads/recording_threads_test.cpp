@@ -3,9 +3,11 @@
 // is entered into the pattern and starts a voice), the editor's idle
 // drawing, getChunk and setChunk on the GUI thread; and the same with the
 // user's keys typed into the editor (stops, the order moved, the pattern's
-// options applied, a module opened through the desktop's file box). Built
-// under the thread sanitizer, which watches every cell and sample field and
-// every engine field the threads share.
+// options applied, a module opened through the desktop's file box); and
+// notes that come while the host hides the editor, which the window's own
+// thread tells the audio thread of. Built under the thread sanitizer, which
+// watches every cell and sample field and every engine field the threads
+// share.
 #include "library/test_host.h"
 #include "library/zip_bytes.h"
 #include "model/scratch_folder.h"
@@ -19,10 +21,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -41,6 +46,8 @@ protected:
         StartedPluginTest::TearDown();
         if (keyboard_)
             XCloseDisplay(keyboard_);
+        if (hostWindows_)
+            XCloseDisplay(hostWindows_);
         display_.reset();
         if (!savedPath_.empty())
             setenv("PATH", savedPath_.c_str(), 1);
@@ -50,13 +57,73 @@ protected:
     // editor page, MIDI notes are not recorded.
     void openEditor()
     {
-        ASSERT_TRUE(outside_tools::have({"Xvfb"}));
-        display_ = std::make_unique<XvfbDisplay>();
-        ASSERT_TRUE(display_->started()) << "Xvfb did not start";
+        ASSERT_NO_FATAL_FAILURE(startDisplay());
         editorOpen_ = host().dispatch(effEditOpen, 0, 0, nullptr) == 1;
         ASSERT_TRUE(editorOpen_);
         for (int i = 0; i < 5; ++i)
             host().dispatch(effEditIdle);
+    }
+    void startDisplay()
+    {
+        ASSERT_TRUE(outside_tools::have({"Xvfb"}));
+        display_ = std::make_unique<XvfbDisplay>();
+        ASSERT_TRUE(display_->started()) << "Xvfb did not start";
+    }
+    // The host's own connection, on which it makes and hides its windows.
+    Display* hostWindows()
+    {
+        if (!hostWindows_)
+            hostWindows_ = XOpenDisplay(display_->name().c_str());
+        return hostWindows_;
+    }
+    // The editor opened in a window of the host's: the toolbar's.
+    void openEditorIn(::Window parent)
+    {
+        editorOpen_ = host().dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent)) == 1;
+        ASSERT_TRUE(editorOpen_);
+    }
+    // The editor's own window, a top-level window of the display's.
+    static ::Window editorWindowOf(Display* display)
+    {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+            return 0;
+        ::Window editor = 0;
+        for (unsigned int i = 0; i < count && !editor; ++i) {
+            char* title = nullptr;
+            if (XFetchName(display, children[i], &title) && title) {
+                if (std::string(title) == "Quorbel Window")
+                    editor = children[i];
+                XFree(title);
+            }
+        }
+        if (children)
+            XFree(children);
+        return editor;
+    }
+    static bool viewable(Display* display, ::Window window)
+    {
+        XWindowAttributes attributes{};
+        return window && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+    }
+    // The whole screen, as the user sees it, in screenshots/.
+    void shootScreen(const std::string& name)
+    {
+        const std::string command = "mkdir -p screenshots && import -display " + display_->name() +
+                                    " -window root screenshots/" + name;
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    // Idles as a host's timer does until the condition holds; false after 10 s.
+    bool idleUntil(const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 500; ++i) {
+            host().dispatch(effEditIdle);
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
     }
 
     // The user's keyboard: a connection of the test's own that gives the
@@ -66,21 +133,7 @@ protected:
         keyboard_ = XOpenDisplay(display_->name().c_str());
         if (!keyboard_)
             return false;
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(keyboard_, DefaultRootWindow(keyboard_), &root, &parent, &children, &count))
-            return false;
-        ::Window editor = 0;
-        for (unsigned int i = 0; i < count && !editor; ++i) {
-            char* title = nullptr;
-            if (XFetchName(keyboard_, children[i], &title) && title) {
-                if (std::string(title) == "Quorbel Window")
-                    editor = children[i];
-                XFree(title);
-            }
-        }
-        if (children)
-            XFree(children);
+        const ::Window editor = editorWindowOf(keyboard_);
         if (!editor)
             return false;
         XSetInputFocus(keyboard_, editor, RevertToParent, CurrentTime);
@@ -113,6 +166,7 @@ private:
     std::unique_ptr<RecordingZenity> zenity_;
     std::string savedPath_;
     Display* keyboard_ = nullptr;
+    Display* hostWindows_ = nullptr;
     std::unique_ptr<XvfbDisplay> display_;
     bool editorOpen_ = false;
 };
@@ -277,6 +331,104 @@ TEST_F(RecordingThreadsTest, KeysTypedIntoTheEditorWhileBlocksPlayAndTheHostSave
     EXPECT_TRUE(clean);
     EXPECT_GE(saved.load(), 4);
     EXPECT_GE(loaded.load(), 1);
+}
+
+// A DAW that closes its plug-in's window by hiding it, without effEditClose,
+// and goes on idling, while its transport plays a MIDI region on the
+// plug-in's track: the region's notes sound and change no song, however the
+// host hides the window (its top window, or the plug-in's own window in
+// it), also when they come before the editor's next idle; shown again, the
+// same notes are entered.
+TEST_F(RecordingThreadsTest, NotesFromTheHostChangeNoSongWhileTheHostHidesTheEditor)
+{
+    const std::string tune = readWholeFile(testData("plugin/tune.zip"));
+    ASSERT_FALSE(tune.empty());
+    TestHost& h = host();
+    ASSERT_EQ(h.setChunk(tune), 2);
+    ASSERT_NO_FATAL_FAILURE(startDisplay());
+    Display* x = hostWindows();
+    ASSERT_NE(x, nullptr);
+    const ::Window top = XCreateSimpleWindow(x, DefaultRootWindow(x), 100, 100, 600, 80, 0, 0, 0);
+    const ::Window plugWindow = XCreateSimpleWindow(x, top, 0, 0, 493, 36, 0, 0, 0);
+    XStoreName(x, top, "Host");
+    XMapWindow(x, plugWindow);
+    XMapWindow(x, top);
+    XSync(x, False);
+    ASSERT_NO_FATAL_FAILURE(openEditorIn(plugWindow));
+    const auto editorShows = [&] { return viewable(x, editorWindowOf(x)); };
+    ASSERT_TRUE(idleUntil(editorShows)) << "the editor window never showed";
+    constexpr VstIntPtr kShiftKey = 54;
+    h.dispatch(effEditKeyDown, 0, kShiftKey);   // the user's first key ends the splash
+    h.dispatch(effEditKeyUp, 0, kShiftKey);
+    h.time.flags = kVstTransportChanged | kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid;
+
+    // A pass of the region: eight keys, pressed one a block, then let go.
+    float peak = 0.0f;
+    const auto playRegion = [&] {
+        for (uint8_t key = 100; key < 108; ++key) {
+            h.sendMidi(0x90, key, 100);
+            h.render(512);
+            peak = std::max(peak, peakOf(h.left));
+            h.advance(512);
+        }
+        for (uint8_t key = 100; key < 108; ++key)
+            h.sendMidi(0x80, key, 0);
+        h.render(512);
+        h.advance(512);
+    };
+    // The region's notes in the song the host would save.
+    const auto notesInSong = [&] {
+        const std::string document = zipEntryOf(h.chunk(), "Module.xml");
+        int notes = 0;
+        for (int key = 100; key < 108; ++key)
+            for (size_t at = 0; (at = document.find("pitch=\"" + std::to_string(key) + "\"", at)) != std::string::npos;
+                 ++at)
+                ++notes;
+        return notes;
+    };
+    // Hidden, the server told and the host's idle not yet come.
+    const auto hideAndPlay = [&](::Window hidden) {
+        XUnmapWindow(x, hidden);
+        XSync(x, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        playRegion();
+        for (int i = 0; i < 5; ++i)
+            h.dispatch(effEditIdle);
+    };
+    const std::string before = zipEntryOf(h.chunk(), "Module.xml");
+    ASSERT_FALSE(before.empty());
+
+    hideAndPlay(top);
+    EXPECT_EQ(notesInSong(), 0) << "with the host's window hidden";
+    EXPECT_FALSE(editorShows());   // it went with the host's window
+    shootScreen("host_hid_its_window.png");
+    playRegion();                  // hidden a while, the host idling on
+    for (int i = 0; i < 5; ++i)
+        h.dispatch(effEditIdle);
+    EXPECT_EQ(notesInSong(), 0) << "hidden a while";
+    XMapWindow(x, top);
+    XSync(x, False);
+    ASSERT_TRUE(idleUntil(editorShows)) << "the editor window did not come back with the host's";
+
+    hideAndPlay(plugWindow);
+    const int enteredHidden = notesInSong();
+    EXPECT_EQ(enteredHidden, 0) << "with the plug-in's window hidden in the host's";
+    EXPECT_TRUE(zipEntryOf(h.chunk(), "Module.xml") == before) << "the song changed";
+    EXPECT_GT(peak, 0.0f);   // they sounded all along
+    std::printf("notes of the region entered while the host hid the editor: %d\n", enteredHidden);
+
+    XMapWindow(x, plugWindow);
+    XSync(x, False);
+    ASSERT_TRUE(idleUntil(editorShows));
+    playRegion();
+    for (int i = 0; i < 5; ++i)
+        h.dispatch(effEditIdle);
+    EXPECT_EQ(notesInSong(), 8) << "shown again";
+    for (int i = 0; i < 100; ++i) {   // the splash's fading out, drawn
+        h.dispatch(effEditIdle);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    shootScreen("host_showed_its_window_again.png");
 }
 
 } // namespace

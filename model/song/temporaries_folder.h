@@ -1,0 +1,41 @@
+#pragma once
+// A save keeps its temporary files ("~qrblzip.tmp", "~qrblarc.tmp", ...) in
+// a folder of its own beside the song, sample or instrument file it
+// replaces ("~qrbl-<pid>-XXXXXX", made exclusively), so that saves into one
+// folder, by two programs or two threads, never meet each other's files and
+// each renames only the file it wrote; beside the target, the rename stays
+// on one file system and so whole. While the folder exists, a note naming it
+// lies in the private temporary folder ("Quorbel-<pid>-XXXXXX.beside"). A
+// process killed meanwhile leaves both, and a later start removes them once
+// that process no longer runs.
+
+#include <string>
+
+class TemporariesFolder {
+public:
+    // Makes the folder beside `besidePath`; without a private temporary
+    // folder it is not noted and the work goes on all the same. When the
+    // folder cannot be made, file() answers empty and errno tells why.
+    explicit TemporariesFolder(const std::string& besidePath);
+    // Removes the folder with whatever it still holds, then the note.
+    ~TemporariesFolder();
+    TemporariesFolder(const TemporariesFolder&) = delete;
+    TemporariesFolder& operator=(const TemporariesFolder&) = delete;
+
+    // The temporary file of that name in the folder; empty without a folder.
+    std::string file(const char* name) const;
+
+private:
+    std::string folder_;
+    std::string note_;
+};
+
+// True for a note's file name.
+bool isTemporariesNote(const std::string& name);
+
+// At a start: for each note in `noteFolder` of a process no longer running,
+// removes the folder it names, with what it holds, and the note. (A note
+// that names the target's folder itself comes from a version that gave
+// every save the same names there: those are removed unless a running
+// process has a note of that folder too.)
+void removeAbandonedTemporaries(const std::string& noteFolder);

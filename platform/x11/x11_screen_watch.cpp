@@ -1,0 +1,158 @@
+// Whether windows are on the screen, told as the server changes it: a thread
+// with a connection of its own (XCB: its errors come back as events to
+// read, never through Xlib's handler, which is the whole process's) hears
+// the windows and every window that holds them map, unmap, move into
+// another parent or go, and asks the server again each time. The GUI
+// thread's connection is only read by its pump, which a host may call
+// seldom, or not at all while it hides its windows.
+
+#include "platform/x11/x11_screen_watch.h"
+
+#include <xcb/xcb.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <set>
+#include <thread>
+#include <utility>
+
+namespace platform::x11 {
+namespace {
+
+class XcbScreenWatch final : public ScreenWatch {
+public:
+    XcbScreenWatch(xcb_connection_t* connection, std::vector<uint32_t> windows, std::function<void(bool)> changed,
+                   int wakeRead, int wakeWrite)
+        : connection_(connection), windows_(std::move(windows)), changed_(std::move(changed)), wakeRead_(wakeRead),
+          wakeWrite_(wakeWrite), thread_([this] { run(); })
+    {
+    }
+    ~XcbScreenWatch() override
+    {
+        const char stop = 1;
+        while (write(wakeWrite_, &stop, 1) < 0 && errno == EINTR) {
+        }
+        thread_.join();
+        close(wakeRead_);
+        close(wakeWrite_);
+        xcb_disconnect(connection_);
+    }
+
+private:
+    void run();
+    // Hears each window and every one above it, up to the root, that it
+    // does not hear yet.
+    void listenUpwards();
+    // Every window viewable: mapped, with every window that holds it.
+    bool allViewable();
+
+    xcb_connection_t* const connection_;
+    const std::vector<uint32_t> windows_;
+    const std::function<void(bool)> changed_;
+    const int wakeRead_;
+    const int wakeWrite_;
+    std::set<uint32_t> heard_;
+    std::thread thread_;   // last: starts once the rest is there
+};
+
+void XcbScreenWatch::listenUpwards()
+{
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    for (uint32_t window : windows_) {
+        for (int depth = 0; window != XCB_NONE && depth < 64; ++depth) {
+            xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr);
+            if (!tree)
+                break;   // gone: its DestroyNotify, or the next check, says so
+            const uint32_t parent = tree->parent;
+            const bool root = tree->root == window;
+            std::free(tree);
+            if (root)
+                break;
+            if (heard_.insert(window).second)
+                xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &mask);
+            window = parent;
+        }
+    }
+    xcb_flush(connection_);
+}
+
+bool XcbScreenWatch::allViewable()
+{
+    std::vector<xcb_get_window_attributes_cookie_t> asked;
+    for (uint32_t window : windows_)
+        asked.push_back(xcb_get_window_attributes(connection_, window));
+    bool viewable = !windows_.empty();
+    for (const xcb_get_window_attributes_cookie_t& cookie : asked) {
+        xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(connection_, cookie, nullptr);
+        viewable = viewable && reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(reply);
+    }
+    return viewable;
+}
+
+void XcbScreenWatch::run()
+{
+    bool told = false, last = false;
+    bool askAgain = true;
+    for (;;) {
+        if (askAgain) {
+            askAgain = false;
+            listenUpwards();
+            const bool now = allViewable();
+            if (!told || now != last)
+                changed_(now);
+            told = true;
+            last = now;
+        }
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            switch (event->response_type & 0x7F) {
+            case XCB_MAP_NOTIFY:
+            case XCB_UNMAP_NOTIFY:
+            case XCB_REPARENT_NOTIFY:
+            case XCB_DESTROY_NOTIFY:
+                askAgain = true;
+                break;
+            default:
+                break;   // moves, and errors about windows that went meanwhile
+            }
+            std::free(event);
+        }
+        if (askAgain)
+            continue;
+        if (xcb_connection_has_error(connection_)) {
+            if (last)
+                changed_(false);
+            return;
+        }
+        pollfd waits[2] = {{xcb_get_file_descriptor(connection_), POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+        if (poll(waits, 2, -1) < 0 && errno != EINTR)
+            return;
+        if (waits[1].revents != 0)
+            return;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<ScreenWatch> startScreenWatch(const char* displayName, std::vector<uint32_t> windows,
+                                              std::function<void(bool)> changed)
+{
+    xcb_connection_t* connection = xcb_connect(displayName, nullptr);
+    if (!connection || xcb_connection_has_error(connection)) {
+        if (connection)
+            xcb_disconnect(connection);
+        return nullptr;
+    }
+    int wake[2];
+    if (pipe2(wake, O_CLOEXEC) != 0) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    return std::make_unique<XcbScreenWatch>(connection, std::move(windows), std::move(changed), wake[0], wake[1]);
+}
+
+} // namespace platform::x11
