@@ -420,6 +420,24 @@ TEST_F(RecordingThreadsTest, NotesFromTheHostChangeNoSongWhileTheHostHidesTheEdi
     XMapWindow(x, plugWindow);
     XSync(x, False);
     ASSERT_TRUE(idleUntil(editorShows));
+    // The plug-in hears of the window from the server on a thread of its
+    // own, maybe later than this connection: a note of its own, outside the
+    // region's, is played until the plug-in enters one, so that the region's
+    // pass below meets an editor known to be on screen.
+    const auto probeEntered = [&] {
+        h.sendMidi(0x90, 99, 100);
+        h.render(512);
+        h.advance(512);
+        h.sendMidi(0x80, 99, 0);
+        h.render(512);
+        h.advance(512);
+        h.dispatch(effEditIdle);
+        return zipEntryOf(h.chunk(), "Module.xml").find("pitch=\"99\"") != std::string::npos;
+    };
+    bool probed = false;
+    for (int i = 0; i < 250 && !probed; ++i)
+        probed = probeEntered() || (std::this_thread::sleep_for(std::chrono::milliseconds(20)), false);
+    ASSERT_TRUE(probed) << "no note was entered with the editor shown again";
     playRegion();
     for (int i = 0; i < 5; ++i)
         h.dispatch(effEditIdle);
