@@ -1,10 +1,11 @@
 // The audio thread never waits for the editor's work on a whole pattern:
 // region edits, pastes, checkpoints, undo, instrument swaps across the
-// patterns, MIDI takes and rows moved through the song build what they
-// change apart and hold the song lock only to exchange it. Watched from
-// inside the hold: nothing is allocated or freed under the lock, and the
-// cells the song held leave it untouched (they are the checkpoint, or freed
-// after). Results, labels and refusals stay those of edits made in place.
+// patterns, MIDI takes, rows moved through the song and an instrument
+// written back build what they change apart and hold the song lock only to
+// exchange it. Watched from inside the hold: nothing is allocated or freed
+// under the lock, and the cells the song held leave it untouched (they are
+// the checkpoint, or freed after). Results, labels and refusals stay those
+// of edits made in place.
 #include "editing/midi_recording.h"
 #include "editing/pattern_edits.h"
 #include "editing/pattern_options_edit.h"
@@ -386,6 +387,46 @@ TEST_F(ShortHoldTest, SongRowsMoveOnCopiesOfThePatternsTheyPassAndOnlyExchangeTh
         for (int r = 0; r < kMaxRows; ++r)
             ASSERT_TRUE(rowHolds(song().patterns[static_cast<size_t>(p)], r, old(p), r));
     EXPECT_TRUE(song().patterns[0].tracks.isEmpty());
+}
+
+TEST_F(ShortHoldTest, AnInstrumentWrittenBackTakesItsKeyMapInOneExchangeUnderTheLock)
+{
+    // The page's copy: rows of its own, some keys without a row.
+    TesselInstrument copy(song().instruments[4]);
+    copy.setName("Strings");
+    copy.setLabel("Str");
+    copy.volumeEnvelope().nodes[1].value = 33;
+    for (int key = 0; key < kKeys; ++key) {
+        if (key >= 100) {
+            copy.keymap.freeRow(key);
+            continue;
+        }
+        TesselRow& row = copy.keymap.getRow(key);
+        row.instrument = 7;
+        row.volume = static_cast<int16_t>(key % 64);
+    }
+    copy.keymap.regionsOf(60).insert({1, 64, 9});
+    {
+        LockedAllocationWatch watch(song().songLock());
+        ASSERT_TRUE(writeInstrumentSlot(*editing, copy));
+        EXPECT_EQ(watch.allocations(), 0) << "nothing allocated under the lock";
+        EXPECT_EQ(watch.frees(), 0) << "the slot's old key map is freed after the lock";
+    }
+    const TesselInstrument& slot = song().instruments[4];
+    EXPECT_EQ(slot.index, 4);
+    EXPECT_EQ(slot.nameText().substr(0, 7), "Strings");
+    EXPECT_STREQ(slot.label, "Str");
+    EXPECT_EQ(slot.envelopes[kVolumeEnvelope].nodes[1].value, 33);
+    for (int key = 0; key < kKeys; ++key) {
+        if (key >= 100) {
+            EXPECT_EQ(slot.keymap.rowAt(key), nullptr);
+            continue;
+        }
+        ASSERT_NE(slot.keymap.rowAt(key), copy.keymap.rowAt(key)) << "the page keeps its copy";
+        EXPECT_TRUE(slot.keymap.rowAt(key)->sameData(*copy.keymap.rowAt(key)));
+    }
+    EXPECT_TRUE(slot.keymap.regionsOf(60) == copy.keymap.regionsOf(60));
+    EXPECT_TRUE(song().edited());
 }
 
 } // namespace
