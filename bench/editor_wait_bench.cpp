@@ -5,7 +5,8 @@
 // the editor's actions one at a time through the editing layer, as the pages
 // call it: a file previewed in the browser (a note key on it), an instrument
 // saved, an instrument file and a sample loaded into a slot, a whole full
-// pattern transposed and pasted, two instruments swapped in every pattern.
+// pattern transposed and pasted, two instruments swapped in every pattern,
+// rows inserted into and deleted from a song of eight full patterns.
 // Per action it prints the longest block while the action ran (the wall
 // time of processReplacing, which is what the host waits for: a block that
 // waits for the song lock uses no processor time), also as a ratio to the
@@ -128,9 +129,11 @@ constexpr int kSourcedSlot = 10;         // samples and instruments 11..13: from
 constexpr int kLoadSampleSlot = 20;      // sample 21: holds the WAV, loaded again over itself
 constexpr int kLoadInstrumentSlot = 30;  // instrument 31, its samples in the free slots from 40 on
 constexpr int kFirstFreeSample = 39;
+constexpr int kSongPatterns = 8;         // order entries 1..8 play full patterns 1..8
 
 // The song that plays: pattern 0 (64 rows, looped) holds the tone on eight
-// channels; the full patterns are edited and never played.
+// channels; the full patterns are edited and never played (the order list
+// names eight of them after pattern 0, for the song's rows).
 bool buildSong(TesselEngine& engine, const Files& files)
 {
     TesselModule& song = engine.song;
@@ -148,7 +151,8 @@ bool buildSong(TesselEngine& engine, const Files& files)
     }
     for (int p = 1; p <= kFullPatterns; ++p)
         fillPattern(song, p);
-    song.orderList.entries[0].pattern = 0;
+    for (int entry = 0; entry <= kSongPatterns; ++entry)
+        song.orderList.entries[static_cast<size_t>(entry)].pattern = entry;
     song.orderList.updateLength();
     const std::string sources[3] = {files.flac, files.ogg, files.wav};
     for (int i = 0; i < 3; ++i) {
@@ -270,6 +274,17 @@ std::vector<Action> makeActions(TesselEngine& engine, TesselSongEditing& editing
                        {}});
     actions.push_back({"swap two instruments in every pattern", [&editing] { swapInstrumentSlots(editing, 2, 3, true); },
                        {}});
+    // Four whole rows at the top of the first full pattern: every row of the
+    // eight after them moves, and the rows pushed off the end take a new
+    // order entry. The deletes that follow move them back.
+    for (const bool insert : {true, false})
+        actions.push_back({insert ? "insert 4 rows into the song (8 full)" : "delete 4 rows from the song (8 full)",
+                           [&editing, &edited, insert] {
+                               TesselSelection rows;
+                               rows.select(&edited, {0, 0, 0, 0}, {kLastChannel, kColumnsPerChannel - 1, 3, 0});
+                               moveSongRows(editing, rows, insert);
+                           },
+                           {}});
     return actions;
 }
 

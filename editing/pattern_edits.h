@@ -108,8 +108,9 @@ struct TesselRowChange {
 };
 bool changePatternRows(TesselSongEditing& editing, const TesselPattern& pattern, const TesselRowChange& change);
 // Rows of a selection over every channel into or out of the song: no
-// checkpoint can undo it; every timing list is rebuilt. The song's list
-// takes the song lock itself while it moves the rows.
+// checkpoint can undo it; every timing list is rebuilt. The rows are moved
+// on copies of the patterns they pass through, which the song lock is held
+// only to exchange (TesselSongRowsMove); skipped when it stays busy.
 bool moveSongRows(TesselSongEditing& editing, TesselSelection& selection, bool insert);
 
 // --- the page's own

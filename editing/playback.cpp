@@ -148,6 +148,9 @@ bool TesselPlayback::moveSongRows(TesselModule& song, TesselSelection& selection
 {
     if (!engine_)
         return false;
+    // The move reads the song's list and the song without the song lock:
+    // no rebuild writes the list, and no load exchanges the song, meanwhile.
+    const TesselRebuildPause pause(song);
     return insert ? engine_->songTiming.insertSongRows(song, selection)
                   : engine_->songTiming.deleteSongRows(song, selection);
 }

@@ -76,8 +76,10 @@ public:
     // Ticks of a row of a pattern: its timing entry's speed, else the song's.
     double speedAtRow(int32_t pattern, int32_t row) const;
     // Song rows of a selection over every channel moved in or out by the
-    // song's list, which takes the song lock and its own mutex itself;
-    // false when nothing changed (or without an engine).
+    // song's list: worked out on copies while the timing lists' rebuilds are
+    // paused and the list's mutex is held, then exchanged in under the song
+    // lock (the edit wait); false when nothing changed (refused, the lock
+    // stayed busy, or without an engine).
     bool moveSongRows(TesselModule& song, TesselSelection& selection, bool insert);
 
 private:

@@ -161,9 +161,12 @@ bool writeInstrumentSlot(TesselSongEditing& editing, const TesselInstrument& cop
     if (copy.index < 0 || copy.index >= kInstruments)
         return false;
     TesselInstrument& target = editing.songToChange().instruments[static_cast<size_t>(copy.index)];
+    // The record is copied before the lock is taken; under it the key map's
+    // rows change hands, and the slot's old ones go with the record after it.
+    const auto record = std::make_unique<TesselInstrument>(copy);
     return editing.edit(kSlotEdit, [&] {
-        target.assign(copy);
-        // assign leaves the label to the slot; the page edits it too.
+        target.takeFrom(*record);
+        // takeFrom leaves the label to the slot; the page edits it too.
         std::memcpy(target.label, copy.label, sizeof target.label);
     });
 }

@@ -66,7 +66,9 @@ bool isWholeCopy(const TesselSample& copy, const TesselSample& source);
 void moveSampleInto(TesselSample& slot, TesselSample& from);
 
 // The instrument page's copy back into its own slot (copy.index), its label
-// as it stands. False when the index is no slot or the lock stayed busy.
+// as it stands: copied again before the lock, exchanged in under it (no
+// allocation or freeing there). False when the index is no slot or the
+// lock stayed busy.
 bool writeInstrumentSlot(TesselSongEditing& editing, const TesselInstrument& copy);
 
 // New Instrument: slot `index` (0..98) emptied.

@@ -29,7 +29,8 @@ int32_t packedNote(const TesselSubrow& subrow)
 
 // Steps of playNote and previewNote after the lock: list is the voice list,
 // heldInstrument the held-note row it records under (the preview uses 0).
-void playOn(TesselEngine& engine, TesselModule& module, const TesselSubrow& subrow, int list, int heldInstrument)
+void playOn(TesselEngine& engine, TesselModule& module, const TesselSubrow& subrow, int list, int heldInstrument,
+            TesselActionAfterLock& logged)
 {
     TesselChannelVoiceList& chain = engine.voiceLists[static_cast<size_t>(list)];
     const int pitch = subrow.pitch;
@@ -49,7 +50,7 @@ void playOn(TesselEngine& engine, TesselModule& module, const TesselSubrow& subr
     }
     if (engine.transport == kStoppedCut)
         engine.transport = kStoppedReleased;
-    logEngineAction(kActPlayNote, packedNote(subrow));
+    logged.note(kActPlayNote, packedNote(subrow));
 }
 
 } // namespace
@@ -58,10 +59,11 @@ bool TesselEngine::playNote(const TesselSubrow& subrow, int channel)
 {
     if (!auditionAllowed() || channel < 0 || channel >= kVoiceLists)
         return false;
+    TesselActionAfterLock logged;
     platform::MutexLock lock(song.songLock(), editLockWaitMs);
     if (!lock)
         return false;
-    playOn(*this, song, subrow, channel, subrow.instrument);
+    playOn(*this, song, subrow, channel, subrow.instrument, logged);
     return true;
 }
 
@@ -69,10 +71,11 @@ bool TesselEngine::previewNote(const TesselSubrow& subrow, TesselModule* module)
 {
     if (!auditionAllowed())
         return false;
+    TesselActionAfterLock logged;
     platform::MutexLock lock(song.songLock(), editLockWaitMs);
     if (!lock)
         return false;
-    playOn(*this, module ? *module : song, subrow, TesselChannelVoiceList::kPreview, 0);
+    playOn(*this, module ? *module : song, subrow, TesselChannelVoiceList::kPreview, 0, logged);
     return true;
 }
 
@@ -80,6 +83,7 @@ bool TesselEngine::playRow(int pattern, int row)
 {
     if (!auditionAllowed() || pattern < 0 || pattern >= kPatterns || row < 0 || row >= kMaxRows)
         return false;
+    TesselActionAfterLock logged;
     platform::MutexLock lock(song.songLock(), editLockWaitMs);
     if (!lock)
         return false;
@@ -94,6 +98,6 @@ bool TesselEngine::playRow(int pattern, int row)
     }
     if (transport == kStoppedCut)
         transport = kStoppedReleased;
-    logEngineAction(kActPlayRow, row + pattern * 65536);
+    logged.note(kActPlayRow, row + pattern * 65536);
     return true;
 }

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+class TesselActionAfterLock;
 class TesselEngineMidiHost;
 class TesselMidiOut;
 class ZipArchive;
@@ -351,7 +352,7 @@ private:
     void restartChannels();
     void setSpeed(double ticks);
     void enterStopped(int32_t state);
-    void logStop(int action, bool locked);
+    void logStop(TesselActionAfterLock& logged, int action, bool locked);
     // The row advance (advance_row.cpp).
     bool advanceMainPosition(char* text);
     void advanceFurtherPosition(TesselPlayPosition& at, char* text, bool* handled, int frame);

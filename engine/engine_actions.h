@@ -34,3 +34,30 @@ inline void logEngineAction(TesselEngineAction action, int32_t value)
     if (TesselEngineHooks::logAction)
         TesselEngineHooks::logAction(action, value);
 }
+
+// An action noted under the song lock and logged when this goes out of
+// scope: declared before the lock's guard, after the lock is let go, since
+// a log whose buffer is full writes it to its file then.
+class TesselActionAfterLock {
+public:
+    TesselActionAfterLock() = default;
+    ~TesselActionAfterLock()
+    {
+        if (noted_)
+            logEngineAction(action_, value_);
+    }
+    TesselActionAfterLock(const TesselActionAfterLock&) = delete;
+    TesselActionAfterLock& operator=(const TesselActionAfterLock&) = delete;
+
+    void note(TesselEngineAction action, int32_t value)
+    {
+        action_ = action;
+        value_ = value;
+        noted_ = true;
+    }
+
+private:
+    TesselEngineAction action_ = kActPlaySong;
+    int32_t value_ = 0;
+    bool noted_ = false;
+};

@@ -78,19 +78,20 @@ void TesselEngine::enterStopped(int32_t state)
 
 // The stop in the usage log with the song time it stopped at: the audio
 // thread moves that time under the song lock, so it is read under it too
-// (0 when the lock was refused).
-void TesselEngine::logStop(int action, bool locked)
+// (0 when the lock was refused), and logged after it.
+void TesselEngine::logStop(TesselActionAfterLock& logged, int action, bool locked)
 {
     const bool known = locked && !positions.empty();
-    logEngineAction(static_cast<TesselEngineAction>(action), known ? static_cast<int32_t>(positions.front().time) : 0);
+    logged.note(static_cast<TesselEngineAction>(action), known ? static_cast<int32_t>(positions.front().time) : 0);
 }
 
 void TesselEngine::stop()
 {
     enterStopped(kStoppedReleased);
 
+    TesselActionAfterLock logged;
     platform::MutexLock lock(song.songLock(), editLockWaitMs);
-    logStop(kActStop, lock.held());
+    logStop(logged, kActStop, lock.held());
     if (!lock)
         return;
     if (midiOut)
@@ -109,8 +110,9 @@ void TesselEngine::stopNow()
 {
     enterStopped(kStoppedCut);
 
+    TesselActionAfterLock logged;
     platform::MutexLock lock(song.songLock(), editLockWaitMs);
-    logStop(kActStopNow, lock.held());
+    logStop(logged, kActStopNow, lock.held());
     if (!lock)
         return;
     if (midiOut)

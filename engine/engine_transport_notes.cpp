@@ -53,6 +53,7 @@ bool TesselEngine::playSample(int note, int sample)
 
     bool playing = false;
     {
+        TesselActionAfterLock logged;
         platform::MutexLock lock(song.songLock(), editLockWaitMs);
         if (lock) {
             TesselChannelVoiceList& list = voiceLists[TesselChannelVoiceList::kPreview];
@@ -69,7 +70,7 @@ bool TesselEngine::playSample(int note, int sample)
                 heldNotes[0][note] = TesselChannelVoiceList::kCount;
                 if (transport == kStoppedCut)
                     transport = kStoppedReleased;
-                logEngineAction(kActPlaySample, note + 65536 * sample);
+                logged.note(kActPlaySample, note + 65536 * sample);
             }
         }
     }

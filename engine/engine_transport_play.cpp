@@ -51,6 +51,7 @@ bool TesselEngine::playSong(int order, int row)
     if (!TesselAudioThreadScope::active())
         rebuildSongPlaylist(nullptr, false);
 
+    TesselActionAfterLock logged;
     platform::MutexLock lock(song.songLock(), editLockWaitMs);
     if (!lock)
         return false;
@@ -75,7 +76,7 @@ bool TesselEngine::playSong(int order, int row)
     if (!hostSendsTime)
         setTempoEntry(songTiming.tempoAt(at.entry + 1));
     transport = kPlayingSong;
-    logEngineAction(kActPlaySong, static_cast<int32_t>(at.time));
+    logged.note(kActPlaySong, static_cast<int32_t>(at.time));
     return true;
 }
 
@@ -96,6 +97,7 @@ void TesselEngine::playPattern(int pattern, int row, TesselPlayPosition* at)
         at->reset();
     stop();
 
+    TesselActionAfterLock logged;
     platform::MutexLock lock(song.songLock(), editLockWaitMs);
     if (!lock)
         return;
@@ -117,5 +119,5 @@ void TesselEngine::playPattern(int pattern, int row, TesselPlayPosition* at)
         setTempoEntry(list.tempoAt(index < list.count ? index : 0));
     }
     transport = kPlayingPattern;
-    logEngineAction(kActPlayPattern, row + 65536 * pattern);
+    logged.note(kActPlayPattern, row + 65536 * pattern);
 }

@@ -26,7 +26,7 @@ ReportRequest commonRequest(const ReportChoices& choices, const char* subject, c
 
 } // namespace
 
-ReportRequest feedbackRequest(const ReportChoices& choices, TesselModule* song, const std::string& folder)
+ReportRequest feedbackRequest(const ReportChoices& choices, const TesselModule* song, const std::string& folder)
 {
     const std::string at = folder.empty() ? platform::temporaryFolder() : folder;
     ReportRequest request = commonRequest(choices, kFeedbackSubject, at);

@@ -40,7 +40,8 @@ struct ReportChoices {
 // (left out when the song lock is not had in 1000 ms; no song: none). The
 // caller flushes the usage log first when the interaction log is chosen.
 // `folder` empty: the temporary folder.
-ReportRequest feedbackRequest(const ReportChoices& choices, TesselModule* song, const std::string& folder = {});
+ReportRequest feedbackRequest(const ReportChoices& choices, const TesselModule* song,
+                              const std::string& folder = {});
 
 // The report dialog's OK for a claimed crash: the comment, the exception
 // report and the crash's dump, with the crashed session's log and the

@@ -5,6 +5,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <memory>
+#include <new>
+
 namespace services {
 
 FILE* openPrivateFile(const std::string& path)
@@ -55,15 +58,31 @@ bool writeTextFile(const std::string& path, const std::string& text)
     return std::fclose(file) == 0 && written;
 }
 
-bool writeModuleMarkup(TesselModule& song, const std::string& path)
+bool writeModuleMarkup(const TesselModule& song, const std::string& path)
 {
-    platform::MutexLock lock(song.songLock(), editLockWaitMs);
-    if (!lock)
+    // The song is copied at one instant under a shared take, as a song's
+    // save copies it: the audio block, which only reads the song too, plays
+    // on beside it, and the samples' audio is shared, not copied. The file
+    // is written from the copy after the lock is let go.
+    std::unique_ptr<TesselModule> copy;
+    try {
+        {
+            // A module of no engine resets itself when made, which writes
+            // what every module of the process shares.
+            SharedSongState keep;
+            copy = std::make_unique<TesselModule>(song.owner());
+        }
+        platform::MutexLock lock(song.songLock(), editLockWaitMs, platform::LockUse::kShared);
+        if (!lock)
+            return false;
+        copy->copySongFrom(song);
+    } catch (const std::bad_alloc&) {
         return false;
+    }
     FILE* file = openPrivateFile(path);
     if (!file)
         return false;
-    song.writeXml(file, std::string(), false);
+    copy->writeXml(file, std::string(), false);
     const bool written = !std::ferror(file);
     return std::fclose(file) == 0 && written;
 }

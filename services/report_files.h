@@ -59,8 +59,9 @@ std::string commentFileText(const std::string& subject, const std::string& comme
                             const ReportIdentity& identity, time_t now);
 bool writeTextFile(const std::string& path, const std::string& text);
 
-// The song's markup (no sample audio), written under the song lock (1000 ms);
-// false when the lock or the file could not be had.
-bool writeModuleMarkup(TesselModule& song, const std::string& path);
+// The song's markup (no sample audio): the song copied under a shared take
+// of the song lock (waited for 1000 ms), the file written after it; false
+// when the lock, the memory for the copy or the file could not be had.
+bool writeModuleMarkup(const TesselModule& song, const std::string& path);
 
 } // namespace services

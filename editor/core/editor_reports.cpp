@@ -47,7 +47,7 @@ void TesselEditor::sendFeedback()
     }
     if (dialog.choices().interactionLog)
         log_.flush();
-    const services::ReportRequest request = services::feedbackRequest(dialog.choices(), &editing_.songToChange());
+    const services::ReportRequest request = services::feedbackRequest(dialog.choices(), &editing_.song());
     services::sendReport(request, reportDelivery());
 }
 

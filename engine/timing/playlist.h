@@ -59,8 +59,9 @@ public:
     // constant time, allocating and freeing nothing; each keeps its mutex.
     void exchange(TesselPlaylist& other) noexcept;
 
-    // Song-row block operations on the song's list (editor thread; waits
-    // without limit for the song lock and this list's mutex together).
+    // Song-row block operations on the song's list (editor thread; see
+    // play_sequence.h: this list's mutex, waited for without limit, then the
+    // song lock with the edit wait, held only to exchange the patterns).
     bool insertSongRows(TesselModule& song, const TesselSelection& selection)
     {
         return ::insertSongRows(*this, song, selection);
@@ -74,6 +75,7 @@ public:
     int32_t sequenceLength() const override { return count; }
     TesselSequenceRow sequenceRow(int32_t i) const override;
     bool appendSequenceRow(int32_t order, int32_t row) override;
+    int32_t sequenceCapacity() const override { return capacity; }
     platform::RecursiveTimedMutex& sequenceLock() override { return *mutex_; }
 
     platform::RecursiveTimedMutex& lock() { return *mutex_; }

@@ -79,7 +79,9 @@ public:
 
     // Patterns renumbered in order of first use in the order list, the unused
     // ones after them; the order list follows.
-    void renumberPatterns();
+    void renumberPatterns() { applyPatternMap(renumberingMap()); }
+    // The numbers renumberPatterns gives (map[i]: pattern i's new number).
+    TesselPatternMap renumberingMap() const;
     // map[i] is the new number of pattern i; false (nothing changed) unless
     // it is a permutation of 0..199.
     bool applyPatternMap(const TesselPatternMap& map);

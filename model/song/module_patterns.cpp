@@ -12,7 +12,7 @@ bool isPatternNumber(int32_t p)
 
 } // namespace
 
-void TesselModule::renumberPatterns()
+TesselPatternMap TesselModule::renumberingMap() const
 {
     TesselPatternMap map;
     map.fill(-1);
@@ -27,7 +27,7 @@ void TesselModule::renumberPatterns()
     for (int32_t& m : map)
         if (m == -1)
             m = n++;
-    applyPatternMap(map);
+    return map;
 }
 
 bool TesselModule::applyPatternMap(const TesselPatternMap& map)
@@ -46,12 +46,7 @@ bool TesselModule::applyPatternMap(const TesselPatternMap& map)
         while (here.index != i)
             here.swap(patterns[static_cast<size_t>(here.index)]);
     }
-    const int used = std::clamp(orderList.length, 0, kOrderEntries);
-    for (int i = 0; i < used; ++i) {
-        int32_t& p = orderList.entries[static_cast<size_t>(i)].pattern;
-        if (isPatternNumber(p))
-            p = map[static_cast<size_t>(p)];
-    }
+    orderList.renumberPatterns(map);
     patternMap() = map;
     return true;
 }

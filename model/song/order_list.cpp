@@ -31,6 +31,16 @@ void TesselOrderList::assign(const TesselOrderList& other)
     length = other.length;
 }
 
+void TesselOrderList::renumberPatterns(std::span<const int32_t> newNumbers)
+{
+    const int used = std::clamp(length, 0, kOrderEntries);
+    for (int i = 0; i < used; ++i) {
+        int32_t& p = entries[static_cast<size_t>(i)].pattern;
+        if (p >= 0 && static_cast<size_t>(p) < newNumbers.size())
+            p = newNumbers[static_cast<size_t>(p)];
+    }
+}
+
 void TesselOrderList::updateLength()
 {
     length = 0;

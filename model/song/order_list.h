@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
 
 class TesselMemoryFile;
 struct TesselElement;
@@ -60,6 +61,8 @@ public:
     bool isEmpty() const;
     // A pattern number occurring twice among entries 0..length-1.
     bool hasRepeatedPattern() const;
+    // Entries 0..length-1 that hold pattern p (0..size-1) hold newNumbers[p].
+    void renumberPatterns(std::span<const int32_t> newNumbers);
     // Later entries of the active table move up; the last becomes empty.
     void removeAt(int i);
     // The next or previous of the 256 order entries that holds a pattern;

@@ -161,8 +161,16 @@ bool TesselPattern::isUnused() const
 
 int TesselPattern::firstUnused(const TesselModule& song, int from)
 {
+    return firstUnused(
+        song.orderList, [&song](int p) -> const TesselPattern& { return song.patterns[static_cast<size_t>(p)]; },
+        from);
+}
+
+int TesselPattern::firstUnused(const TesselOrderList& orders,
+                               const std::function<const TesselPattern&(int)>& patternAt, int from)
+{
     for (int p = std::max(from, 0); p < kPatterns; ++p)
-        if (song.patterns[static_cast<size_t>(p)].isUnused() && !song.orderList.contains(p))
+        if (patternAt(p).isUnused() && !orders.contains(p))
             return p;
     return -1;
 }

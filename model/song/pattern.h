@@ -6,10 +6,12 @@
 #include <array>
 #include <cassert>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 class TesselModule;
+class TesselOrderList;
 
 constexpr int kChannels = 64;
 constexpr int kPatterns = 200;
@@ -93,6 +95,10 @@ public:
     // The first pattern number from `from` to 199 that is unused and not in
     // the order list; -1 when none.
     static int firstUnused(const TesselModule& song, int from);
+    // The same among patterns seen as `patternAt` (number -> pattern) gives
+    // them, beside an order list of their own.
+    static int firstUnused(const TesselOrderList& orders,
+                           const std::function<const TesselPattern&(int)>& patternAt, int from);
 
     // Document markup: a "pattern" element with one "track" per non-empty track.
     void writeXml(FILE* file) const;

@@ -1,10 +1,11 @@
 // The audio thread never waits for the editor's work on a whole pattern:
 // region edits, pastes, checkpoints, undo, instrument swaps across the
-// patterns and MIDI takes build what they change apart and hold the song
-// lock only to exchange it. Watched from inside the hold: nothing is
-// allocated or freed under the lock, and the cells the song held leave it
-// untouched (they are the checkpoint, or freed after). Results, labels and
-// refusals stay those of edits made in place.
+// patterns, MIDI takes, rows moved through the song and an instrument
+// written back build what they change apart and hold the song lock only to
+// exchange it. Watched from inside the hold: nothing is allocated or freed
+// under the lock, and the cells the song held leave it untouched (they are
+// the checkpoint, or freed after). Results, labels and refusals stay those
+// of edits made in place.
 #include "editing/midi_recording.h"
 #include "editing/pattern_edits.h"
 #include "editing/pattern_options_edit.h"
@@ -19,6 +20,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,19 @@ Tracks tracksOf(const TesselPattern& pattern)
     for (int c = 0; c < kChannels; ++c)
         tracks[static_cast<size_t>(c)] = pattern.tracks.trackAt(c);
     return tracks;
+}
+
+// Row `row` of every channel of `a` holds what row `from` of `b` holds (both
+// empty, or the same data); b null: row `row` of `a` is empty.
+::testing::AssertionResult rowHolds(const TesselPattern& a, int row, const TesselPattern* b, int from)
+{
+    for (int c = 0; c < kChannels; ++c) {
+        const TesselRow* mine = a.findRow(c, row);
+        const TesselRow* theirs = b ? b->findRow(c, from) : nullptr;
+        if ((mine == nullptr) != (theirs == nullptr) || (mine && !mine->sameData(*theirs)))
+            return ::testing::AssertionFailure() << "pattern " << a.index << " row " << row << " channel " << c;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 class ShortHoldTest : public EditingTest {
@@ -289,6 +304,129 @@ TEST_F(ShortHoldTest, AMidiTakeIsOneMarkedUndoStepPerPatternAndWaitsOutABusySong
     ASSERT_EQ(restoreCheckpoint(*editing, 3), 2);
     EXPECT_EQ(cell(4, 1).pitch, 24 + 5);
     EXPECT_EQ(cell(9, 9).pitch, 24 + 18);
+}
+
+TEST_F(ShortHoldTest, SongRowsMoveOnCopiesOfThePatternsTheyPassAndOnlyExchangeThemUnderTheLock)
+{
+    // Eight full patterns in play order, and a copy of each as it was.
+    constexpr int kFirst = 2;
+    constexpr int kLast = 9;
+    std::vector<std::unique_ptr<TesselPattern>> was;
+    for (int p = kFirst; p <= kLast; ++p) {
+        TesselPattern& pattern = song().patterns[static_cast<size_t>(p)];
+        if (p > 3)
+            fill(pattern, p);
+        song().orderList.entries[static_cast<size_t>(p - kFirst)].pattern = p;
+        was.push_back(std::make_unique<TesselPattern>());
+        was.back()->assign(pattern);
+    }
+    song().orderList.updateLength();
+    engine->rebuildSongPlaylist(nullptr, false);
+    ASSERT_EQ(engine->songTiming.count, 8 * kMaxRows);
+    const auto old = [&](int p) { return was[static_cast<size_t>(p - kFirst)].get(); };
+    TesselSelection rows;
+    const auto selectTopRows = [&] {
+        rows.select(static_cast<const TesselPattern*>(&pattern()), {0, 0, 0, 0}, {63, 8, 3, 0});
+    };
+
+    // Busy, the move changes nothing: no row, no order entry, no list.
+    selectTopRows();
+    const Tracks untouched = tracksOf(pattern());
+    platform::setStatusText("Before.");
+    {
+        ShortEditLockWait shortWait;
+        LockHeldElsewhere held(song().songLock());
+        EXPECT_FALSE(moveSongRows(*editing, rows, true));
+    }
+    EXPECT_EQ(tracksOf(pattern()), untouched);
+    EXPECT_TRUE(rowHolds(pattern(), 0, old(kFirst), 0));
+    EXPECT_EQ(song().orderList.length, 8);
+    EXPECT_EQ(engine->songTiming.count, 8 * kMaxRows);
+    EXPECT_FALSE(song().edited());
+    EXPECT_EQ(platform::statusText(), "Before.");
+
+    // Four rows into the song: every row after them moves on through the
+    // patterns, the last four onto a new order entry of the first free
+    // pattern (0), all made apart and exchanged in.
+    std::vector<Tracks> before;
+    for (int p = kFirst; p <= kLast; ++p)
+        before.push_back(tracksOf(song().patterns[static_cast<size_t>(p)]));
+    {
+        LockedAllocationWatch watch(song().songLock());
+        ASSERT_TRUE(moveSongRows(*editing, rows, true));
+        EXPECT_EQ(watch.allocations(), 0) << "nothing allocated under the lock";
+        EXPECT_EQ(watch.frees(), 0) << "nothing freed under the lock";
+    }
+    for (int p = kFirst; p <= kLast; ++p) {
+        const TesselPattern& now = song().patterns[static_cast<size_t>(p)];
+        const Tracks tracks = tracksOf(now);
+        for (int c = 0; c < kChannels; ++c)
+            EXPECT_NE(tracks[static_cast<size_t>(c)], before[static_cast<size_t>(p - kFirst)][static_cast<size_t>(c)]);
+        for (int r = 0; r < 4; ++r)
+            EXPECT_TRUE(rowHolds(now, r, p == kFirst ? nullptr : old(p - 1), kMaxRows - 4 + r));
+        EXPECT_TRUE(rowHolds(now, 4, old(p), 0));
+        EXPECT_TRUE(rowHolds(now, kMaxRows - 1, old(p), kMaxRows - 5));
+    }
+    EXPECT_EQ(song().orderList.entries[8].pattern, 0);
+    EXPECT_EQ(song().orderList.length, 9);
+    for (int r = 0; r < 4; ++r)
+        EXPECT_TRUE(rowHolds(song().patterns[0], r, old(kLast), kMaxRows - 4 + r));
+    EXPECT_TRUE(song().edited());
+    EXPECT_EQ(engine->songTiming.count, 8 * kMaxRows + 64) << "the timing lists follow, after the lock";
+
+    // Taken out again, every row is back where it was.
+    selectTopRows();
+    {
+        LockedAllocationWatch watch(song().songLock());
+        ASSERT_TRUE(moveSongRows(*editing, rows, false));
+        EXPECT_EQ(watch.allocations(), 0);
+        EXPECT_EQ(watch.frees(), 0);
+    }
+    EXPECT_FALSE(rows.active);
+    for (int p = kFirst; p <= kLast; ++p)
+        for (int r = 0; r < kMaxRows; ++r)
+            ASSERT_TRUE(rowHolds(song().patterns[static_cast<size_t>(p)], r, old(p), r));
+    EXPECT_TRUE(song().patterns[0].tracks.isEmpty());
+}
+
+TEST_F(ShortHoldTest, AnInstrumentWrittenBackTakesItsKeyMapInOneExchangeUnderTheLock)
+{
+    // The page's copy: rows of its own, some keys without a row.
+    TesselInstrument copy(song().instruments[4]);
+    copy.setName("Strings");
+    copy.setLabel("Str");
+    copy.volumeEnvelope().nodes[1].value = 33;
+    for (int key = 0; key < kKeys; ++key) {
+        if (key >= 100) {
+            copy.keymap.freeRow(key);
+            continue;
+        }
+        TesselRow& row = copy.keymap.getRow(key);
+        row.instrument = 7;
+        row.volume = static_cast<int16_t>(key % 64);
+    }
+    copy.keymap.regionsOf(60).insert({1, 64, 9});
+    {
+        LockedAllocationWatch watch(song().songLock());
+        ASSERT_TRUE(writeInstrumentSlot(*editing, copy));
+        EXPECT_EQ(watch.allocations(), 0) << "nothing allocated under the lock";
+        EXPECT_EQ(watch.frees(), 0) << "the slot's old key map is freed after the lock";
+    }
+    const TesselInstrument& slot = song().instruments[4];
+    EXPECT_EQ(slot.index, 4);
+    EXPECT_EQ(slot.nameText().substr(0, 7), "Strings");
+    EXPECT_STREQ(slot.label, "Str");
+    EXPECT_EQ(slot.envelopes[kVolumeEnvelope].nodes[1].value, 33);
+    for (int key = 0; key < kKeys; ++key) {
+        if (key >= 100) {
+            EXPECT_EQ(slot.keymap.rowAt(key), nullptr);
+            continue;
+        }
+        ASSERT_NE(slot.keymap.rowAt(key), copy.keymap.rowAt(key)) << "the page keeps its copy";
+        EXPECT_TRUE(slot.keymap.rowAt(key)->sameData(*copy.keymap.rowAt(key)));
+    }
+    EXPECT_TRUE(slot.keymap.regionsOf(60) == copy.keymap.regionsOf(60));
+    EXPECT_TRUE(song().edited());
 }
 
 } // namespace

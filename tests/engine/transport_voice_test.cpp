@@ -262,3 +262,41 @@ TEST_F(TransportVoiceTest, WithoutTheSongLockVoicesStayAsTheyAre)
     engine->stopNow();
     EXPECT_EQ(voice.state(), voice_state::kIdle);
 }
+
+// A usage log whose buffer is full writes it to its file when the next action
+// comes: every action of the editor's transport and auditions is therefore
+// logged once the song lock is let go, as it was noted under it.
+TEST_F(TransportVoiceTest, EveryActionIsLoggedAfterTheSongLockIsLetGo)
+{
+    static const platform::RecursiveTimedMutex* songLock;
+    static std::vector<int> loggedUnderTheLock;
+    songLock = &engine->song.songLock();
+    loggedUnderTheLock.clear();
+    TesselEngineHooks::logAction = [](int action, int32_t value) {
+        actions().emplace_back(action, value);
+        if (songLock->ownedByCaller())
+            loggedUnderTheLock.push_back(action);
+    };
+    engine->song.orderList.entries[0].pattern = 0;
+    engine->song.orderList.updateLength();
+    TesselSubrow cell;
+    cell.pitch = 60;
+    cell.instrument = 1;
+
+    ASSERT_TRUE(engine->playSong(0, 3));
+    engine->stop();
+    engine->playPattern(0, 5);
+    engine->stopNow();
+    ASSERT_TRUE(engine->playNote(cell, 2));
+    ASSERT_TRUE(engine->previewNote(cell, nullptr));
+    ASSERT_TRUE(engine->playRow(0, 0));
+    ASSERT_TRUE(engine->playSample(62, 0));
+    for (int action : {kActPlaySong, kActStop, kActPlayPattern, kActStopNow, kActPlayNote, kActPlayRow})
+        EXPECT_TRUE(std::any_of(actions().begin(), actions().end(), [&](const auto& a) { return a.first == action; }))
+            << action;
+    EXPECT_TRUE(logged(kActPlaySong, 3));
+    EXPECT_TRUE(logged(kActStop, 3)) << "the stop's song time, read under the lock";
+    EXPECT_TRUE(logged(kActPlayPattern, 5));
+    EXPECT_TRUE(logged(kActPlaySample, 62));
+    EXPECT_TRUE(loggedUnderTheLock.empty()) << loggedUnderTheLock.size() << " actions logged under the lock";
+}

@@ -7,7 +7,13 @@
 #include "support/lock_held_elsewhere.h"
 #include "support/short_edit_lock_wait.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -233,4 +239,64 @@ TEST_F(ReportSenderTest, FeedbackChoicesChooseTheMembers)
     choices.interactionLog = false;
     request = feedbackRequest(choices, &song);
     EXPECT_EQ(request.flags, unsigned(kReportComment));
+}
+
+TEST_F(ReportSenderTest, TheModuleMarkupIsWrittenWholeWithTheSongLockFree)
+{
+    // Settings, a sample, an instrument's key map and two full patterns:
+    // more markup than a pipe holds.
+    TesselModule song;
+    std::snprintf(song.text, sizeof song.text, "%s", "Song of the report");
+    song.tempo = 133.0;
+    song.samples[2].setName("Kick");
+    song.samples[2].defaultVolume = 40;
+    song.instruments[4].setName("Drums");
+    for (int key = 0; key < kKeys; ++key)
+        song.instruments[4].keymap.getRow(key).instrument = 3;
+    song.orderList.entries[0].pattern = 5;
+    song.orderList.updateLength();
+    for (int p : {5, 6}) {
+        TesselPattern& pattern = song.patterns[static_cast<size_t>(p)];
+        pattern.setLength(kMaxRows);
+        for (int c = 0; c < kChannels; ++c)
+            for (int r = 0; r < kMaxRows; ++r) {
+                TesselRow& row = pattern.tracks.getTrack(c).getRow(r);
+                row.pitch = static_cast<int16_t>(24 + (c + r) % 72);
+                row.instrument = 5;
+                row.volume = static_cast<int16_t>(r % 65);
+            }
+    }
+    const std::string expected = writtenText([&](FILE* f) { song.writeXml(f, std::string(), false); });
+    ASSERT_GT(expected.size(), 1024u * 1024u);
+
+    // The report's file is a pipe this test reads: its writer fills it and
+    // waits for it to drain, half way through the file, while the test
+    // tries the song lock from here.
+    const std::string path = file("Quorbel.xml");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    std::string read;
+    bool lockFree = false;
+    std::thread reader([&] {
+        FILE* in = std::fopen(path.c_str(), "rb");
+        if (!in)
+            return;
+        char chunk[4096];
+        size_t n = std::fread(chunk, 1, sizeof chunk, in);
+        read.append(chunk, n);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        lockFree = song.songLock().lock(0);
+        if (lockFree)
+            song.songLock().unlock();
+        while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+            read.append(chunk, n);
+        std::fclose(in);
+    });
+    const bool written = writeModuleMarkup(song, path);
+    if (!written)
+        ::close(::open(path.c_str(), O_WRONLY | O_NONBLOCK));   // lets the reader end
+    reader.join();
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(lockFree) << "the song lock is let go before the file is written";
+    EXPECT_TRUE(read == expected) << "the file holds the whole song: " << read.size() << " of "
+                                  << expected.size() << " bytes";
 }
