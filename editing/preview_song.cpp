@@ -3,7 +3,6 @@
 #include "editing/slot_edits.h"
 #include "editing/song_editing.h"
 #include "engine/engine.h"
-#include "model/model_globals.h"
 #include "model/song/module.h"
 
 namespace {
@@ -20,7 +19,6 @@ TesselPreviewSong::TesselPreviewSong(TesselSongEditing* editing)
     : engine_(editing ? editing->engine() : nullptr), song_(std::make_unique<TesselModule>(engine_))
 {
     // New and known to no one: no lock needed.
-    SharedSongState keep;
     song_->reset(120.0, 6.0, 4);
 }
 
@@ -58,7 +56,6 @@ unsigned TesselPreviewSong::loadFile(const std::string& path, bool sample)
     // thread plays on; a file that cannot be read leaves it empty, as the
     // preview then is. Declared before the lock: it goes after it, with the
     // preview's old song.
-    SharedSongState keep;
     auto incoming = std::make_unique<TesselModule>(engine_);
     incoming->reset(120.0, 6.0, 4);
     const unsigned result = sample ? incoming->samples[0].loadFile(path)
@@ -74,7 +71,6 @@ bool TesselPreviewSong::loadModule(const std::string& path)
 {
     if (!engine_)
         return false;
-    SharedSongState keep;
     // The engine holds the song lock (every module's) only to put the module
     // read apart in place: the audio thread plays on while the file is read.
     // The preview's voices go with its old song.

@@ -13,6 +13,7 @@
 #include "gui/controls/slider.h"
 #include "gui/tessel_font.h"
 #include "gui/controls/text_box.h"
+#include "model/markup/markup.h"
 #include "model/song/module.h"
 #include "model/model_globals.h"
 #include "patterneditor/pattern_editor_page.h"
@@ -32,7 +33,10 @@ std::string instrumentMarkup(const TesselInstrument& instrument)
     FILE* file = open_memstream(&text, &size);
     if (!file)
         return {};
-    instrument.writeXml(instrument.index, file);
+    // A writer of its own: a host saving the song meanwhile writes with its
+    // own depth, so equal instruments always give equal texts.
+    TesselMarkupWriter writer(file);
+    instrument.writeXml(instrument.index, writer);
     std::fclose(file);
     std::string markup(text ? text : "", size);
     std::free(text);

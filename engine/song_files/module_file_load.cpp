@@ -9,7 +9,6 @@
 #include "model/import/it_import.h"
 #include "model/markup/markup.h"
 #include "model/audio_files/memory_file.h"
-#include "model/model_globals.h"
 #include "model/import/mod_import.h"
 #include "model/import/s3m_import.h"
 #include "model/import/xm_import.h"
@@ -109,9 +108,6 @@ int TesselEngine::loadSong(int kind, const std::string& path, ZipArchive& archiv
     const bool own = &target == &song;
     // The file is read into a song apart while the audio thread plays on; the
     // lock is held only to put it in place, and only when it loaded whole.
-    // The readers leave the document version and the pattern defaults
-    // process-wide; a refused load must leave them as they were.
-    const SharedReadState shared;
     if (!roomToLoad(loadCost(kind, path, archive)))
         return kSongLoadTooLarge;
     // Any allocation refused while the song is read refuses the whole song:
@@ -143,10 +139,8 @@ int TesselEngine::loadSong(int kind, const std::string& path, ZipArchive& archiv
         platform::setStatusText("Loading failed: there is not enough memory for the song.");
         result = kSongLoadTooLarge;
     }
-    if (!songLoadIsWhole(kind, result)) {
-        shared.restore();
+    if (!songLoadIsWhole(kind, result))
         return result;
-    }
 
     // A preview load must not redirect the song's next save. An import
     // replaces the song with one that has no module file yet, as New Module
@@ -157,10 +151,8 @@ int TesselEngine::loadSong(int kind, const std::string& path, ZipArchive& archiv
     const std::string status = platform::statusText();
     const bool swapped = swapInSong(target, *loaded, lists.get(), songFile, false);
     platform::setStatusText(status.c_str());
-    if (!swapped) {
-        shared.restore();
+    if (!swapped)
         return 0;
-    }
     if (own && editor)
         editor->refreshAfterLoad();
     return result;   // the old song and its lists go here, after the lock
