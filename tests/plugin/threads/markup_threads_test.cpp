@@ -223,6 +223,7 @@ TEST_F(MarkupThreadsTest, ChunksTakenWhileTheInstrumentPageWritesMarkupAndThePre
     audio.join();
     saves.join();
 
+    std::printf("chunks taken while the page was typed at: %d\n", takenWhileTyping);
     EXPECT_GE(takenWhileTyping, 4);
     EXPECT_TRUE(wrong.empty()) << wrong.front();
     EXPECT_EQ(displayUpdates(), 0) << "an unchanged instrument marked the song";
