@@ -3,6 +3,7 @@
 #include "editing/song_editing.h"
 #include "engine/engine.h"
 #include "model/sample/unread_samples.h"
+#include "model/song/leftover_save_folders.h"
 
 bool eraseSong(TesselSongEditing& editing)
 {
@@ -40,6 +41,7 @@ int loadSong(TesselSongEditing& editing, const std::string& path)
     TesselEngine* engine = editing.engine();
     if (!engine)
         return kSongLoadFailed;
+    removeLeftoverSaveFoldersBeside(path);
     const int result = engine->loadModule(path);
     if (result <= kSongLoadedNothing)
         engine->followHostAgain();

@@ -192,7 +192,7 @@ bool TesselEngine::saveModule(std::string& path)
         return false;
     if (fileExists(temp.earlier.c_str()) && !archive.addFile(temp.earlier.c_str(), "Archive.zip"))
         return false;
-    return archive.close() && std::rename(temp.archive.c_str(), path.c_str()) == 0;
+    return archive.close() && std::rename(temp.archive.c_str(), temp.folder.target().c_str()) == 0;
 }
 
 bool TesselEngine::saveModuleInMemory(std::vector<uint8_t>& bytes, TesselModule* module)
