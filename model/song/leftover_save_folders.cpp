@@ -145,9 +145,14 @@ void removeLeftoverSaveFoldersBeside(const std::string& path)
     const time_t now = std::time(nullptr);
     std::vector<std::string> leftovers;
     while (const dirent* entry = readdir(listing)) {
+        // A folder of songs may hold thousands of files: most are passed
+        // over by their first letter.
         const char* name = entry->d_name;
+        if (name[0] != kFolderPrefix[0] || (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN) ||
+            std::strncmp(name, kFolderPrefix, sizeof kFolderPrefix - 1) != 0)
+            continue;
         const long pid = platform::processOfFileName(name);
-        if (std::strncmp(name, kFolderPrefix, std::strlen(kFolderPrefix)) != 0 || pid <= 0)
+        if (pid <= 0)
             continue;
         struct stat info {};
         if (fstatat(dirfd(listing), name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode) ||
