@@ -203,22 +203,26 @@ bool swapInstrumentSlots(TesselSongEditing& editing, int32_t a, int32_t b, bool 
 }
 
 unsigned importInstrumentSlot(TesselSongEditing& editing, int32_t target, const TesselInstrument& source,
-                              const std::array<TesselSample, kSamples>& samples)
+                              const std::array<TesselSample, kSamples>& samples, TesselImportedSamples* brought)
 {
     if (target < 0 || target >= kInstruments)
         return kFileUnreadable;
     TesselModule& song = editing.songToChange();
     // Declared first, so that what the slots held goes after the lock.
     TesselInstrumentImport import;
-    return import.run(source, samples, song.samples, target, song.instruments[static_cast<size_t>(target)],
-                      [&](auto change) {
-                          bool held = false;
-                          editing.edit(kSlotEdit, [&] {
-                              held = true;
-                              return change();
-                          });
-                          return held;
-                      });
+    const unsigned result =
+        import.run(source, samples, song.samples, target, song.instruments[static_cast<size_t>(target)],
+                   [&](auto change) {
+                       bool held = false;
+                       editing.edit(kSlotEdit, [&] {
+                           held = true;
+                           return change();
+                       });
+                       return held;
+                   });
+    if (brought)
+        *brought = import.samples();
+    return result;
 }
 
 bool saveInstrumentSlot(TesselSongEditing& editing, int32_t index, const std::string& path, std::string& name)

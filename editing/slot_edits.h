@@ -15,6 +15,7 @@
 
 class TesselInstrument;
 class TesselMidiOut;
+struct TesselImportedSamples;
 class TesselSongEditing;
 
 // One action of the sample page on one slot: the action works on a copy,
@@ -87,8 +88,10 @@ bool swapInstrumentSlots(TesselSongEditing& editing, int32_t a, int32_t b, bool 
 // song untouched, when the lock stayed busy. A result other than that
 // changed the slot and marks the song (also kFileNoFreeSlot: the
 // instrument came, some samples did not).
+// `brought`, when given, receives how many of its samples came.
 unsigned importInstrumentSlot(TesselSongEditing& editing, int32_t target, const TesselInstrument& source,
-                              const std::array<TesselSample, kSamples>& samples);
+                              const std::array<TesselSample, kSamples>& samples,
+                              TesselImportedSamples* brought = nullptr);
 
 // Slot `index` saved with its samples as an instrument file: copied at one
 // instant under a shared take of the song lock (the audio block does not

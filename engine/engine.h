@@ -15,6 +15,7 @@
 #include "engine/timing/playlist.h"
 #include "engine/timing/timing_lists.h"
 #include "engine/transport.h"
+#include "engine/song_files/module_file.h"
 #include "engine/voice/voice_list.h"
 #include "model/instrument/instrument.h"
 #include "model/song/module.h"
@@ -148,8 +149,14 @@ public:
     // when missing, in the caller's string); false when the new file could not
     // be completed, and then the old file is untouched. What it writes is the
     // song at one instant: copied under the song lock (1000 ms wait; false
-    // without it), written after the lock is let go.
-    bool saveModule(std::string& path);
+    // without it), written after the lock is let go. A damaged zip at the
+    // path is left as it was (kDamagedTarget) unless `damaged` says to
+    // overwrite it; the bool form keeps it.
+    TesselSaveResult saveModule(std::string& path, TesselDamagedTarget damaged);
+    bool saveModule(std::string& path)
+    {
+        return saveModule(path, TesselDamagedTarget::kKeep) == TesselSaveResult::kSaved;
+    }
     // The same module file built in memory, for the plug-in's chunk where no
     // folder can be written; of a module apart (a preview's) when given.
     bool saveModuleInMemory(std::vector<uint8_t>& bytes, TesselModule* module = nullptr);

@@ -17,11 +17,25 @@
 namespace {
 
 constexpr const char* kSaveChangesQuestion = "Save changes to the current module?";
+constexpr const char* kDamagedFileQuestion =
+    "The file there is damaged: its other entries cannot be carried over. Overwrite it?";
+
 
 void report(const char* text)
 {
     platform::setFileMessage(text);
     platform::setStatusText(text);
+}
+
+// The line and the toolbar after a save: what it came to.
+void reportSave(TesselSaveResult result, const char* savedText)
+{
+    if (result == TesselSaveResult::kDamagedTarget) {
+        platform::setFileMessage("Saving... cancelled.");
+        platform::setStatusText("Saving cancelled: the damaged file there is left as it was.");
+        return;
+    }
+    report(result == TesselSaveResult::kSaved ? savedText : "Saving... failed.");
 }
 
 // A loaded song opens where it starts: at the pattern of its current order
@@ -119,10 +133,12 @@ void TesselFileCommands::saveModule(int32_t saveAs)
 {
     // Update the song's own file; a failure asks for another one.
     std::string path = editor_.editing()->song().songPath;
-    if (!saveAs && !path.empty() && saveSongTo(path)) {
-        report("Saving... complete (updated).");
+    const TesselSaveResult updated =
+        !saveAs && !path.empty() ? saveSongTo(path) : TesselSaveResult::kFailed;
+    if (updated != TesselSaveResult::kFailed) {
+        reportSave(updated, "Saving... complete (updated).");
         editor_.drawNow(editor_.currentPage());
-        editor_.usageLog().logCommand(kCmdSaveModule, 1);
+        editor_.usageLog().logCommand(kCmdSaveModule, updated == TesselSaveResult::kSaved ? 1 : 0);
         return;
     }
     const bool chosen = chooseModuleFile(true, path);
@@ -136,21 +152,23 @@ void TesselFileCommands::saveModule(int32_t saveAs)
     }
     platform::setFileMessage("Saving...");
     editor_.drawToolbarNow();
-    const bool saved = saveSongTo(path);
-    editor_.usageLog().logCommand(kCmdSaveModule, saved ? 1 : 0);
-    // A save refused for a reason of its own says it on the status line.
-    if (!saved && platform::statusText().rfind("Saving failed:", 0) == 0)
-        platform::setFileMessage("Saving... failed.");
-    else
-        report(saved ? "Saving... complete." : "Saving... failed.");
+    const TesselSaveResult saved = saveSongTo(path);
+    editor_.usageLog().logCommand(kCmdSaveModule, saved == TesselSaveResult::kSaved ? 1 : 0);
+    reportSave(saved, "Saving... complete.");
     keepModuleFolder(path);
     editor_.drawNow(editor_.currentPage());
 }
 
-bool TesselFileCommands::saveSongTo(std::string& path)
+TesselSaveResult TesselFileCommands::saveSongTo(std::string& path)
 {
-    // A failure leaves the old file as it was.
-    return saveSong(*editor_.editing(), path);
+    // Anything but a save leaves the old file as it was. A damaged zip there
+    // is overwritten only once the user has heard what it loses.
+    const std::string asked = path;
+    const TesselSaveResult result = saveSong(*editor_.editing(), path, TesselDamagedTarget::kKeep);
+    if (result != TesselSaveResult::kDamagedTarget || !askYesNo(kDamagedFileQuestion, "Save Module..."))
+        return result;
+    path = asked;
+    return saveSong(*editor_.editing(), path, TesselDamagedTarget::kOverwrite);
 }
 
 bool TesselFileCommands::offerToSaveChanges(const char* caption)

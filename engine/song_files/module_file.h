@@ -9,6 +9,21 @@
 // ".zip" already (in any letter case).
 std::string moduleSavePath(const std::string& path);
 
+// What a save of the song to a file came to.
+enum class TesselSaveResult {
+    kSaved,
+    // Nothing written: the file could not be completed (the song lock busy,
+    // the folder, the disk or the memory refused), the old file as it was.
+    kFailed,
+    // Nothing written: the file there is a zip that is damaged (cut short,
+    // its directory or an entry unreadable), so its other entries cannot be
+    // carried over; saved again with kOverwrite, the song is written with
+    // only what of that file can still be read.
+    kDamagedTarget,
+};
+// What a save does with a damaged zip at its path.
+enum class TesselDamagedTarget { kKeep, kOverwrite };
+
 // loadModule's answer for a song that needs more memory than the machine
 // can give (weighed before it is read, or refused an allocation while it was
 // read): nothing is loaded, and the status line says what it needs.

@@ -16,7 +16,7 @@ bool TesselSample::saveFile(const std::string& path, int index) const
         return saveZip(path, index);
     const TemporariesFolder temporaries(path);
     const std::string temporary = temporaries.file(kWavTemporary);
-    return !temporary.empty() && writeWav(temporary) && replaceWith(temporary, path);
+    return !temporary.empty() && writeWav(temporary) && replaceWith(temporary, temporaries.target());
 }
 
 bool TesselSample::saveZip(const std::string& path, int index) const

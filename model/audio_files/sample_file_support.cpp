@@ -56,7 +56,7 @@ bool saveZippedDocument(const std::string& target, const char* entryName, const 
     const bool written = std::ferror(file) == 0;
     const bool closed = std::fclose(file) == 0;
     return written && closed && zipAddFile(document.c_str(), archive.c_str(), entryName) &&
-           replaceWith(archive, target);
+           replaceWith(archive, temporaries.target());
 }
 
 bool loadZippedDocument(ZipArchive& archive, const std::string& path, const char* entryName,
