@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kSaveChangesQuestion = "Save changes to the current module?";
 constexpr const char* kDamagedFileQuestion =
-    "The file there is damaged: its other entries cannot be carried over. Overwrite it?";
+    "The file there is damaged: the entries of it that cannot be read would be lost. Overwrite it?";
 
 
 void report(const char* text)

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr char kQuestion[] = "--text=The file there is damaged: its other entries cannot be carried over. Overwrite it?";
+constexpr char kQuestion[] = "--text=The file there is damaged: the entries of it that cannot be read would be lost. Overwrite it?";
 
 class DamagedFileSaveOnX : public EditorOnX {
 protected:
