@@ -15,6 +15,25 @@ TesselSubrow& cellOf(TesselPattern& pattern, TesselGridPosition at)
     return at.subrow > 0 ? row.subrowAt(at.subrow) : row;
 }
 
+TesselSubrow cellAsItIs(const TesselPattern& pattern, TesselGridPosition at)
+{
+    const TesselTrack* track = pattern.tracks.trackAt(std::clamp<int>(at.channel, 0, kChannels - 1));
+    const TesselRow* row = track ? track->rowAt(at.row) : nullptr;
+    const TesselSubrow* cell = row ? row->findSubrow(std::max<int>(at.subrow, 0)) : nullptr;
+    return cell ? TesselSubrow(*cell) : TesselSubrow(static_cast<int16_t>(at.subrow > 0 ? at.subrow : at.row));
+}
+
+void copyCellData(TesselSubrowData& to, const TesselSubrowData& from)
+{
+    to.pitch = from.pitch;
+    to.instrument = from.instrument;
+    to.volume = from.volume;
+    to.panning = from.panning;
+    to.depth = from.depth;
+    to.effect.command = from.effect.command;
+    to.effect.parameter = from.effect.parameter;
+}
+
 bool sameCell(const TesselSubrowData& a, const TesselSubrowData& b)
 {
     return a.pitch == b.pitch && a.instrument == b.instrument && a.volume == b.volume && a.panning == b.panning &&
@@ -169,7 +188,7 @@ bool changePatternRows(TesselSongEditing& editing, const TesselPattern& pattern,
 bool moveSongRows(TesselSongEditing& editing, TesselSelection& selection, bool insert)
 {
     TesselModule& song = editing.songToChange();
-    if (!editing.playback().moveSongRows(song, selection, insert))
+    if (!editing.mayChangeSong() || !editing.playback().moveSongRows(song, selection, insert))
         return false;
     song.markEdited();
     editing.rebuildTiming(TesselTimingChange::kEverything);
@@ -185,7 +204,7 @@ bool recordCheckpoint(TesselSongEditing& editing, const TesselPattern& pattern, 
 
 int32_t restoreCheckpoint(TesselSongEditing& editing, int32_t line)
 {
-    if (!editing.undo())
+    if (!editing.undo() || !editing.mayChangeSong())
         return -1;
     const int32_t restored = editing.undo()->restoreCheckpoint(line);
     if (restored < 0)

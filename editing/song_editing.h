@@ -16,6 +16,7 @@
 #include "platform/system/mutex.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -44,6 +45,8 @@ struct TesselEditSteps {
     int32_t pattern = -1;
     // Listening changes (a mute, a solo) are no edit to offer to save.
     bool marksSong = true;
+    // The user's say over the change was had before the edit (see Consent).
+    bool consented = false;
 };
 
 class TesselSongEditing {
@@ -78,6 +81,20 @@ public:
     // no checkpoint).
     void attachUndo(TesselUndoHistory* history) { undo_ = history; }
     TesselUndoHistory* undo() const { return undo_; }
+
+    // The user's say over changes that mark the song (listening changes
+    // have none), which the editor installs: this layer shows no box. While
+    // `needed` says so (the song shown is not the one the host's session
+    // keeps), `asked` is asked before such a change is locked in, and false
+    // drops it; an edit asks before its change, a pattern's copy once the
+    // copy is changed. None lets every change through.
+    struct Consent {
+        std::function<bool()> needed;
+        std::function<bool()> asked;
+    };
+    void setEditConsent(Consent consent) { consent_ = std::move(consent); }
+    bool consentNeeded() const { return consent_.needed && consent_.needed(); }
+    bool mayChangeSong() const { return !consentNeeded() || (consent_.asked && consent_.asked()); }
 
     // Runs `change` as one edit, under the lock. A change that returns bool
     // says whether it changed anything: when it did not, the song is not
@@ -119,11 +136,14 @@ private:
     TesselEngine* engine_;
     TesselPlayback playback_;
     TesselUndoHistory* undo_ = nullptr;
+    Consent consent_;
 };
 
 template <class Change>
 bool TesselSongEditing::edit(const TesselEditSteps& steps, Change&& change)
 {
+    if (steps.marksSong && !steps.consented && !mayChangeSong())
+        return false;
     std::unique_ptr<TesselPattern> checkpoint = copyCheckpoint(steps);
     bool changed = true;
     {
@@ -158,6 +178,8 @@ bool TesselSongEditing::editPatternCopy(const TesselPattern& pattern, const Tess
         changed = change(*copy);
     else
         change(*copy);
+    if (changed && steps.marksSong && !steps.consented && !mayChangeSong())
+        return false;
     if (!exchange(target, *copy, changed, steps.marksSong)) {
         platform::setStatusText(status.c_str());
         return false;

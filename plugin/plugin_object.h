@@ -6,6 +6,7 @@
 // thread; everything else on its dispatcher thread. No lock of its own.
 
 #include "engine/engine.h"
+#include "plugin/held_chunk.h"
 #include "vst2/audio_effect_x.h"
 
 #include <atomic>
@@ -68,6 +69,18 @@ public:
     uint32_t hostCopies() const { return hostCopies_.load(std::memory_order_relaxed); }
     TesselPluginEditor* pluginEditor() const { return pluginEditor_; }
 
+    // The song the host handed in that could not be loaded, which getChunk
+    // hands back as it came meanwhile: its number (0: none held) and the
+    // status text the load left (empty when it named no reason). Any thread.
+    TesselHeldChunk::Refusal hostSongRefused() const { return held_.refusal(); }
+    uint32_t hostSongRefusalNumber() const { return held_.refusalNumber(); }
+    // A song was loaded or made here (New, Open, an edit the user chose over
+    // the host's song): getChunk hands back the song in place from now on.
+    // With a number, only when that refusal is still the one held.
+    void letGoOfHostSong(uint32_t number = 0) { held_.letGoOfRefused(number); }
+    // The held chunk's file, for tests.
+    std::string heldChunkPath() const { return held_.path(); }
+
 private:
     void askHostIdentity();
     void makeEditor(audioMasterCallback audioMaster);
@@ -76,6 +89,9 @@ private:
     // Silence in the part's frames from `copied` on (all of them past the engine's channels).
     static void zeroAfter(float** outputs, int channels, VstInt32 offset, VstInt32 frames, int copied);
     void freeChunk();
+    // The song as a new chunk, its file kept as the last whole one; null
+    // when it cannot be made.
+    void* makeChunk(long& size);
     // The status line after a chunk loaded, naming samples it could not read.
     void reportUnreadSamples();
 
@@ -91,6 +107,8 @@ private:
     bool crashFilterInstalled_ = false;
     // The last block handed to the host by getChunk; ours until the next call.
     void* chunk_ = nullptr;
+    // The newest whole chunk besides the song: refused, or the last one.
+    TesselHeldChunk held_;
     std::atomic<uint32_t> hostCopies_{0};
     // Last, so that the fields above share the first lines a block reads with
     // the start of the engine, whose block fields come first.

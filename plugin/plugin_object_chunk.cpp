@@ -1,8 +1,11 @@
 // The song handed to the host as one chunk: the module file, written to and
 // read from a temporary file of this call's own in the private temporary
-// folder, removed afterwards; where no folder can be written, built and read
-// in memory through minizip's own I/O functions, so that the host never
-// loses the song for want of a folder.
+// folder; where no folder can be written, built and read in memory through
+// minizip's own I/O functions, so that the host never loses the song for
+// want of a folder. The file of the last whole chunk is kept (held_), so
+// that a getChunk that cannot make one hands that back; a chunk the host
+// handed in that could not be loaded is the user's song, handed back as it
+// came until a song is loaded or made here.
 // The block given to the host stays ours until the next getChunk or the
 // plug-in's deletion.
 #include "plugin/plugin_object.h"
@@ -72,25 +75,6 @@ private:
     std::string path_;
 };
 
-// The whole file in a block of its own; null when it cannot be read whole.
-void* readWholeFile(const std::string& path, long& size)
-{
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return nullptr;
-    void* block = nullptr;
-    if (std::fseek(file, 0, SEEK_END) == 0 && (size = std::ftell(file)) > 0 && size <= INT_MAX &&
-        std::fseek(file, 0, SEEK_SET) == 0) {
-        block = std::malloc(static_cast<size_t>(size));
-        if (block && std::fread(block, 1, static_cast<size_t>(size), file) != static_cast<size_t>(size)) {
-            std::free(block);
-            block = nullptr;
-        }
-    }
-    std::fclose(file);
-    return block;
-}
-
 bool writeWholeFile(const std::string& path, const void* data, size_t size)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -118,6 +102,26 @@ void* builtInMemory(TesselEngine& engine, long& size)
 
 } // namespace
 
+// The module file made now, its file kept as the last whole chunk; null when
+// it cannot be made whole.
+void* TesselPlugin::makeChunk(long& size)
+{
+    for (const std::string& folder : chunkFolders()) {
+        ChunkFile file(folder);
+        void* block = nullptr;
+        if (file.usable() && TesselSongFiles::save && TesselSongFiles::save(engine, file.path()))
+            block = readChunkBlock(file.path(), size);
+        if (block) {
+            held_.keepWhole(file.path());
+            return block;
+        }
+    }
+    void* block = builtInMemory(engine, size);
+    if (block)
+        held_.keepWhole({});
+    return block;
+}
+
 VstInt32 TesselPlugin::getChunk(void** data, bool isPreset)
 {
     if (isPreset) {
@@ -132,23 +136,25 @@ VstInt32 TesselPlugin::getChunk(void** data, bool isPreset)
     *data = nullptr;
 
     long size = 0;
-    for (const std::string& folder : chunkFolders()) {
-        ChunkFile file(folder);
-        if (file.usable() && TesselSongFiles::save && TesselSongFiles::save(engine, file.path()))
-            chunk_ = readWholeFile(file.path(), size);
-        if (chunk_)
-            break;
+    const char* status = "Saving to host... completed.";
+    if (held_.refusalNumber() != 0) {
+        // The session's song is the one the host handed in, not the one in place.
+        chunk_ = held_.read(size);
+        status = chunk_ ? "Saving to host... completed: the host's song, as it came."
+                        : "Saving to host... failed: the host's song could not be read back.";
+    } else if (!(chunk_ = makeChunk(size))) {
+        chunk_ = held_.read(size);
+        status = chunk_ ? "Saving to host... failed. The last whole copy went back."
+                        : "Saving to host... failed. There is no copy of the song to hand back.";
     }
-    if (!chunk_)
-        chunk_ = builtInMemory(engine, size);
     if (!chunk_) {
-        platform::setStatusText("Saving to host... failed.");
+        platform::setStatusText(status);
         logUsageAction(kCmdHostSave, 0);
         return 0;
     }
     *data = chunk_;
     hostCopies_.fetch_add(1, std::memory_order_relaxed);
-    platform::setStatusText("Saving to host... completed.");
+    platform::setStatusText(status);
     logUsageAction(kCmdHostSave, 1);
     return static_cast<VstInt32>(size);
 }
@@ -197,14 +203,18 @@ VstInt32 TesselPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset)
         // host keeps it in its session, so it has nothing unsaved.
         engine.song.songPath.clear();
         engine.song.markUnedited();
+        held_.keepWhole(file ? file->path() : std::string());
         reportUnreadSamples();
     } else {
         // The temporary file is never the song's name, whatever the loader did.
         if (file && engine.song.songPath == file->path())
             engine.song.songPath.clear();
-        // A song too large for the machine was refused with its reason on the status line.
-        if (loaded != kSongLoadTooLarge)
-            platform::setStatusText("Loading from host... failed.");
+        // The status the load left names the reason where it found one (a
+        // song too large for the machine says how much it needs).
+        const std::string left = platform::statusText();
+        const std::string reason = left.find("failed") != std::string::npos ? left : std::string();
+        held_.holdRefused(file ? file->path() : std::string(), data, static_cast<size_t>(byteSize), reason);
+        platform::setStatusText(refusedChunkStatus(reason).c_str());
     }
     logUsageAction(kCmdHostLoad, result);
     return result;

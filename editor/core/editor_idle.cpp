@@ -37,6 +37,8 @@ bool TesselEditor::open(void* parent)
 
 void TesselEditor::close()
 {
+    hostSongToldHere_ = false;
+    hostSongKept_ = 0;
     follower_.setWindowShown(false);
     destroyWindow();
     if (frame) {
@@ -58,6 +60,7 @@ void TesselEditor::idle()
             showEditorWindow();
         offerPendingReport();
     }
+    tellHostSongKept();
     if (pages_.help) {
         // A fault in a page ends this pass, not the host.
         try {

@@ -297,6 +297,11 @@ private:
     void noticeEdits();
     void offerPendingReport();
     services::ReportDelivery reportDelivery() const;
+    // The host's song that could not be loaded, which the session keeps as
+    // it came (host_song_kept.cpp): told of in a box once and on the status
+    // line of each window, and asked about before the song shown is edited.
+    void tellHostSongKept();
+    bool consentToEdit();
 
     TesselPlugin* plugin_;
     TesselEngine* engine_;
@@ -329,6 +334,13 @@ private:
     bool reportOffered_ = false;
     bool updateMarkShown_ = false;
     bool feedbackRequested_ = false;
+    // The refusal of the host's song the box told of; whether this window's
+    // status line said so; the refusal whose song the user chose to keep
+    // (edits are dropped without asking again until the window closes).
+    uint32_t hostSongTold_ = 0;
+    bool hostSongToldHere_ = false;
+    uint32_t hostSongKept_ = 0;
+    bool askingAboutHostSong_ = false;
 
     // The song's change count the idle last compared.
     uint32_t lastChanges_ = 0;

@@ -10,6 +10,7 @@
 #include "model/sample/unread_samples.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/status_text.h"
+#include "plugin/plugin_object.h"
 #include "shell/usage_log.h"
 
 #include <filesystem>
@@ -66,6 +67,8 @@ void TesselFileCommands::newModule()
     // Without the song lock nothing was erased, and nothing says it was.
     if (!eraseSong(*editor_.editing()))
         return;
+    // A song made here: the session keeps it, not a host's song held meanwhile.
+    plugin_.letGoOfHostSong();
     editor_.tellHostSongChanged();
     if (editor_.patternEditorPage())
         editor_.patternEditorPage()->rebuild();
@@ -104,6 +107,7 @@ void TesselFileCommands::openModule()
     } else if (result == kSongLoadedNothing) {
         platform::setFileMessage("Loading... error.");
     } else {
+        plugin_.letGoOfHostSong();
         editor_.tellHostSongChanged();
         platform::setFileMessage("Loading... complete.");
         tellUnreadSamples();

@@ -41,4 +41,37 @@ TEST(MemoryLimitTest, ASongReloadedUnderALimitKeepsEverySample)
     EXPECT_EQ(secondSamples, 99);
 }
 
+// A song of 99 samples of 4 MiB, 1.6 GB as floats in a chunk of about
+// 420 KB, handed in as a session reopens on a machine of 1.5 GB: it is
+// refused, and it is the user's song all the same. Every later getChunk
+// hands it back byte for byte (never the empty song in place), until a
+// chunk that loads takes its place.
+TEST(MemoryLimitTest, ARefusedChunkGoesBackByteForByteUntilASongLoads)
+{
+#ifdef QB_SANITIZED_BUILD
+    GTEST_SKIP() << "the sanitizers' shadow memory takes more address space than any limit leaves";
+#endif
+    const ScratchFolder folder;
+    const std::string large = zipOfEntries(samplesAndDocument(99, silentWav8((4u << 20) - 44)));
+    ASSERT_LT(large.size(), 1u << 20);
+    const std::string song = folder.write("large.zip", large);
+    const std::string later = folder.write("later.zip", zipOfEntries(samplesAndDocument(2, noiseWav(1000))));
+    const std::string command =
+        std::string(QB_CHUNK_UNDER_LIMIT) + " '" + QB_PLUGIN_LIBRARY + "' 1536 '" + song + "' '" + later + "'";
+    FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    int refused = -2, firstSame = -2, secondSame = -2, loaded = -2, samples = -2, lastSame = -2;
+    size_t firstSize = 0, secondSize = 0;
+    const int read = std::fscanf(child, "%d %d %zu %d %zu %d %d %d", &refused, &firstSame, &firstSize, &secondSame,
+                                 &secondSize, &loaded, &samples, &lastSame);
+    EXPECT_EQ(pclose(child), 0);
+    ASSERT_EQ(read, 8);
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(firstSame, 1) << firstSize << " bytes came back of " << large.size();
+    EXPECT_EQ(secondSame, 1) << secondSize << " bytes came back of " << large.size();
+    EXPECT_EQ(loaded, 2);
+    EXPECT_EQ(samples, 2);
+    EXPECT_EQ(lastSame, 0);
+}
+
 } // namespace

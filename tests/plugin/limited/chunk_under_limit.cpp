@@ -5,6 +5,14 @@
 // "Sample %.3d.wav" records of each chunk taken back (-1 when refused):
 //
 //   chunk_under_limit LIBRARY LIMIT_MIB CHUNK_FILE
+//
+// With a later chunk it hands in the first, takes it back twice, then hands
+// in the later one and takes that back. Prints the first answer, then for
+// each of the two chunks taken back whether it is the first chunk byte for
+// byte (1 or 0) and its size, then the later answer, the sample records of
+// the last chunk taken back and whether that is the first chunk:
+//
+//   chunk_under_limit LIBRARY LIMIT_MIB CHUNK_FILE LATER_FILE
 #include "model/scratch_folder.h"
 #include "vst2/effect_record.h"
 
@@ -29,13 +37,46 @@ int sampleRecordsIn(const std::string& chunk)
     return count;
 }
 
+VstIntPtr dispatchTo(AEffect* effect, VstInt32 opcode, VstIntPtr value, void* ptr)
+{
+    return effect->dispatcher(effect, opcode, 0, value, ptr, 0.0f);
+}
+
+std::string chunkOf(AEffect* effect)
+{
+    void* data = nullptr;
+    const VstIntPtr size = dispatchTo(effect, effGetChunk, 0, &data);
+    return size > 0 && data ? std::string(static_cast<const char*>(data), static_cast<size_t>(size)) : std::string();
+}
+
+VstIntPtr handIn(AEffect* effect, std::string& chunk)
+{
+    return dispatchTo(effect, effSetChunk, static_cast<VstIntPtr>(chunk.size()), chunk.data());
+}
+
+void refusedThenLater(AEffect* effect, std::string& first, std::string& later)
+{
+    std::printf("%ld ", static_cast<long>(handIn(effect, first)));
+    for (int call = 0; call < 2; ++call) {
+        const std::string back = chunkOf(effect);
+        std::printf("%d %zu ", back == first ? 1 : 0, back.size());
+    }
+    const VstIntPtr answer = handIn(effect, later);
+    const std::string back = chunkOf(effect);
+    std::printf("%ld %d %d\n", static_cast<long>(answer), back.empty() ? -1 : sampleRecordsIn(back),
+                back == first ? 1 : 0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 4)
+    if (argc != 4 && argc != 5)
         return 2;
     std::string chunk = readWholeFile(argv[3]);
+    std::string later = argc == 5 ? readWholeFile(argv[4]) : std::string();
+    if (argc == 5 && later.empty())
+        return 2;
     const rlim_t limit = static_cast<rlim_t>(std::atol(argv[2])) << 20;
     const rlimit wanted{limit, limit};
     if (chunk.empty() || setrlimit(RLIMIT_AS, &wanted) != 0)
@@ -50,6 +91,11 @@ int main(int argc, char** argv)
         return effect->dispatcher(effect, opcode, 0, value, ptr, 0.0f);
     };
     dispatch(effOpen);
+    if (argc == 5) {
+        refusedThenLater(effect, chunk, later);
+        dispatch(effClose);
+        return 0;
+    }
     for (int round = 0; round < 2; ++round) {
         const VstIntPtr answer = dispatch(effSetChunk, static_cast<VstIntPtr>(chunk.size()), chunk.data());
         void* data = nullptr;
