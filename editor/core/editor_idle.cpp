@@ -37,7 +37,6 @@ bool TesselEditor::open(void* parent)
 
 void TesselEditor::close()
 {
-    follower_.setWindowShown(false);
     destroyWindow();
     if (frame) {
         frame->removeView(pages_.toolbar, false);
@@ -81,8 +80,7 @@ void TesselEditor::idle()
 void TesselEditor::idlePages()
 {
     editorWindow_.followHost();
-    if (!editorWindow_.watchesScreen())
-        follower_.setWindowShown(editorWindow_.onScreen());
+    editorWindow_.lookAtScreen();
     if (follower_.takeRefreshRequest())
         refreshLoadedSong();
     // The notes first, so that the channels redrawn below show them.

@@ -66,8 +66,6 @@ TesselEditor::TesselEditor(TesselPlugin& plugin)
       pendingReport_(services::claimPendingReport()), fileCommands_(*this, plugin),
       follower_(*engine_, log_)
 {
-    // Notes from the host are entered only while the window is on the screen.
-    editorWindow_.tellOnScreen([this](bool shown) { follower_.setWindowShown(shown); });
     log_.open(logIdentity(plugin));   // records stay in memory when the file cannot be written
     setUsageLog(&log_);
     log_.logPreferences(pluginPreferences());
