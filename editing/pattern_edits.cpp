@@ -216,6 +216,10 @@ int32_t restoreCheckpoint(TesselSongEditing& editing, int32_t line)
 
 bool freeEmptyTracks(TesselSongEditing& editing, const TesselPattern& pattern)
 {
+    // Every pattern switch comes here, also each one of following playback:
+    // with nothing to free, no copy, no lock and no exchange.
+    if (!pattern.tracks.hasEmptyToFree())
+        return false;
     TesselEditSteps steps;
     steps.marksSong = false;
     return editing.editPatternCopy(pattern, steps, [](TesselPattern& copy) { copy.tracks.freeEmptyTracks(); });

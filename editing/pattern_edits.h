@@ -121,7 +121,9 @@ bool recordCheckpoint(TesselSongEditing& editing, const TesselPattern& pattern, 
 // The history's line back into the song: the pattern restored, or -1. The
 // history exchanges its copy in under the lock.
 int32_t restoreCheckpoint(TesselSongEditing& editing, int32_t line);
-// The empty tracks a pattern left behind are freed when another is shown.
+// The empty tracks and rows a pattern left behind are freed when another is
+// shown; false when there were none (nothing happens then) or the song
+// stayed busy.
 bool freeEmptyTracks(TesselSongEditing& editing, const TesselPattern& pattern);
 // A listening change: mute the channel, or solo it (again: every channel
 // back); the song is not marked.

@@ -121,7 +121,7 @@ public:
     bool playSong(int order, int row);
     // Loops one pattern from a row; position null = the current one.
     void playPattern(int pattern, int row, TesselPlayPosition* at = nullptr);
-    // Stops, letting notes release (transport 0 until they have faded).
+    // Stops, letting notes release (kStoppedReleased until they have faded).
     void stop();
     // Re-initialises: stops at once, resets MIDI, rebuilds the timing lists.
     void reset();

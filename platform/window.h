@@ -254,6 +254,10 @@ protected:
 class ScreenWatch {
 public:
     virtual ~ScreenWatch() = default;
+    // False once the watch ended on its own (its connection broke, or it
+    // could no longer wait for the server): it tells nothing more, and the
+    // windows' own isShowing() is all there is again. Any thread.
+    virtual bool watching() const = 0;
 };
 
 class WindowSystem {
@@ -323,8 +327,10 @@ public:
     // the list is on the screen (mapped, and every window that holds it):
     // once it knows, then at each change as soon as the display server tells
     // of it, without waiting for pump(), which a host may call seldom. The
-    // watch ends, its thread joined, when the object returned goes. Null
-    // where the backend cannot watch: then isShowing() is all there is.
+    // watch ends, its thread joined, when the object returned goes; one that
+    // ends on its own tells false last (see ScreenWatch::watching). Null
+    // where the backend cannot watch, or no thread can be started for it:
+    // then isShowing() is all there is.
     virtual std::unique_ptr<ScreenWatch> watchOnScreen(const std::vector<Window*>& windows,
                                                       std::function<void(bool)> changed)
     {

@@ -39,7 +39,6 @@ void TesselEditor::close()
 {
     hostSongToldHere_ = false;
     hostSongKept_ = 0;
-    follower_.setWindowShown(false);
     destroyWindow();
     if (frame) {
         frame->removeView(pages_.toolbar, false);
@@ -84,8 +83,7 @@ void TesselEditor::idle()
 void TesselEditor::idlePages()
 {
     editorWindow_.followHost();
-    if (!editorWindow_.watchesScreen())
-        follower_.setWindowShown(editorWindow_.onScreen());
+    editorWindow_.lookAtScreen();
     if (follower_.takeRefreshRequest())
         refreshLoadedSong();
     // The notes first, so that the channels redrawn below show them.

@@ -157,7 +157,7 @@ void TesselEditor::hideEditorWindow()
         preferences.positionX2 = place.right;
         preferences.positionY2 = place.bottom;
         log_.logPreferences(preferences);
-        window->show(false);
+        editorWindow_.followHost();   // hidden, and off the screen for the host's notes at once
     }
 }
 

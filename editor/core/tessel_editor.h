@@ -106,7 +106,10 @@ public:
     // The engine's link (any thread where engine_links.h says so), in the
     // playback follower (see playback_follower.h).
     int32_t currentPattern() const override { return follower_.currentPattern(); }
-    bool noteEntry(TesselNoteEntry& entry) const override { return follower_.noteEntry(entry); }
+    bool noteEntry(TesselNoteEntry& entry) const override
+    {
+        return follower_.noteEntry(entry, editorWindow_.onScreen());
+    }
     void refreshAfterLoad() override;
     void setPlaybackPosition(int32_t order, int32_t pattern, int32_t row) override
     {
@@ -314,6 +317,9 @@ private:
     std::string fontPath_;
     std::unique_ptr<TesselHelpWindows> helpWindows_;
 
+    // Its screen watch's thread writes only the window's own presence (see
+    // editor_window.h), never a member of the editor's, so that the order
+    // in which the editor's members go does not matter to that thread.
     TesselEditorWindow editorWindow_{*this};
     CFrame2* frame2_ = nullptr;
 

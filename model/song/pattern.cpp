@@ -57,6 +57,12 @@ bool TesselTrackTable::isEmpty() const
     return std::all_of(tracks_.begin(), tracks_.end(), [](const auto& t) { return !t || t->isEmpty(); });
 }
 
+bool TesselTrackTable::hasEmptyToFree() const
+{
+    return std::any_of(tracks_.begin(), tracks_.end(),
+                       [](const auto& t) { return t && (t->isEmpty() || t->hasEmptyRows()); });
+}
+
 void TesselTrackTable::freeEmptyTracks()
 {
     for (auto& track : tracks_) {

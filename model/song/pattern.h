@@ -50,6 +50,8 @@ public:
     // freed.
     void swapTrack(int i, std::unique_ptr<TesselTrack>& track) noexcept { slot(i).swap(track); }
     bool isEmpty() const;
+    // Whether freeEmptyTracks would free a track or a row.
+    bool hasEmptyToFree() const;
     void freeEmptyTracks();
     void clear();
 

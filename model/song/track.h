@@ -42,6 +42,8 @@ public:
     // Frees every row; the length stays.
     void clear();
     bool isEmpty() const;
+    // Whether freeEmptyRows would free a row.
+    bool hasEmptyRows() const;
     void freeEmptyRows();
     void assign(const TesselRowTable& other);
     // Exchanges rows and lengths in constant time, allocating nothing.

@@ -103,7 +103,7 @@ std::unique_ptr<ScreenWatch> System::watchOnScreen(const std::vector<platform::W
     if (xids.empty())
         return nullptr;
     XFlush(display_);   // the watch sees what we asked of the windows so far
-    return startScreenWatch(DisplayString(display_), std::move(xids), std::move(changed));
+    return startScreenWatch(DisplayString(display_), std::move(xids), std::move(changed), threadStart_);
 }
 
 uint32_t System::ticks()

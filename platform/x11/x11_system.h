@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::x11 {
@@ -263,6 +264,7 @@ public:
     std::vector<Rect> programWindows(platform::Window& window) override;
     std::unique_ptr<ScreenWatch> watchOnScreen(const std::vector<platform::Window*>& windows,
                                                std::function<void(bool)> changed) override;
+    void setThreadStart(ThreadStart start) override { threadStart_ = std::move(start); }
 
     Display* display() const { return display_; }
     ::Window root() const { return root_; }
@@ -365,6 +367,7 @@ private:
     std::unique_ptr<DropReceiver> dropReceiver_;
     uint32_t nextModalIdle_ = 0;
     bool sharingRefused_ = false;   // the server cannot share memory with us
+    ThreadStart threadStart_;       // the screen watch's; empty: std::thread
     // The number the next request will get at the last flush: a flush also
     // reads whatever the server sent, so it is skipped when nothing waits.
     unsigned long flushedRequest_ = 0;
