@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <sys/mman.h>
 
 namespace {
 
@@ -199,6 +200,10 @@ VstInt32 TesselPlugin::canDo(char* text)
 
 void TesselPlugin::freeChunk()
 {
-    std::free(chunk_);
+    if (chunkMapped_)
+        munmap(chunk_, chunkMapped_);
+    else
+        std::free(chunk_);
     chunk_ = nullptr;
+    chunkMapped_ = 0;
 }

@@ -90,7 +90,9 @@ private:
     TesselPluginEditor* pluginEditor_ = nullptr;
     bool crashFilterInstalled_ = false;
     // The last block handed to the host by getChunk; ours until the next call.
+    // A chunk file mapped whole (`chunkMapped_` its length) or allocated (0).
     void* chunk_ = nullptr;
+    size_t chunkMapped_ = 0;
     std::atomic<uint32_t> hostCopies_{0};
     // Last, so that the fields above share the first lines a block reads with
     // the start of the engine, whose block fields come first.

@@ -1,8 +1,8 @@
-// The song handed to the host as one chunk: the module file, written to and
-// read from a temporary file of this call's own in the private temporary
-// folder, removed afterwards; where no folder can be written, built and read
-// in memory through minizip's own I/O functions, so that the host never
-// loses the song for want of a folder.
+// The song handed to the host as one chunk: the module file, written to a
+// temporary file of this call's own in the private temporary folder and
+// mapped from it, the file removed at once; where no folder can be written,
+// built and read in memory through minizip's own I/O functions, so that the
+// host never loses the song for want of a folder.
 // The block given to the host stays ours until the next getChunk or the
 // plug-in's deletion.
 #include "plugin/plugin_object.h"
@@ -25,6 +25,9 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -72,22 +75,25 @@ private:
     std::string path_;
 };
 
-// The whole file in a block of its own; null when it cannot be read whole.
-void* readWholeFile(const std::string& path, long& size)
+// The whole file mapped as a block of its own, null when it cannot be. The
+// host's block is the file's own pages, copied only where the host writes
+// into it: in a memory folder the chunk is held once, not also in a copy.
+// The file may go from its folder at once; its pages stay until unmapped.
+void* mapWholeFile(const std::string& path, long& size)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
         return nullptr;
+    struct stat status {};
     void* block = nullptr;
-    if (std::fseek(file, 0, SEEK_END) == 0 && (size = std::ftell(file)) > 0 && size <= INT_MAX &&
-        std::fseek(file, 0, SEEK_SET) == 0) {
-        block = std::malloc(static_cast<size_t>(size));
-        if (block && std::fread(block, 1, static_cast<size_t>(size), file) != static_cast<size_t>(size)) {
-            std::free(block);
+    if (fstat(file, &status) == 0 && status.st_size > 0 && status.st_size <= INT_MAX) {
+        block = mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ | PROT_WRITE, MAP_PRIVATE, file, 0);
+        if (block == MAP_FAILED)
             block = nullptr;
-        }
+        else
+            size = static_cast<long>(status.st_size);
     }
-    std::fclose(file);
+    close(file);
     return block;
 }
 
@@ -135,9 +141,11 @@ VstInt32 TesselPlugin::getChunk(void** data, bool isPreset)
     for (const std::string& folder : chunkFolders()) {
         ChunkFile file(folder);
         if (file.usable() && TesselSongFiles::save && TesselSongFiles::save(engine, file.path()))
-            chunk_ = readWholeFile(file.path(), size);
-        if (chunk_)
+            chunk_ = mapWholeFile(file.path(), size);
+        if (chunk_) {
+            chunkMapped_ = static_cast<size_t>(size);
             break;
+        }
     }
     if (!chunk_)
         chunk_ = builtInMemory(engine, size);
