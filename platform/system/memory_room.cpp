@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
@@ -15,6 +16,19 @@ namespace {
 
 thread_local uint64_t refused = 0;
 std::atomic<uint64_t> roomCap{0};
+
+// Where the process's cgroup is read from (tests read a tree of their own).
+struct CgroupFiles {
+    std::mutex mutex;
+    std::string self = "/proc/self/cgroup";
+    std::string root = "/sys/fs/cgroup";
+};
+
+CgroupFiles& cgroupFiles()
+{
+    static CgroupFiles files;
+    return files;
+}
 
 uint64_t availableMemory()
 {
@@ -138,8 +152,22 @@ uint64_t cgroupMemoryLeft(const std::string& selfCgroupFile, const std::string& 
 uint64_t memoryRoom()
 {
     const uint64_t cap = roomCap.load(std::memory_order_relaxed);
-    return std::min({availableMemory(), addressSpaceLeft(), cgroupMemoryLeft("/proc/self/cgroup", "/sys/fs/cgroup"),
-                     cap ? cap : UINT64_MAX});
+    std::string self, root;
+    {
+        CgroupFiles& files = cgroupFiles();
+        const std::lock_guard<std::mutex> lock(files.mutex);
+        self = files.self;
+        root = files.root;
+    }
+    return std::min({availableMemory(), addressSpaceLeft(), cgroupMemoryLeft(self, root), cap ? cap : UINT64_MAX});
+}
+
+void readCgroupFrom(const std::string& selfCgroupFile, const std::string& cgroupRoot)
+{
+    CgroupFiles& files = cgroupFiles();
+    const std::lock_guard<std::mutex> lock(files.mutex);
+    files.self = selfCgroupFile.empty() ? "/proc/self/cgroup" : selfCgroupFile;
+    files.root = cgroupRoot.empty() ? "/sys/fs/cgroup" : cgroupRoot;
 }
 
 void capMemoryRoom(uint64_t bytes)

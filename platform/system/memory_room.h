@@ -22,6 +22,9 @@ uint64_t memoryRoom();
 // smallest of them. "max", and a file missing or unreadable, mean no limit:
 // UINT64_MAX when none is set.
 uint64_t cgroupMemoryLeft(const std::string& selfCgroupFile, const std::string& cgroupRoot);
+// The files memoryRoom reads the process's cgroup from (empty: the
+// system's): a tree of a test's own.
+void readCgroupFrom(const std::string& selfCgroupFile, const std::string& cgroupRoot);
 // The room never said to be more than `bytes` (0: no cap): a small machine
 // for fuzzing, where inputs that declare gigabytes are refused at once.
 void capMemoryRoom(uint64_t bytes);
