@@ -39,17 +39,18 @@ bool inflated(const unz_file_info& record)
            record.uncompressed_size <= kZipMaxSampleEntrySize;
 }
 
-// What an entry adds to the module file a save writes: its audio deflated
-// again, never more than it inflates to and a little more than it came as
-// (another writer's deflate may have done a few percent better), or its
-// stored bytes when it travels on as stored. With its headers.
+// What an entry adds to the module file a save writes, with its headers:
+// its stored bytes when it travels on as stored (not inflated, or not read),
+// or its audio deflated again, never more than it inflates to and a little
+// more than it came as (another writer's deflate may have done a few
+// percent better).
 uint64_t savedEntryBytes(const unz_file_info& record, uint64_t stored, bool inflates)
 {
     constexpr uint64_t kHeaders = 256;
     if (!inflates)
         return stored + kHeaders;
     const uint64_t deflatedAgain = record.uncompressed_size + record.uncompressed_size / 1024;
-    return std::min(deflatedAgain, stored + stored / 16) + kHeaders;
+    return std::max(stored, std::min(deflatedAgain, stored + stored / 16)) + kHeaders;
 }
 
 } // namespace
