@@ -48,7 +48,7 @@ struct ZipPieceDeflater::Piece {
     size_t dictionarySize = 0;
     bool last = false;
     uLong crc = 0;
-    std::vector<Bytef> deflated;   // kept from turn to turn: its room for the worst case
+    std::vector<Bytef> deflated;   // kept from turn to turn
     size_t deflatedSize = 0;
     bool ok = false;
 };
@@ -203,8 +203,10 @@ bool ZipPieceDeflater::deflateHeld(bool last)
         piece.dictionarySize = i == 0 ? b.history : kWindow;
         piece.dictionary = piece.data - piece.dictionarySize;
         piece.last = last && i + 1 == count;
-        if (piece.deflated.empty())
-            piece.deflated.resize(deflateBound(b.streams[0].get(), static_cast<uLong>(kPieceSize)) + 16);
+        // Room for the worst case and the flush's empty stored block.
+        const size_t room = deflateBound(b.streams[0].get(), static_cast<uLong>(piece.size)) + 16;
+        if (piece.deflated.size() < room)
+            piece.deflated.resize(room);
     }
 
     b.count = count;
