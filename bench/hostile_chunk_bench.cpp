@@ -126,7 +126,8 @@ Measure runChunk(const char* plugin, const std::string& chunk, bool reload)
     m.startAddressKiB = statusKiB("VmSize");
     resetResidentPeak();
     auto start = std::chrono::steady_clock::now();
-    m.setAnswer = static_cast<long>(dispatch(effSetChunk, static_cast<VstIntPtr>(chunk.size()), const_cast<char*>(chunk.data())));
+    m.setAnswer =
+        static_cast<long>(dispatch(effSetChunk, static_cast<VstIntPtr>(chunk.size()), const_cast<char*>(chunk.data())));
     m.setSeconds = secondsSince(start);
     m.setResidentKiB = statusKiB("VmHWM");
     m.setAddressKiB = statusKiB("VmPeak");
@@ -217,8 +218,8 @@ void reportBack(const Run& run, const char* name, const std::string& song, int s
     std::printf("%s\n  the host holds %7.1f MB of address space, the chunk among it\n"
                 "  %8.0f KB: setChunk %ld in %6.3f s (peak %7.1f MB resident, %7.1f MB address space)\n"
                 "  getChunk %ld B in %6.3f s holds %d of %d samples (peak %7.1f MB resident, %7.1f MB address space)\n",
-                name, m.startAddressKiB / 1024.0, song.size() / 1000.0, m.setAnswer, m.setSeconds, m.setResidentKiB / 1024.0,
-                m.setAddressKiB / 1024.0, m.getSize, m.getSeconds, m.samplesInChunk, samples,
+                name, m.startAddressKiB / 1024.0, song.size() / 1000.0, m.setAnswer, m.setSeconds,
+                m.setResidentKiB / 1024.0, m.setAddressKiB / 1024.0, m.getSize, m.getSeconds, m.samplesInChunk, samples,
                 m.getResidentKiB / 1024.0, m.getAddressKiB / 1024.0);
     std::fflush(stdout);
 }
@@ -277,14 +278,15 @@ void reportImport(const Run& run, const char* name, const std::string& hostile, 
 {
     // A machine with room for the file itself but little beside it.
     const Import weighed = importInChild(hostile, 0, 128u << 20);
-    std::printf("%s\n  weighed, with 128 MiB of room: %s\n", name, weighed.result == kSongLoadTooLarge ? weighed.status : "loads");
+    std::printf("%s\n  weighed, with 128 MiB of room: %s\n", name,
+                weighed.result == kSongLoadTooLarge ? weighed.status : "loads");
     const Import h = importInChild(hostile, run.addressLimitMB, 0);
     const Import r = importInChild(reference, run.addressLimitMB, 0);
     for (const auto& [label, m] : {std::pair<const char*, const Import&>{"hostile  ", h}, {"reference", r}})
         std::printf("  %s: load %d in %6.3f s, %d samples with audio, %llu allocations refused, peak %7.1f MB\n"
                     "             status: %s\n",
-                    label, m.result, m.seconds, m.samplesWithAudio, static_cast<unsigned long long>(m.refusedAllocations),
-                    m.peakKiB / 1024.0, m.status);
+                    label, m.result, m.seconds, m.samplesWithAudio,
+                    static_cast<unsigned long long>(m.refusedAllocations), m.peakKiB / 1024.0, m.status);
     std::printf("  hostile / reference: load %.1f, peak %.2f\n", h.seconds / r.seconds,
                 static_cast<double>(h.peakKiB) / static_cast<double>(r.peakKiB));
     std::fflush(stdout);

@@ -68,7 +68,8 @@ uint64_t loadCost(int kind, ZipArchive& archive, TesselMemoryFile& image)
 bool roomToLoad(uint64_t need)
 {
     const uint64_t room = platform::memoryRoom();
-    const uint64_t withReserve = need > UINT64_MAX - kRoomLeftBesideTheSong ? UINT64_MAX : need + kRoomLeftBesideTheSong;
+    const uint64_t withReserve =
+        need > UINT64_MAX - kRoomLeftBesideTheSong ? UINT64_MAX : need + kRoomLeftBesideTheSong;
     if (withReserve <= room)
         return true;
     const std::string text = "Loading failed: the song needs " + memoryText(withReserve) + " of memory, " +

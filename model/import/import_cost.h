@@ -21,7 +21,10 @@ struct TesselImportCost {
     void addDecoding(uint64_t bytes) { decoding = decoding > bytes ? decoding : bytes; }
     // A pattern whose packed data take `packedBytes`: each row of a track
     // takes at least one of them, and a pattern has at most `mostRows`.
-    void addPattern(uint64_t packedBytes, uint64_t mostRows) { rows += packedBytes < mostRows ? packedBytes : mostRows; }
+    void addPattern(uint64_t packedBytes, uint64_t mostRows)
+    {
+        rows += packedBytes < mostRows ? packedBytes : mostRows;
+    }
 
     // The song's cost, with the file of `fileBytes` held whole while it is read.
     TesselSongCost songCost(uint64_t fileBytes) const;

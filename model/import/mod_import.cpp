@@ -191,8 +191,9 @@ TesselImportCost weighImage(TesselMemoryFile& file)
     if (channels == 0)
         return cost;
     const int patterns = std::min(patternsInFile(file), kPatterns);
+    const uint64_t cells = uint64_t{kRows} * static_cast<uint64_t>(channels);
     for (int p = 0; p < patterns; ++p)
-        cost.addPattern(uint64_t{kRows} * static_cast<uint64_t>(channels), uint64_t{kRows} * static_cast<uint64_t>(channels));
+        cost.addPattern(cells, cells);
     size_t at = sampleDataStart(file, channels);
     for (int i = 0; i < kFileSamples; ++i) {
         const uint32_t length = declaredLength(file, i);

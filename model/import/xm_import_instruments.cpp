@@ -141,8 +141,8 @@ std::vector<SampleSlots> planSampleSlots(TesselMemoryFile& file, int count)
             planned.lengths.push_back(std::min(file.readUInt(4), file.size));
             next += kSampleHeaderSize + planned.lengths.back();
             const auto type = static_cast<uint8_t>(readAt(file, header + kSampleType));
-            planned.declared.push_back(
-                xmSampleSource(planned.lengths.back(), type, static_cast<uint8_t>(readAt(file, header + kSamplePacking))));
+            const auto packing = static_cast<uint8_t>(readAt(file, header + kSamplePacking));
+            planned.declared.push_back(xmSampleSource(planned.lengths.back(), type, packing));
         }
         total += static_cast<size_t>(samples);
         instruments.push_back(std::move(planned));
