@@ -1,5 +1,7 @@
 #include "plugin/held_chunk.h"
 
+#include "plugin/chunk_block.h"
+
 #include "platform/status_text.h"
 #include "platform/system/folders.h"
 #include "platform/system/process_files.h"
@@ -34,24 +36,6 @@ std::string refusedChunkStatus(const std::string& reason)
             return named;
     }
     return "Loading from host... failed. The host's song is kept as it came.";
-}
-
-void* readChunkBlock(const std::string& path, long& size)
-{
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return nullptr;
-    void* block = nullptr;
-    if (std::fseek(file, 0, SEEK_END) == 0 && (size = std::ftell(file)) > 0 && size <= INT_MAX &&
-        std::fseek(file, 0, SEEK_SET) == 0) {
-        block = std::malloc(static_cast<size_t>(size));
-        if (block && std::fread(block, 1, static_cast<size_t>(size), file) != static_cast<size_t>(size)) {
-            std::free(block);
-            block = nullptr;
-        }
-    }
-    std::fclose(file);
-    return block;
 }
 
 TesselHeldChunk::TesselHeldChunk() : name_(heldFileName()) {}
@@ -147,13 +131,9 @@ void* TesselHeldChunk::read(long& size) const
     {
         const std::lock_guard<std::mutex> guard(lock_);
         if (!inMemory_.empty()) {
-            if (inMemory_.size() > INT_MAX)
-                return nullptr;
-            void* block = std::malloc(inMemory_.size());
-            if (block) {
-                std::memcpy(block, inMemory_.data(), inMemory_.size());
+            void* block = copyChunkBlock(inMemory_.data(), inMemory_.size());
+            if (block)
                 size = static_cast<long>(inMemory_.size());
-            }
             return block;
         }
         path = path_;
@@ -161,7 +141,7 @@ void* TesselHeldChunk::read(long& size) const
     // Read without the lock, so that an editor asking about the chunk meanwhile
     // does not wait for a large file: a newer chunk moved in meanwhile is whole
     // too, as a rename puts it in place at once.
-    return path.empty() ? nullptr : readChunkBlock(path, size);
+    return path.empty() ? nullptr : mapChunkBlock(path, size);
 }
 
 std::string TesselHeldChunk::path() const

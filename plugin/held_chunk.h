@@ -53,8 +53,8 @@ public:
     uint32_t refusalNumber() const { return refusedNumber_.load(std::memory_order_acquire); }
     // Some chunk is held, refused or whole.
     bool holdsAny() const;
-    // The chunk held, in a new block of malloc's for the host; null when none
-    // is held or it cannot be read whole (memory short, the file gone).
+    // The chunk held, in a new block for the host (plugin/chunk_block.h); null
+    // when none is held or it cannot be read whole (memory short, the file gone).
     void* read(long& size) const;
 
     // Where the held file lies (it may not exist).
@@ -78,7 +78,3 @@ private:
 // the load left; empty when it named none): why, where that fits, and that
 // the host's song is kept.
 std::string refusedChunkStatus(const std::string& reason);
-
-// The whole file in a block of malloc's, as the host gets a chunk; null when
-// it cannot be read whole (or is empty, or larger than a chunk can be).
-void* readChunkBlock(const std::string& path, long& size);

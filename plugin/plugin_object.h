@@ -105,8 +105,10 @@ private:
     int outputChannels_ = -1;
     TesselPluginEditor* pluginEditor_ = nullptr;
     bool crashFilterInstalled_ = false;
-    // The last block handed to the host by getChunk; ours until the next call.
+    // The last block handed to the host by getChunk (plugin/chunk_block.h),
+    // `chunkSize_` bytes; ours until the next call.
     void* chunk_ = nullptr;
+    size_t chunkSize_ = 0;
     // The newest whole chunk besides the song: refused, or the last one.
     TesselHeldChunk held_;
     std::atomic<uint32_t> hostCopies_{0};

@@ -1,8 +1,8 @@
-// The song handed to the host as one chunk: the module file, written to and
-// read from a temporary file of this call's own in the private temporary
-// folder; where no folder can be written, built and read in memory through
-// minizip's own I/O functions, so that the host never loses the song for
-// want of a folder. The file of the last whole chunk is kept (held_), so
+// The song handed to the host as one chunk: the module file, written to a
+// temporary file of this call's own in the private temporary folder and
+// mapped from it (plugin/chunk_block.h); where no folder can be written,
+// built and read in memory through minizip's own I/O functions, so that the
+// host never loses the song for want of a folder. The file of the last whole chunk is kept (held_), so
 // that a getChunk that cannot make one hands that back; a chunk the host
 // handed in that could not be loaded is the user's song, handed back as it
 // came until a song is loaded or made here.
@@ -17,6 +17,7 @@
 #include "platform/system/process_files.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/status_text.h"
+#include "plugin/chunk_block.h"
 #include "plugin/plugin_editor.h"
 #include "plugin/plugin_globals.h"
 #include "plugin/song_files.h"
@@ -89,14 +90,11 @@ bool writeWholeFile(const std::string& path, const void* data, size_t size)
 void* builtInMemory(TesselEngine& engine, long& size)
 {
     std::vector<uint8_t> bytes;
-    if (!TesselSongFiles::saveInMemory || !TesselSongFiles::saveInMemory(engine, bytes) || bytes.empty() ||
-        bytes.size() > INT_MAX)
+    if (!TesselSongFiles::saveInMemory || !TesselSongFiles::saveInMemory(engine, bytes) || bytes.empty())
         return nullptr;
-    void* block = std::malloc(bytes.size());
-    if (block) {
-        std::memcpy(block, bytes.data(), bytes.size());
+    void* block = copyChunkBlock(bytes.data(), bytes.size());
+    if (block)
         size = static_cast<long>(bytes.size());
-    }
     return block;
 }
 
@@ -110,7 +108,7 @@ void* TesselPlugin::makeChunk(long& size)
         ChunkFile file(folder);
         void* block = nullptr;
         if (file.usable() && TesselSongFiles::save && TesselSongFiles::save(engine, file.path()))
-            block = readChunkBlock(file.path(), size);
+            block = mapChunkBlock(file.path(), size);
         if (block) {
             held_.keepWhole(file.path());
             return block;
@@ -152,6 +150,7 @@ VstInt32 TesselPlugin::getChunk(void** data, bool isPreset)
         logUsageAction(kCmdHostSave, 0);
         return 0;
     }
+    chunkSize_ = static_cast<size_t>(size);
     *data = chunk_;
     hostCopies_.fetch_add(1, std::memory_order_relaxed);
     platform::setStatusText(status);

@@ -1,6 +1,7 @@
 #include "model/zip/module_load_cost.h"
 
 #include "model/audio_files/wav_reader.h"
+#include "model/song/song_cost.h"
 #include "model/zip/zip_archive.h"
 #include "model/zip/zip_helpers.h"
 
@@ -13,9 +14,6 @@
 
 namespace {
 
-// A song's cells and rows take about what their text takes; the tracks
-// they open take a table each, at most this much for all of them.
-constexpr uint64_t kTrackTables = 32u << 20;
 // A slot's audio has a few guard frames beyond its own.
 constexpr uint64_t kGuardBytes = 64;
 // The leading bytes that hold a WAV file's format.
@@ -41,17 +39,34 @@ bool inflated(const unz_file_info& record)
            record.uncompressed_size <= kZipMaxSampleEntrySize;
 }
 
+// What an entry adds to the module file a save writes, with its headers:
+// its stored bytes when it travels on as stored (not inflated, or not read),
+// or its audio deflated again, never more than it inflates to and a little
+// more than it came as (another writer's deflate may have done a few
+// percent better).
+uint64_t savedEntryBytes(const unz_file_info& record, uint64_t stored, bool inflates)
+{
+    constexpr uint64_t kHeaders = 256;
+    if (!inflates)
+        return stored + kHeaders;
+    const uint64_t deflatedAgain = record.uncompressed_size + record.uncompressed_size / 1024;
+    return std::max(stored, std::min(deflatedAgain, stored + stored / 16)) + kHeaders;
+}
+
 } // namespace
 
-uint64_t moduleLoadCost(ZipArchive& archive)
+TesselSongCost moduleLoadCost(ZipArchive& archive)
 {
-    uint64_t cost = 0;
+    TesselSongCost cost;
+    uint64_t text = 0;
     const int32_t document = archive.indexOf("Module.xml");
     if (document >= 0) {
-        const uint64_t text = std::min<uint64_t>(archive.info(document).uncompressed_size, kZipMaxDocumentSize);
-        cost += 2 * text + kTrackTables;
+        text = std::min<uint64_t>(archive.info(document).uncompressed_size, kZipMaxDocumentSize);
+        cost.held += text + kSongTrackTables;
+        cost.reading = text;
     }
     std::array<uint64_t, kModuleSampleListLimit> slots{};
+    std::array<uint64_t, kModuleSampleListLimit> saved{};
     uint64_t largestImage = 0;
     for (int32_t i = 0; i < archive.count(); ++i) {
         const int slot = sampleSlotOf(archive.name(i));
@@ -59,16 +74,25 @@ uint64_t moduleLoadCost(ZipArchive& archive)
             continue;
         const unz_file_info& record = archive.info(i);
         // Stored bytes are kept only while they lie inside the archive.
-        uint64_t held = std::min<uint64_t>(record.compressed_size, archive.size());
-        if (inflated(record)) {
+        const uint64_t stored = std::min<uint64_t>(record.compressed_size, archive.size());
+        uint64_t held = stored;
+        const bool inflates = inflated(record);
+        if (inflates) {
             uint8_t leading[kFormatBytes];
             const size_t got = archive.readLeading(i, leading, sizeof leading);
             held = std::max<uint64_t>(held, wavAudioBytesAtMost(leading, got, record.uncompressed_size) + kGuardBytes);
             largestImage = std::max<uint64_t>(largestImage, record.uncompressed_size);
         }
-        slots[static_cast<size_t>(slot)] = std::max(slots[static_cast<size_t>(slot)], held);
+        const size_t at = static_cast<size_t>(slot);
+        slots[at] = std::max(slots[at], held);
+        saved[at] = std::max(saved[at], savedEntryBytes(record, stored, inflates));
     }
-    for (const uint64_t held : slots)
-        cost += held;
-    return cost + largestImage;
+    uint64_t moduleFile = text;
+    for (size_t at = 0; at < slots.size(); ++at) {
+        cost.held += slots[at];
+        moduleFile += saved[at];
+    }
+    cost.reading += largestImage;
+    cost.handingBack = handingBackCost(moduleFile, text);
+    return cost;
 }
