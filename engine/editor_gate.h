@@ -15,23 +15,23 @@
 
 #include "platform/system/mutex.h"
 
-#include <atomic>
 #include <cstdint>
 
 class TesselEditorGate {
 public:
     // How long a song's arrival waits for the editor's call in progress,
     // which may be a dialog the user has open, or a callback to a host that
-    // waits for the loading thread: never forever. Tests shorten it.
-    static inline std::atomic<uint32_t> arrivalWaitMs{3000};
+    // waits for the loading thread: never forever.
+    static constexpr uint32_t kArrivalWaitMs = 3000;
 
     TesselEditorGate() = default;
     TesselEditorGate(const TesselEditorGate&) = delete;
     TesselEditorGate& operator=(const TesselEditorGate&) = delete;
 
     // A call into the editor, held for its scope. It waits for an arrival
-    // in progress, which holds the gate only for work that does not grow
-    // with the song and waits for nothing without a limit.
+    // in progress, which holds the gate only for the exchange, the old
+    // song's freeing and a few writes, and waits for nothing without a
+    // limit.
     class EditorCall {
     public:
         explicit EditorCall(TesselEditorGate& gate) : lock_(gate.mutex_, platform::kWaitForever) {}
@@ -41,11 +41,11 @@ public:
     };
 
     // A whole song's arrival, held for its scope when had: false when the
-    // editor stayed busy for arrivalWaitMs, and the song must then not be
+    // editor stayed busy for kArrivalWaitMs, and the song must then not be
     // put in place.
     class Arrival {
     public:
-        explicit Arrival(TesselEditorGate& gate) : lock_(gate.mutex_, arrivalWaitMs.load()) {}
+        explicit Arrival(TesselEditorGate& gate) : lock_(gate.mutex_, kArrivalWaitMs) {}
         explicit operator bool() const { return lock_.held(); }
 
     private:
