@@ -1,7 +1,9 @@
 #include "editing/pattern_edits.h"
 
 #include "editing/undo/undo_history.h"
+#include "engine/engine.h"
 #include "model/selection/clipboard.h"
+#include "model/song/song_rows_move.h"
 
 #include <algorithm>
 #include <memory>
@@ -187,10 +189,37 @@ bool changePatternRows(TesselSongEditing& editing, const TesselPattern& pattern,
 
 bool moveSongRows(TesselSongEditing& editing, TesselSelection& selection, bool insert)
 {
-    TesselModule& song = editing.songToChange();
-    if (!editing.mayChangeSong() || !editing.playback().moveSongRows(song, selection, insert))
+    TesselEngine* engine = editing.engine();
+    // Asked before the timing list's lock is taken: a question waits for
+    // the user, and the audio thread plays from that list.
+    if (!engine || !editing.mayChangeSong())
         return false;
-    song.markEdited();
+    const TesselSongStamp copiedFrom = editing.stamp();
+    TesselModule& song = editing.songToChange();
+    std::unique_ptr<TesselSongRowsMove> moved;
+    {
+        // The move reads the song's list and the song without the song
+        // lock: no rebuild writes the list meanwhile, and the list's own
+        // mutex guards its rows (a timing list's lock comes before the song
+        // lock).
+        const TesselRebuildPause pause(song);
+        TesselPlaylist& sequence = engine->songTiming;
+        const platform::MutexLock listLock(sequence.sequenceLock(), platform::kWaitForever);
+        auto move = std::make_unique<TesselSongRowsMove>();
+        if (!move->prepare(sequence, song, selection, insert))
+            return false;
+        TesselEditSteps steps;
+        steps.consented = true;
+        TesselExchanged<TesselSongRowsMove> done = editing.exchange(
+            copiedFrom, std::move(move), steps, [&](TesselSongRowsMove& made) { made.apply(sequence, song); });
+        if (!done.exchanged())
+            return false;
+        moved = std::move(done.parts);
+    }
+    moved->report();
+    moved.reset();   // what the song's patterns held
+    if (!insert)
+        selection.active = 0;
     editing.rebuildTiming(TesselTimingChange::kEverything);
     return true;
 }

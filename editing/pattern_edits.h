@@ -111,7 +111,8 @@ bool changePatternRows(TesselSongEditing& editing, const TesselPattern& pattern,
 // Rows of a selection over every channel into or out of the song: no
 // checkpoint can undo it; every timing list is rebuilt. The rows are moved
 // on copies of the patterns they pass through, which the song lock is held
-// only to exchange (TesselSongRowsMove); skipped when it stays busy.
+// only to exchange (TesselSongRowsMove); skipped when it stays busy, and
+// dropped when another song was put in place meanwhile.
 bool moveSongRows(TesselSongEditing& editing, TesselSelection& selection, bool insert);
 
 // --- the page's own

@@ -3,7 +3,9 @@
 // replay engine, owns the editor, moves the engine's blocks into the host's
 // buffers, passes the host's MIDI on and hands the song over as a chunk.
 // Threads: process, processReplacing and processEvents on the host's audio
-// thread; everything else on its dispatcher thread. No lock of its own.
+// thread; everything else on its dispatcher thread, which for the chunk may
+// be any (the engine's editor gate keeps it apart from the editor's calls).
+// No lock of its own.
 
 #include "engine/engine.h"
 #include "plugin/held_chunk.h"
@@ -92,8 +94,12 @@ private:
     // The song as a new chunk, its file kept as the last whole one; null
     // when it cannot be made.
     void* makeChunk(long& size);
-    // The status line after a chunk loaded, naming samples it could not read.
-    void reportUnreadSamples();
+    // The status line after a chunk loaded, naming samples it could not
+    // read (in a box too over an open editor).
+    void reportUnreadSamples(bool editorOpen);
+    // The song's file name cleared (only when it is `onlyIf`, when given),
+    // under the song lock; the caller holds the editor gate.
+    void clearSongPath(const std::string* onlyIf);
 
     // Refreshes outputChannels_ after the output arrangement changed.
     void noteOutputArrangement();

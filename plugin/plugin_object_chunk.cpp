@@ -160,7 +160,7 @@ VstInt32 TesselPlugin::getChunk(void** data, bool isPreset)
 
 // A song that loaded with samples whose audio could not be read says which,
 // on the status line and, when the editor is open, in a box.
-void TesselPlugin::reportUnreadSamples()
+void TesselPlugin::reportUnreadSamples(bool editorOpen)
 {
     TesselUnreadSamples unread;
     {
@@ -169,18 +169,31 @@ void TesselPlugin::reportUnreadSamples()
             unread = unreadSamples(engine.song);
     }
     platform::setStatusText(("Loading from host... completed." + unreadSamplesStatus(unread.numbers)).c_str());
-    if (!unread.numbers.empty() && pluginEditor_ && pluginEditor_->isOpen())
+    if (!unread.numbers.empty() && editorOpen)
         platform::showMessageBox(unreadSamplesMessage(unread).c_str(), "Quorbel", platform::kBoxIconError);
 }
 
+// The host may call on any thread: what the editor reads of the host's song
+// (the page it is shown from, its file name, its edited mark, whether the
+// editor is open) is read and written between the editor's calls, held by
+// the editor gate, which a busy editor refuses after its arrival wait. The
+// engine's load holds the gate too, around the exchange and the old song's
+// freeing.
 VstInt32 TesselPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset)
 {
-    if (TesselPluginEditor::songFromHost)
-        TesselPluginEditor::songFromHost();
+    bool editorFree = false;
+    {
+        const TesselEditorGate::Arrival arrival(engine.editorGate);
+        editorFree = static_cast<bool>(arrival);
+        if (editorFree && TesselPluginEditor::songFromHost)
+            TesselPluginEditor::songFromHost();
+    }
     if (isPreset || !data || byteSize <= 0)
         return 0;
     platform::setStatusText("Loading from host...");
 
+    // Written whether or not the editor lets the song in: a chunk refused is
+    // held from its file.
     std::unique_ptr<ChunkFile> file;
     for (const std::string& folder : chunkFolders()) {
         file = std::make_unique<ChunkFile>(folder);
@@ -188,26 +201,42 @@ VstInt32 TesselPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset)
             break;
         file.reset();
     }
-    int loaded = 0;
-    if (file)
-        loaded = TesselSongFiles::load ? TesselSongFiles::load(engine, file->path()) : 0;
-    else if (TesselSongFiles::loadFromMemory)
-        loaded = TesselSongFiles::loadFromMemory(engine, data, static_cast<size_t>(byteSize));
+    int loaded = kSongLoadEditorBusy;
+    if (editorFree) {
+        loaded = 0;
+        if (file)
+            loaded = TesselSongFiles::load ? TesselSongFiles::load(engine, file->path()) : 0;
+        else if (TesselSongFiles::loadFromMemory)
+            loaded = TesselSongFiles::loadFromMemory(engine, data, static_cast<size_t>(byteSize));
+    }
     // 1 means the chunk held no song: nothing was loaded, so nothing succeeded.
     const int result = loaded >= 2 ? loaded : 0;
     if (result) {
         if (TesselSongFiles::apply)
             TesselSongFiles::apply(engine);
-        // The song came from the host, not from a file of the user's; the
-        // host keeps it in its session, so it has nothing unsaved.
-        engine.song.songPath.clear();
-        engine.song.markUnedited();
+        bool editorOpen = false;
+        {
+            // The song came from the host, not from a file of the user's;
+            // the host keeps it in its session, so it has nothing unsaved.
+            // The engine's load left it so; a busy editor leaves it at that.
+            const TesselEditorGate::Arrival arrival(engine.editorGate);
+            if (arrival) {
+                clearSongPath(nullptr);
+                engine.song.markUnedited();
+                editorOpen = pluginEditor_ && pluginEditor_->isOpen();
+            }
+        }
         held_.keepWhole(file ? file->path() : std::string());
-        reportUnreadSamples();
+        reportUnreadSamples(editorOpen);
     } else {
-        // The temporary file is never the song's name, whatever the loader did.
-        if (file && engine.song.songPath == file->path())
-            engine.song.songPath.clear();
+        if (file) {
+            // The temporary file is never the song's name, whatever the loader did.
+            const TesselEditorGate::Arrival arrival(engine.editorGate);
+            if (arrival)
+                clearSongPath(&file->path());
+        }
+        if (loaded == kSongLoadEditorBusy)
+            platform::setStatusText("Loading from host... failed: the editor was busy.");
         // The status the load left names the reason where it found one (a
         // song too large for the machine says how much it needs).
         const std::string left = platform::statusText();
@@ -217,4 +246,13 @@ VstInt32 TesselPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset)
     }
     logUsageAction(kCmdHostLoad, result);
     return result;
+}
+
+void TesselPlugin::clearSongPath(const std::string* onlyIf)
+{
+    // A save copies the name under a shared take of the song lock.
+    platform::MutexLock lock(engine.song.songLock(), editLockWaitMs);
+    std::string& path = engine.song.songPath;
+    if (lock && !path.empty() && (!onlyIf || path == *onlyIf))
+        path.clear();
 }

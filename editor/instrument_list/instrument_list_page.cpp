@@ -172,7 +172,7 @@ void TesselInstrumentListUI::finishEdit(Edit& edit)
         const TesselInstrument& old = song->instruments[static_cast<size_t>(edit.copy.index)];
         const bool shown = std::strcmp(old.label, edit.copy.label) != 0 || old.nameText() != edit.copy.nameText()
             || old.colour != edit.copy.colour;
-        if (writeInstrumentSlot(*editing, edit.copy) && shown)
+        if (writeInstrumentSlot(*editing, edit.copy, edit.copiedFrom) && shown)
             refillPatternEditorList();
     }
     songWritten_ = false;

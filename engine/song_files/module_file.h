@@ -28,6 +28,10 @@ enum class TesselDamagedTarget { kKeep, kOverwrite };
 // can give (weighed before it is read, or refused an allocation while it was
 // read): nothing is loaded, and the status line says what it needs.
 constexpr int kSongLoadTooLarge = -1;
+// loadModule's answer for a song read whole that could not take the
+// engine's place because the editor stayed busy (a dialog open, a host's
+// callback waiting): the song in place stays, and the status line says so.
+constexpr int kSongLoadEditorBusy = -2;
 
 // Whether a song file of this kind (`songFileKind`) that the load answered
 // with `result` is now the song: an XM file may lack some samples and still

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -122,20 +123,30 @@ int readModuleArchive(ZipArchive& archive, TesselModule& target)
     return result;
 }
 
+// The file's kind. A module file's archive is opened and its directory read
+// once, here: whether it holds a document and then the document and every
+// sample come from that one reading.
+int openSongFile(const std::string& path, ZipArchive& archive)
+{
+    if (hasModuleArchiveName(path))
+        return archive.open(path) && archive.indexOf("Module.xml") >= 0 ? kModuleZip : kModuleNone;
+    return songFileKind(path);
+}
+
 } // namespace
 
 int TesselEngine::loadModule(const std::string& path, TesselModule* module)
 {
-    // A module file's archive is opened and its directory read once, here:
-    // whether it holds a document and then the document and every sample
-    // come from that one reading.
     ZipArchive archive;
-    int kind;
-    if (hasModuleArchiveName(path))
-        kind = archive.open(path) && archive.indexOf("Module.xml") >= 0 ? kModuleZip : kModuleNone;
-    else
-        kind = songFileKind(path);
+    const int kind = openSongFile(path, archive);
     return loadSong(kind, path, archive, module);
+}
+
+int TesselEngine::loadModuleUnnamed(const std::string& path)
+{
+    ZipArchive archive;
+    const int kind = openSongFile(path, archive);
+    return loadSong(kind, path, archive, nullptr, false);
 }
 
 int TesselEngine::loadModuleFromMemory(const void* data, size_t size, TesselModule* module)
@@ -145,7 +156,7 @@ int TesselEngine::loadModuleFromMemory(const void* data, size_t size, TesselModu
     return loadSong(kind, std::string(), archive, module);
 }
 
-int TesselEngine::loadSong(int kind, const std::string& path, ZipArchive& archive, TesselModule* module)
+int TesselEngine::loadSong(int kind, const std::string& path, ZipArchive& archive, TesselModule* module, bool named)
 {
     TesselModule& target = module ? *module : song;
     const bool own = &target == &song;
@@ -188,7 +199,15 @@ int TesselEngine::loadSong(int kind, const std::string& path, ZipArchive& archiv
     // replaces the song with one that has no module file yet, as New Module
     // does: the next Save must ask for a name, never write over the module
     // file loaded before.
-    std::string songFile = kind == 1 ? path : std::string();
+    std::string songFile = kind == 1 && named ? path : std::string();
+    // The editor reads the engine's song between its calls without the song
+    // lock: the exchange, the refresh and the old song's freeing wait for
+    // the call in progress, and a busy editor refuses the song.
+    std::optional<TesselEditorGate::Arrival> arrival;
+    if (own && !arrival.emplace(editorGate)) {
+        platform::setStatusText("Loading failed: the editor was busy, so the song in place stays.");
+        return kSongLoadEditorBusy;
+    }
     // Stopping clears the status line: what the importer reported on it stays.
     const std::string status = platform::statusText();
     const bool swapped = swapInSong(target, *loaded, lists.get(), songFile, false);
@@ -197,7 +216,10 @@ int TesselEngine::loadSong(int kind, const std::string& path, ZipArchive& archiv
         return 0;
     if (own && editor)
         editor->refreshAfterLoad();
-    return result;   // the old song and its lists go here, after the lock
+    // The old song and its lists, after the lock and before the editor's next call.
+    loaded.reset();
+    lists.reset();
+    return result;
 }
 
 int TesselEngine::loadModuleFile(const std::string& path, TesselModule* module)

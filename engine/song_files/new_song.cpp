@@ -15,8 +15,14 @@ bool TesselEngine::newSong()
     auto fresh = std::make_unique<TesselModule>(this);
     fresh->reset(preferences.defaultTempo, preferences.defaultResolution, preferences.defaultRowsPerBeat);
     prepareIncomingSong(*fresh);
-    TesselTimingLists lists(*fresh);
+    auto lists = std::make_unique<TesselTimingLists>(*fresh);
     std::string noFile;
-    // The old song and its lists go at the return, after the lock.
-    return swapInSong(song, *fresh, &lists, noFile, true);
+    // Passes on the editor's thread, which holds the gate already.
+    const TesselEditorGate::Arrival arrival(editorGate);
+    if (!arrival || !swapInSong(song, *fresh, lists.get(), noFile, true))
+        return false;
+    // The old song and its lists, after the lock and before the editor's next call.
+    fresh.reset();
+    lists.reset();
+    return true;
 }

@@ -96,6 +96,7 @@ void TesselModule::copyInstrumentFrom(const TesselModule& other, size_t i)
 
 void TesselModule::takeSongFrom(TesselModule& other)
 {
+    generation_.fetch_add(1, std::memory_order_relaxed);
     copySettingsFrom(other);
     for (size_t i = 0; i < patterns.size(); ++i)
         patterns[i].swap(other.patterns[i]);

@@ -60,7 +60,7 @@ public:
     // the file name: patterns, audio and key maps change hands without a
     // copy, and the other keeps what is left of this one's, to be freed after
     // the lock. Allocates and frees nothing; its work does not grow with
-    // what either song holds.
+    // what either song holds. The module's generation grows.
     void takeSongFrom(TesselModule& other);
     // Caller holds the other's song lock. This module becomes a copy of the
     // other's song, file name and all: what a save writes while the song
@@ -152,6 +152,11 @@ public:
     void markUnedited() { edited_.store(false, std::memory_order_relaxed); }
     bool edited() const { return edited_.load(std::memory_order_relaxed); }
     uint32_t editCount() const { return edits_.load(std::memory_order_relaxed); }
+    // Which song the module holds: it grows, under the song lock, each time
+    // a whole song takes the module's place (takeSongFrom). An edit made on
+    // a copy compares it under the lock before its exchange, so that it
+    // never lands in a song other than the one it was copied from.
+    uint64_t generation() const { return generation_.load(std::memory_order_relaxed); }
 
 private:
     // The text, timing, pattern defaults, output bus and order list, which
@@ -161,5 +166,6 @@ private:
     platform::SharedMutex mutex_;   // released before the slots are destroyed
     std::atomic<bool> edited_{false};
     std::atomic<uint32_t> edits_{0};
+    std::atomic<uint64_t> generation_{0};
     TesselEngine* owner_ = nullptr;
 };
