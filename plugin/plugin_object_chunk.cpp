@@ -229,7 +229,7 @@ VstInt32 TesselPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset)
         held_.keepWhole(file ? file->path() : std::string());
         reportUnreadSamples(editorOpen);
     } else {
-        if (file) {
+        if (file && editorFree) {
             // The temporary file is never the song's name, whatever the loader did.
             const TesselEditorGate::Arrival arrival(engine.editorGate);
             if (arrival)

@@ -312,7 +312,8 @@ TEST_F(HostThreadsTest, ASongHandedOverWhileTheEditorWaitsOnADialogIsRefusedInBo
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
     EXPECT_EQ(refused, 0) << "loaded under the editor's open dialog";
     EXPECT_LT(waited, 10.0) << "the host waited on the user";
-    EXPECT_EQ(zipEntryOf(h.chunk(), "Module.xml"), before) << "the song in place changed";
+    // The session keeps the host's song as it came, not the song shown.
+    EXPECT_TRUE(h.chunk() == other) << "the refused song was not handed back as it came";
 
     answerDialog();
     const int idled = idles.load();
