@@ -1,7 +1,8 @@
 // The sample page on a real X server of the test's own: the editor opened
 // over a host window of a second connection, keys through the host's key
 // calls, and PNG screenshots of the list with a stereo sample, a zoomed loop
-// view and the browser, read back from the server.
+// view, the browser and a long load under way, read back from the server;
+// the pointer's shape as the server shows it through XFixes.
 
 #include "editor/core/splash_page.h"
 #include "editor/core/tessel_editor.h"
@@ -319,8 +320,7 @@ TEST_F(SamplePageOnX, LongFlacFilesPreviewedBesideTheAudioThreadNeverMakeABlockW
 }
 
 // The pointer as the server shows it now (XFixes): its name where a cursor
-// theme gave it one, its ARGB pixels (a blank placeholder for a theme's
-// animated cursor), and where it is.
+// theme gave it one, its ARGB pixels, and where it is.
 struct PointerShape {
     std::string name;
     int width = 0;
@@ -377,6 +377,32 @@ PointerShape fontCursorShape(Display* display, unsigned int shape)
     return seen;
 }
 
+// An environment variable set while the object lives.
+class EnvironmentSetting {
+public:
+    EnvironmentSetting(const char* name, const char* value) : name_(name)
+    {
+        const char* before = std::getenv(name);
+        had_ = before != nullptr;
+        before_ = before ? before : "";
+        setenv(name, value, 1);
+    }
+    ~EnvironmentSetting()
+    {
+        if (had_)
+            setenv(name_.c_str(), before_.c_str(), 1);
+        else
+            unsetenv(name_.c_str());
+    }
+    EnvironmentSetting(const EnvironmentSetting&) = delete;
+    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+private:
+    std::string name_;
+    std::string before_;
+    bool had_ = false;
+};
+
 int differingPixels(const platform::Image& a, const platform::Image& b)
 {
     if (a.width() != b.width() || a.height() != b.height())
@@ -425,10 +451,14 @@ TEST_F(SamplePageOnX, ALongFlacLoadingIntoASlotShowsTheLoadingLineAndTheBusyPoin
     const std::string make = "cd '" + scratch.path() + "' && sox -R -n -r 44100 -c 2 -b 16 n.wav synth 300 pinknoise"
                              " && flac -s -f -0 -o long.flac n.wav && rm n.wav";
     ASSERT_EQ(std::system(make.c_str()), 0);
+    // The cursor font's own shapes on the test's and the editor's
+    // connections, made from here on: they hold still, where a theme's
+    // animated watch shows another frame at each look.
+    const EnvironmentSetting coreCursors("XCURSOR_CORE", "1");
     int eventBase = 0, errorBase = 0;
     ASSERT_TRUE(XFixesQueryExtension(host, &eventBase, &errorBase));
     const PointerShape watch = fontCursorShape(host, XC_watch);
-    ASSERT_GT(watch.width, 0);
+    ASSERT_GT(watch.width, 1) << "the watch should be a still shape of the cursor font";
 
     ASSERT_NO_FATAL_FAILURE(openOverHostWindow());
     key(kVkF1 + 2);   // F3: the sample page
