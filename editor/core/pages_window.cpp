@@ -126,6 +126,16 @@ void TesselEditor::destroyWindow()
     editorWindow_.destroy();
 }
 
+std::vector<platform::Window*> TesselEditor::pointerWindows() const
+{
+    std::vector<platform::Window*> windows;
+    for (platform::Window* window : {frame ? frame->getWindow() : nullptr, editorWindow(),
+                                     frame2_ ? frame2_->getWindow() : nullptr})
+        if (window)
+            windows.push_back(window);
+    return windows;
+}
+
 void TesselEditor::showEditorWindow()
 {
     if (!frame2_)

@@ -148,6 +148,7 @@ public:
     void hideEditorWindow() override;
     bool isWindowVisible() const override { return frame2_ && editorWindow_.shown(); }
     platform::Window* editorWindow() const override { return editorWindow_.window(); }
+    std::vector<platform::Window*> pointerWindows() const override;
     void switchPage(int32_t number, bool redraw) override;
     // Draws a page, or the toolbar, at once rather than at the next idle.
     void drawNow(TesselUI* page) override;

@@ -8,6 +8,7 @@
 #include "pagekit/page_numbers.h"
 #include "patterneditor/pattern_editor_page.h"
 #include "model/sample/unread_samples.h"
+#include "platform/busy_windows.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/status_text.h"
 #include "plugin/plugin_object.h"
@@ -99,7 +100,14 @@ void TesselFileCommands::openModule()
     editor_.drawToolbarNow();
     if (editor_.patternEditorPage())
         editor_.patternEditorPage()->resetView();
-    const int result = loadSong(editing, path);
+    int result = kSongLoadFailed;
+    {
+        // Read and decoded on this thread, which pumps nothing meanwhile:
+        // the line above and the busy pointer reach the screen now, and
+        // the pointer is back before a box can tell of unread samples.
+        const platform::BusyWindows busy(editor_.pointerWindows());
+        result = loadSong(editing, path);
+    }
     if (result == kSongLoadTooLarge) {
         platform::setFileMessage("Loading... failed.");   // the status line says why
     } else if (result == kSongLoadFailed) {

@@ -10,6 +10,7 @@
 #include "model/instrument/instrument_import.h"
 #include "model/song/module.h"
 #include "model/zip/zip_helpers.h"
+#include "platform/busy_windows.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/system/folders.h"
 #include "platform/system/process_files.h"
@@ -116,7 +117,12 @@ void TesselInstrumentListUI::loadInstrument(const std::string& path, int32_t tar
     if (target < 0 || target >= kInstruments)
         return;
     platform::setFileMessage("Loading instrument(s)...");
+    // The file is read and decoded on this thread, which pumps nothing
+    // meanwhile: the toolbar's line and the busy pointer reach the screen now.
+    redrawNow(editor ? editor->toolbarPage() : nullptr);
     redrawNow(this);
+    TesselEditorPageServices* full = owner();
+    const platform::BusyWindows busy(full ? full->pointerWindows() : std::vector<platform::Window*>());
     songWritten_ = true;
     const TesselInstrument& slot = song->instruments[static_cast<size_t>(target)];
     unsigned result = kFileUnreadable;

@@ -248,7 +248,7 @@ void System::warpPointer(Point screen)
 
 ::Cursor System::fontCursor(Cursor cursor)
 {
-    static constexpr unsigned int kShapes[] = {XC_left_ptr, XC_hand2, XC_fleur, XC_plus};
+    static constexpr unsigned int kShapes[kCursorKinds] = {XC_left_ptr, XC_hand2, XC_fleur, XC_plus, XC_watch};
     const auto index = static_cast<size_t>(cursor);
     if (index >= cursors_.size())
         return None;
@@ -350,6 +350,15 @@ void System::pump()
     }
     dispatchPosted();
     serviceWindows();
+}
+
+void System::presentNow()
+{
+    presentDamage();
+    // On the screen before the caller's work begins, not when the server
+    // gets to it. Events read meanwhile wait in the library's queue, where
+    // the next pump looks first.
+    XSync(display_, False);
 }
 
 int System::eventsArrived()
