@@ -136,6 +136,14 @@ void TesselEditor::drawNow(TesselUI* page)
     frame2_->drawPage(page == pages_.patternEditor ? nullptr : page);
 }
 
+void TesselEditor::drawShownPage()
+{
+    if (pages_.splash && pages_.splash->isShown())
+        drawNow(pages_.splash);
+    else
+        drawNow(current_);
+}
+
 void TesselEditor::drawToolbarNow()
 {
     if (frame && pages_.toolbar)

@@ -7,6 +7,7 @@
 #include "plugin/held_chunk.h"
 #include "plugin/plugin_object.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/status_text.h"
 
 #include <string>
@@ -46,9 +47,14 @@ void TesselEditor::tellHostSongKept()
     if (refusal.number != hostSongTold_) {
         hostSongTold_ = refusal.number;
         if (windowSystem() && !windowSystem()->dialogs().busy()) {
+            // Unasked, often while the host still loads its session: the box
+            // holds the host's GUI thread, so it stays above whatever the
+            // host keeps on top (a splash screen), where the user sees it.
+            drawShownPage();
             beginPopup();
             windowSystem()->dialogs().messageBox(editorWindow(), keptMessage(refusal.reason), kCaption,
-                                                 platform::kBoxOk | platform::kBoxIconWarning);
+                                                 platform::kBoxOk | platform::kBoxIconWarning
+                                                     | platform::kBoxSystemModal);
             endPopup();
         }
     }

@@ -153,6 +153,10 @@ public:
     // Draws a page, or the toolbar, at once rather than at the next idle.
     void drawNow(TesselUI* page) override;
     void drawToolbarNow() override;
+    // The page on the screen (the splash while it shows) drawn at once: a
+    // box that comes with a window just opened holds the thread before the
+    // idle first draws it, and the window would stay empty behind the box.
+    void drawShownPage();
 
     // Window preferences.
     void setFastRefresh(bool on) override;
