@@ -59,6 +59,7 @@ void TesselEditor::idle()
             showEditorWindow();
         offerPendingReport();
     }
+    forgetHostSongAnswerWhileHidden();
     tellHostSongKept();
     if (pages_.help) {
         // A fault in a page ends this pass, not the host.

@@ -63,8 +63,9 @@ void TesselEditor::tellHostSongKept()
 
 // Asked once for each refusal while the window is open: Yes lets the host's
 // song go and the change goes ahead; No (or closing the box) keeps it, and
-// this and every later change are dropped until the window closes. A change
-// made while no question can be shown is dropped, unasked.
+// this and every later change are dropped until the window closes or the
+// host hides it. A change made while no question can be shown is dropped,
+// unasked.
 bool TesselEditor::consentToEdit()
 {
     const uint32_t number = plugin_ ? plugin_->hostSongRefusalNumber() : 0;
@@ -93,4 +94,13 @@ bool TesselEditor::consentToEdit()
     plugin_->letGoOfHostSong(number);
     platform::setStatusText(kSongShownKept);
     return true;
+}
+
+void TesselEditor::forgetHostSongAnswerWhileHidden()
+{
+    const platform::Window* window = frame2_ ? editorWindow() : nullptr;
+    if (!window || window->isVisible())
+        return;
+    hostSongToldHere_ = false;
+    hostSongKept_ = 0;
 }

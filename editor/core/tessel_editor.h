@@ -310,6 +310,10 @@ private:
     // line of each window, and asked about before the song shown is edited.
     void tellHostSongKept();
     bool consentToEdit();
+    // A window the host hid is closed to the user, also where the host
+    // never closes the editor (it hides its plug-in window): the answer
+    // given in it holds no longer, and its status line tells again.
+    void forgetHostSongAnswerWhileHidden();
 
     TesselPlugin* plugin_;
     TesselEngine* engine_;
