@@ -59,6 +59,7 @@ void TesselEditor::idle()
             showEditorWindow();
         offerPendingReport();
     }
+    forgetHostSongAnswerWhileHidden();
     tellHostSongKept();
     if (pages_.help) {
         // A fault in a page ends this pass, not the host.
@@ -134,6 +135,14 @@ void TesselEditor::drawNow(TesselUI* page)
     if (!frame2_ || !page)
         return;
     frame2_->drawPage(page == pages_.patternEditor ? nullptr : page);
+}
+
+void TesselEditor::drawShownPage()
+{
+    if (pages_.splash && pages_.splash->isShown())
+        drawNow(pages_.splash);
+    else
+        drawNow(current_);
 }
 
 void TesselEditor::drawToolbarNow()

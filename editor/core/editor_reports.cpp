@@ -59,6 +59,7 @@ void TesselEditor::offerPendingReport()
         return;
     reportOffered_ = true;
     CReportDialog dialog(editorWindow());
+    drawShownPage();
     beginPopup();
     const intptr_t result = dialog.doModal(kProductName);
     endPopup();

@@ -7,6 +7,7 @@
 #include "plugin/held_chunk.h"
 #include "plugin/plugin_object.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/status_text.h"
 
 #include <string>
@@ -46,9 +47,14 @@ void TesselEditor::tellHostSongKept()
     if (refusal.number != hostSongTold_) {
         hostSongTold_ = refusal.number;
         if (windowSystem() && !windowSystem()->dialogs().busy()) {
+            // Unasked, often while the host still loads its session: the box
+            // holds the host's GUI thread, so it stays above whatever the
+            // host keeps on top (a splash screen), where the user sees it.
+            drawShownPage();
             beginPopup();
             windowSystem()->dialogs().messageBox(editorWindow(), keptMessage(refusal.reason), kCaption,
-                                                 platform::kBoxOk | platform::kBoxIconWarning);
+                                                 platform::kBoxOk | platform::kBoxIconWarning
+                                                     | platform::kBoxSystemModal);
             endPopup();
         }
     }
@@ -57,8 +63,9 @@ void TesselEditor::tellHostSongKept()
 
 // Asked once for each refusal while the window is open: Yes lets the host's
 // song go and the change goes ahead; No (or closing the box) keeps it, and
-// this and every later change are dropped until the window closes. A change
-// made while no question can be shown is dropped, unasked.
+// this and every later change are dropped until the window closes or the
+// host hides it. A change made while no question can be shown is dropped,
+// unasked.
 bool TesselEditor::consentToEdit()
 {
     const uint32_t number = plugin_ ? plugin_->hostSongRefusalNumber() : 0;
@@ -87,4 +94,13 @@ bool TesselEditor::consentToEdit()
     plugin_->letGoOfHostSong(number);
     platform::setStatusText(kSongShownKept);
     return true;
+}
+
+void TesselEditor::forgetHostSongAnswerWhileHidden()
+{
+    const platform::Window* window = frame2_ ? editorWindow() : nullptr;
+    if (!window || window->isVisible())
+        return;
+    hostSongToldHere_ = false;
+    hostSongKept_ = 0;
 }

@@ -153,6 +153,10 @@ public:
     // Draws a page, or the toolbar, at once rather than at the next idle.
     void drawNow(TesselUI* page) override;
     void drawToolbarNow() override;
+    // The page on the screen (the splash while it shows) drawn at once: a
+    // box that comes with a window just opened holds the thread before the
+    // idle first draws it, and the window would stay empty behind the box.
+    void drawShownPage();
 
     // Window preferences.
     void setFastRefresh(bool on) override;
@@ -306,6 +310,10 @@ private:
     // line of each window, and asked about before the song shown is edited.
     void tellHostSongKept();
     bool consentToEdit();
+    // A window the host hid is closed to the user, also where the host
+    // never closes the editor (it hides its plug-in window): the answer
+    // given in it holds no longer, and its status line tells again.
+    void forgetHostSongAnswerWhileHidden();
 
     TesselPlugin* plugin_;
     TesselEngine* engine_;

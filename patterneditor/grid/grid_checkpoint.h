@@ -19,5 +19,21 @@ template <class Type>
 TesselTyped TesselPatternUI::typeAtCursor(Type type)
 {
     const TesselGridPosition at{view.cursorChannel, 0, view.cursorRow, view.cursorSubrow};
-    return typeIntoCell(*editing_, *pattern_, typingRun_, at, keystrokes_, type);
+    // A keystroke the song refused (the user keeps the host's song) typed
+    // into a copy of the cell only: the cursor and the last entry stay
+    // where they were, as nothing was entered.
+    const TesselGridPosition cursor = cursorPosition();
+    const TesselSubrow last = view.lastEntered;
+    const TesselTyped typed = typeIntoCell(*editing_, *pattern_, typingRun_, at, keystrokes_, type);
+    if (typed != TesselTyped::kRefused)
+        return typed;
+    view.lastEntered = last;
+    if (!(cursorPosition() == cursor)) {
+        view.cursorChannel = cursor.channel;
+        view.cursorColumn = cursor.column;
+        view.cursorRow = cursor.row;
+        view.cursorSubrow = cursor.subrow;
+        ensureCursorVisible();
+    }
+    return typed;
 }

@@ -1,8 +1,10 @@
 #include "platform/dialogs/desktop_dialogs.h"
 
 #include "platform/dialogs/own_dialogs.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/system/helper_process.h"
 #include "platform/window.h"
+#include "platform/x11/x11_window_system.h"
 
 namespace platform {
 
@@ -15,11 +17,16 @@ std::optional<DialogProgram> DesktopDialogs::findProgram()
     return std::nullopt;
 }
 
-DesktopDialogs::Outcome DesktopDialogs::runProgram(const std::vector<std::string>& arguments)
+DesktopDialogs::Outcome DesktopDialogs::runProgram(const std::vector<std::string>& arguments, bool above)
 {
     // Our windows keep painting and their timers run; input waits for the
     // dialog, as the system's own modal dialogs have it.
-    const HelperResult result = runHelper(arguments, kOutputCap, [this] { system_.pumpModal(nullptr); });
+    auto* keeper = above ? dynamic_cast<X11WindowSystem*>(&system_) : nullptr;
+    const HelperResult result = runHelperWatched(arguments, kOutputCap, [this, keeper](int pid) {
+        if (keeper)
+            keeper->keepWindowsOfProcessAbove(pid);
+        system_.pumpModal(nullptr);
+    });
     Outcome outcome;
     outcome.ran = result.started && !result.overflowed;
     outcome.exitStatus = result.exitStatus;
@@ -62,7 +69,7 @@ int32_t DesktopDialogs::runMessageBox(Window* owner, const std::string& text, co
     const std::optional<DialogProgram> program = findProgram();
     if (!program)
         return ownMessageBox(system_, owner, text, caption, style);
-    const Outcome outcome = runProgram(messageArguments(*program, text, caption, style));
+    const Outcome outcome = runProgram(messageArguments(*program, text, caption, style), (style & kBoxSystemModal) != 0);
     if (!outcome.ran)
         return kAnswerCancel;
     return messageAnswer(*program, style, outcome.exitStatus, outcome.output);

@@ -35,7 +35,9 @@ private:
         int exitStatus = -1;
         std::string output;
     };
-    Outcome runProgram(const std::vector<std::string>& arguments);
+    // `above`: the program's windows are kept above every other window, as
+    // a system-modal box is (kBoxSystemModal).
+    Outcome runProgram(const std::vector<std::string>& arguments, bool above = false);
 };
 
 } // namespace platform

@@ -125,4 +125,55 @@ TEST_F(HostSongKeptOnX, ANoteTypedOverAKeptHostSongAsksWhichSongTheSessionKeeps)
     dispatch(effEditClose);
 }
 
+// A note dropped because the user keeps the host's song enters nothing: the
+// cursor stays on its cell. A host that closes its plug-in's window by
+// hiding it (Ardour never closes the editor) closes the window for the
+// user too: shown again, the status line tells of the kept song again and
+// the next note asks again, where Yes lets it in.
+TEST_F(HostSongKeptOnX, ADroppedNoteLeavesTheCursorAndAWindowTheHostHidAsksAgain)
+{
+    TesselModule& song = plugin->getEngine().song;
+    fillDemoSongInto(song);
+    const std::string whole = chunk();
+    ASSERT_FALSE(whole.empty());
+    std::string cut = whole.substr(0, whole.size() / 2);
+    ASSERT_EQ(plugin->setChunk(cut.data(), static_cast<VstInt32>(cut.size())), 0);
+
+    zenity_->answerNo(2);
+    zenity_->answerYes(3);
+    ASSERT_NE(openPastSplash(), 0u);
+    ASSERT_FALSE(zenity_->waitForCall(1, 10).empty());
+    const std::vector<::Window> hosts = topLevelsNamed("Host");
+    ASSERT_EQ(hosts.size(), 1u);
+    auto* page = dynamic_cast<TesselPatternEditorUI*>(editor->pages().patternEditor);
+    ASSERT_NE(page, nullptr);
+
+    typeNote();
+    ASSERT_TRUE(idleUntil([&] { return zenity_->called(2); }));
+    ASSERT_TRUE(zenity_->waitForAnswer(2, 10));
+    idlePasses(4);
+    EXPECT_EQ(typedCell(song).pitch, -1);
+    EXPECT_EQ(page->grid().cursorPosition().row, 1);
+    EXPECT_EQ(page->grid().cursorPosition().channel, 0);
+
+    XUnmapWindow(host, hosts.front());
+    ASSERT_TRUE(idleUntil([&] { return topLevelsNamed("Quorbel Window").empty(); }));
+    platform::setStatusText("");
+    XMapWindow(host, hosts.front());
+    ASSERT_TRUE(idleUntil([&] { return !topLevelsNamed("Quorbel Window").empty(); }));
+    idlePasses(4);
+    EXPECT_EQ(platform::statusText(), "Loading from host... failed. The host's song is kept as it came.");
+    EXPECT_FALSE(zenity_->called(3));   // the box is told once
+
+    editor->frame2()->getWindow()->takeFocus();
+    typeNote();
+    ASSERT_TRUE(idleUntil([&] { return zenity_->called(3); })) << "the note was dropped unasked";
+    ASSERT_TRUE(zenity_->waitForAnswer(3, 10));
+    EXPECT_NE(zenity_->waitForCall(3).find("Edit the song shown here instead?"), std::string::npos);
+    idlePasses(4);
+    EXPECT_EQ(typedCell(song).pitch, 60);
+    EXPECT_FALSE(chunk() == cut);
+    dispatch(effEditClose);
+}
+
 } // namespace

@@ -27,6 +27,7 @@
 #include <functional>
 #include <future>
 #include <iterator>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -139,6 +140,22 @@ protected:
             at = parent;
         }
     }
+    // Where a window lies on the screen, its frame included when it has one.
+    struct Area {
+        int left = 0, top = 0, right = 0, bottom = 0;
+        bool holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+    };
+    Area screenArea(::Window w)
+    {
+        const ::Window outer = frameOf(w) ? frameOf(w) : w;
+        XWindowAttributes attributes{};
+        int x = 0, y = 0;
+        ::Window child = 0;
+        if (!XGetWindowAttributes(display, outer, &attributes)
+            || !XTranslateCoordinates(display, outer, root(), 0, 0, &x, &y, &child))
+            return {};
+        return {x, y, x + attributes.width, y + attributes.height};
+    }
     // Whether a's frame lies above b's in the root's stacking order.
     bool stackedAbove(::Window a, ::Window b)
     {
@@ -223,6 +240,116 @@ TEST_F(RefusalBoxOnX, ASecondCopysRefusalStandsAboveTheFirstCopysEditorKeptOnTop
     EXPECT_EQ(arguments, std::string("--error\n--no-markup\n--title=Quorbel\n--text=") + kRefusal + "\n");
     EXPECT_TRUE(viewable(editor));   // the first copy goes on as before
     host().dispatch(effEditClose);
+    XDestroyWindow(display, plugInWindow);
+    XSync(display, False);
+}
+
+// A session whose song the plug-in refuses, opened by a host that keeps a
+// splash screen above its windows while the session loads and idles the
+// editor on its GUI thread (as MusE does): the box that tells of the kept
+// song holds that thread, so it stands above the splash, where the user
+// sees it, over an editor window that shows its page rather than nothing.
+// Return answers it, and the host's song goes back as it came.
+TEST_F(RefusalBoxOnX, TheBoxOfAKeptHostSongStandsAboveTheHostsSplashOverAnEditorWindowDrawn)
+{
+    ASSERT_NE(host().create(), nullptr);
+    host().start(44100.0f, 512);
+    const std::string damaged = std::string("PK\x03\x04") + std::string(400, 'x');
+    ASSERT_EQ(host().setChunk(damaged), 0);
+
+    XSetWindowAttributes set{};
+    set.background_pixel = 0x305070;
+    const ::Window plugInWindow = XCreateWindow(display, root(), 20, 20, 493, 36, 0, CopyFromParent, InputOutput,
+                                                CopyFromParent, CWBackPixel, &set);
+    XStoreName(display, plugInWindow, "Host Plug-in");
+    XMapWindow(display, plugInWindow);
+    // The host's splash, kept above from the start, over the screen's middle.
+    set.background_pixel = 0xA04020;
+    const ::Window splash = XCreateWindow(display, root(), 262, 284, 500, 300, 0, CopyFromParent, InputOutput,
+                                          CopyFromParent, CWBackPixel, &set);
+    XStoreName(display, splash, "Host Splash");
+    const Atom above = XInternAtom(display, "_NET_WM_STATE_ABOVE", False);
+    XChangeProperty(display, splash, XInternAtom(display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&above), 1);
+    XMapWindow(display, splash);
+    XSync(display, False);
+    ASSERT_TRUE(idleUntil([&] { return clientNamed("Host Splash") && keptAbove(splash); }));
+
+    // The host's GUI thread opens and idles the editor; the box holds it.
+    std::atomic<bool> closing{false};
+    std::thread gui([&] {
+        host().dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(plugInWindow));
+        while (!closing) {
+            host().dispatch(effEditIdle);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        host().dispatch(effEditClose);
+    });
+    const auto waitFor = [&](const std::function<bool()>& condition) {
+        for (int i = 0; i < 1000; ++i) {
+            XSync(display, False);
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    };
+    ::Window box = 0;
+    ::Window editor = 0;
+    const bool boxAbove = waitFor([&] {
+        box = clientNamed("Quorbel");
+        editor = clientNamed("Quorbel Window");
+        return box && editor && keptAbove(box) && stackedAbove(box, splash);
+    });
+    EXPECT_TRUE(boxAbove) << "the box did not come above the host's splash";
+    if (box) {
+        // What the editor window shows where neither the box nor the splash
+        // covers it: its page drawn, not one colour of a window never painted.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const Area covers[] = {screenArea(box), screenArea(splash)};
+        XWindowAttributes size{};
+        int clientLeft = 0, clientTop = 0;
+        ::Window child = 0;
+        ASSERT_TRUE(XGetWindowAttributes(display, editor, &size));
+        ASSERT_TRUE(XTranslateCoordinates(display, editor, root(), 0, 0, &clientLeft, &clientTop, &child));
+        // The part on the screen: the window may reach past its edge.
+        const int left = std::max(0, -clientLeft), top = std::max(0, -clientTop);
+        const int width = std::min(size.width, DisplayWidth(display, 0) - clientLeft) - left;
+        const int height = std::min(size.height, DisplayHeight(display, 0) - clientTop) - top;
+        ASSERT_GT(width, 0);
+        ASSERT_GT(height, 0);
+        XImage* image = XGetImage(display, editor, left, top, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        ASSERT_NE(image, nullptr);
+        std::set<unsigned long> colours;
+        size_t seen = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int sx = clientLeft + left + x, sy = clientTop + top + y;
+                if (std::any_of(std::begin(covers), std::end(covers), [&](const Area& a) { return a.holds(sx, sy); }))
+                    continue;
+                ++seen;
+                colours.insert(XGetPixel(image, x, y) & 0xFFFFFFul);
+            }
+        XDestroyImage(image);
+        EXPECT_GT(seen, 10000u) << "too little of the editor window is uncovered to judge it";
+        EXPECT_GE(colours.size(), 8u) << "the editor window behind the box shows nothing";
+        ASSERT_EQ(std::system(("mkdir -p screenshots && import -display " + server->name() +
+                               " -window root screenshots/host_song_kept_box_above.png").c_str()),
+                  0);
+        XSetInputFocus(display, box, RevertToParent, CurrentTime);
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Return), True, CurrentTime);
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, XK_Return), False, CurrentTime);
+        XFlush(display);
+        EXPECT_TRUE(waitFor([&] { return !clientNamed("Quorbel"); })) << "Return did not answer the box";
+    }
+    closing = true;
+    gui.join();
+    std::ifstream shown(folder + "/args.log");
+    const std::string arguments((std::istreambuf_iterator<char>(shown)), std::istreambuf_iterator<char>());
+    EXPECT_NE(arguments.find("--warning"), std::string::npos) << arguments;
+    EXPECT_NE(arguments.find("could not be loaded"), std::string::npos) << arguments;
+    EXPECT_TRUE(host().chunk() == damaged);
+    XDestroyWindow(display, splash);
     XDestroyWindow(display, plugInWindow);
     XSync(display, False);
 }
