@@ -80,27 +80,50 @@ int readModuleArchive(ZipArchive& archive, TesselModule& target)
     return result;
 }
 
+int refusedForWantOfMemory()
+{
+    platform::setStatusText("Loading failed: there is not enough memory for the song.");
+    return kSongLoadTooLarge;
+}
+
 } // namespace
 
 int TesselEngine::loadModule(const std::string& path, TesselModule* module)
 {
     // A module file's archive is opened and its directory read once, here:
     // whether it holds a document and then the document and every sample
-    // come from that one reading.
-    ZipArchive archive;
-    int kind;
-    if (hasModuleArchiveName(path))
-        kind = archive.open(path) && archive.indexOf("Module.xml") >= 0 ? kModuleZip : kModuleNone;
-    else
-        kind = songFileKind(path);
-    return loadSong(kind, path, archive, module);
+    // come from that one reading. Memory refused anywhere in the load, the
+    // directory's records first, refuses the load; nothing is thrown to the
+    // host.
+    try {
+        ZipArchive archive;
+        int kind;
+        if (hasModuleArchiveName(path))
+            kind = archive.open(path) && archive.indexOf("Module.xml") >= 0 ? kModuleZip : kModuleNone;
+        else
+            kind = songFileKind(path);
+        if (archive.tooLarge())
+            return refusedForWantOfMemory();
+        return loadSong(kind, path, archive, module);
+    } catch (const std::bad_alloc&) {
+        platform::noteRefusedAllocation();
+        return refusedForWantOfMemory();
+    }
 }
 
 int TesselEngine::loadModuleFromMemory(const void* data, size_t size, TesselModule* module)
 {
-    ZipArchive archive;
-    const int kind = archive.openMemory(data, size) && archive.indexOf("Module.xml") >= 0 ? kModuleZip : kModuleNone;
-    return loadSong(kind, std::string(), archive, module);
+    try {
+        ZipArchive archive;
+        const int kind =
+            archive.openMemory(data, size) && archive.indexOf("Module.xml") >= 0 ? kModuleZip : kModuleNone;
+        if (archive.tooLarge())
+            return refusedForWantOfMemory();
+        return loadSong(kind, std::string(), archive, module);
+    } catch (const std::bad_alloc&) {
+        platform::noteRefusedAllocation();
+        return refusedForWantOfMemory();
+    }
 }
 
 int TesselEngine::loadSong(int kind, const std::string& path, ZipArchive& archive, TesselModule* module)
@@ -139,10 +162,8 @@ int TesselEngine::loadSong(int kind, const std::string& path, ZipArchive& archiv
     } catch (const std::bad_alloc&) {
         platform::noteRefusedAllocation();
     }
-    if (platform::refusedAllocations() != refusedBefore) {
-        platform::setStatusText("Loading failed: there is not enough memory for the song.");
-        result = kSongLoadTooLarge;
-    }
+    if (platform::refusedAllocations() != refusedBefore)
+        result = refusedForWantOfMemory();
     if (!songLoadIsWhole(kind, result)) {
         shared.restore();
         return result;
@@ -168,10 +189,15 @@ int TesselEngine::loadSong(int kind, const std::string& path, ZipArchive& archiv
 
 int TesselEngine::loadModuleFile(const std::string& path, TesselModule* module)
 {
-    ZipArchive archive;
-    if (!archive.open(path))
-        return 0;
-    return readModuleArchive(archive, module ? *module : song);
+    try {
+        ZipArchive archive;
+        if (!archive.open(path))
+            return archive.tooLarge() ? refusedForWantOfMemory() : 0;
+        return readModuleArchive(archive, module ? *module : song);
+    } catch (const std::bad_alloc&) {
+        platform::noteRefusedAllocation();
+        return refusedForWantOfMemory();
+    }
 }
 
 int TesselEngine::importImpulseTracker(const std::string& path, TesselModule* module)

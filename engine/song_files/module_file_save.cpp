@@ -133,10 +133,14 @@ bool carryOver(const std::string& path, const SaveTemporaries& temp, ZipWriter& 
     ZipArchive replaced;
     if (!replaced.open(path)) {
         // Not an archive: nothing of it to keep. An archive whose entries
-        // cannot all be reached is not written over: they would be lost.
+        // cannot all be reached, or cannot be read for want of memory, is
+        // not written over: they would be lost.
         if (replaced.damaged())
             platform::setStatusText("Saving failed: the file there is a damaged zip; it is left as it was.");
-        return !replaced.damaged();
+        if (replaced.tooLarge())
+            platform::setStatusText(
+                "Saving failed: there is not enough memory to read the file there; it is left as it was.");
+        return !replaced.damaged() && !replaced.tooLarge();
     }
     ZipEntryList referenced;
     zipModuleSampleNames(replaced, referenced);
@@ -162,7 +166,7 @@ bool carryOver(const std::string& path, const SaveTemporaries& temp, ZipWriter& 
         if (!earlierOpen && !(earlierOpen = earlier.append(temp.earlier)))
             return false;
         // The replaced document is named by its own date, as stored in the zip.
-        const tm_unz& d = replaced.info(i).tmu_date;
+        const tm_unz d = dosTimeFields(replaced.info(i).dosDate);
         const std::string archivedName =
             document ? archivedDocumentName(static_cast<int>(d.tm_year), static_cast<int>(d.tm_mon) + 1,
                                             static_cast<int>(d.tm_mday), static_cast<int>(d.tm_hour),
