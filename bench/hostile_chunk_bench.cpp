@@ -8,12 +8,18 @@
 //   hostile_chunk_bench [--plugin LIBRARY] [--case N] [--address-limit MB]
 //
 // --plugin runs another build of the library, e.g. an older one to compare;
-// --case runs the N-th case (1 to 8) only; --address-limit gives each
-// process that much address space (RLIMIT_AS), as `ulimit -v` does. The last
-// cases hand a song in twice (its own chunk the second time, while it is
+// --case runs the N-th case (1 to 15) only; --address-limit gives each
+// process that much address space (RLIMIT_AS), as `ulimit -v` does. Cases 7
+// and 8 hand a song in twice (its own chunk the second time, while it is
 // still loaded) and count the samples the chunk taken after that holds.
+// Cases 9 to 11 hand in large directories (run them under a limit: 300 MB
+// for 9 and 11, 1500 MB for 10), 12 and 13 records that all name one stream
+// that fails its checksum only once inflated whole, 14 and 15 songs whose
+// sizes stand in zip64 fields (the second zipped by the zip program). A
+// process that ends by a signal (an uncaught exception aborts) is named so.
 #include "library/song_bytes.h"
 #include "library/zip_bytes.h"
+#include "support/zip_layout.h"
 #include "vst2/effect_record.h"
 
 #include <chrono>
@@ -21,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -44,6 +51,7 @@ struct Measure {
     long getSize = 0;
     double getSeconds = 0.0;
     long peakKiB = 0;
+    int signal = 0;   // that ended the process, or 0
 };
 
 double secondsSince(std::chrono::steady_clock::time_point start)
@@ -122,7 +130,16 @@ Measure measure(const char* plugin, const std::string& chunk, long addressLimitM
     rusage usage{};
     wait4(child, &status, 0, &usage);
     m.peakKiB = usage.ru_maxrss;
+    m.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return m;
+}
+
+// The answer of setChunk as the report gives it.
+std::string answerText(const Measure& m)
+{
+    if (m.signal)
+        return "ABORTED (signal " + std::to_string(m.signal) + ")";
+    return std::to_string(m.setAnswer) + (m.setAnswer == 2 ? " (loaded)" : m.setAnswer == 0 ? " (refused)" : "");
 }
 
 struct Run {
@@ -130,14 +147,20 @@ struct Run {
     long addressLimitMB = 0;
 };
 
-void report(const Run& run, const char* name, const std::string& hostile, const std::string& reference)
+// The hostile chunk, then the reference that `makeReference` makes once the
+// hostile one is let go: each process holds only its own chunk.
+void report(const Run& run, const char* name, std::string& hostile, const std::function<std::string()>& makeReference)
 {
     const Measure h = measure(run.plugin, hostile, run.addressLimitMB, false);
+    const double hostileKB = hostile.size() / 1000.0;
+    std::string().swap(hostile);
+    const std::string reference = makeReference();
     const Measure r = measure(run.plugin, reference, run.addressLimitMB, false);
-    std::printf("%s\n  hostile   %8.0f KB: setChunk %ld in %6.3f s, getChunk %ld B in %6.3f s, peak %7.1f MB\n",
-                name, hostile.size() / 1000.0, h.setAnswer, h.setSeconds, h.getSize, h.getSeconds, h.peakKiB / 1024.0);
-    std::printf("  reference %8.0f KB: setChunk %ld in %6.3f s, getChunk %ld B in %6.3f s, peak %7.1f MB\n",
-                reference.size() / 1000.0, r.setAnswer, r.setSeconds, r.getSize, r.getSeconds, r.peakKiB / 1024.0);
+    std::printf("%s\n  hostile   %8.0f KB: setChunk %s in %6.3f s, getChunk %ld B in %6.3f s, peak %7.1f MB\n",
+                name, hostileKB, answerText(h).c_str(), h.setSeconds, h.getSize, h.getSeconds, h.peakKiB / 1024.0);
+    std::printf("  reference %8.0f KB: setChunk %s in %6.3f s, getChunk %ld B in %6.3f s, peak %7.1f MB\n",
+                reference.size() / 1000.0, answerText(r).c_str(), r.setSeconds, r.getSize, r.getSeconds,
+                r.peakKiB / 1024.0);
     std::printf("  hostile / reference: setChunk %.1f, getChunk %.1f, peak %.2f\n", h.setSeconds / r.setSeconds,
                 h.getSeconds / r.getSeconds, static_cast<double>(h.peakKiB) / static_cast<double>(r.peakKiB));
     std::fflush(stdout);
@@ -148,9 +171,9 @@ void report(const Run& run, const char* name, const std::string& hostile, const 
 void reportReload(const Run& run, const char* name, const std::string& song, int samples)
 {
     const Measure m = measure(run.plugin, song, run.addressLimitMB, true);
-    std::printf("%s\n  %8.0f KB: setChunk %ld in %6.3f s, getChunk holds %d of %d samples; setChunk again %ld, "
+    std::printf("%s\n  %8.0f KB: setChunk %s in %6.3f s, getChunk holds %d of %d samples; setChunk again %ld, "
                 "getChunk %ld B holds %d; peak %7.1f MB\n",
-                name, song.size() / 1000.0, m.setAnswer, m.setSeconds, m.samplesInFirstChunk, samples,
+                name, song.size() / 1000.0, answerText(m).c_str(), m.setSeconds, m.samplesInFirstChunk, samples,
                 m.secondSetAnswer, m.getSize, m.samplesInChunk, m.peakKiB / 1024.0);
     std::fflush(stdout);
 }
@@ -175,26 +198,29 @@ int main(int argc, char** argv)
     // forked child's peak counts the parent's pages too.
     constexpr uint32_t kFourMiB = 4u << 20;
     std::string hostile;
-    std::string reference;
+    // A real song of 20 samples of noise whose chunk takes about `bytes`.
+    const auto sameSizeSong = [](size_t bytes) {
+        return [bytes] { return zipOfEntries(samplesAndDocument(20, noiseWav(static_cast<uint32_t>(bytes / 80)))); };
+    };
     if (wanted(1)) {
         hostile = zipOfEntries(samplesAndDocument(99, silentWav8(kFourMiB - 44)));
-        reference = zipOfEntries(samplesAndDocument(99, noiseWav(1100)));
         // No longer hostile: a real song, which loads, in a time and memory
         // in proportion to its audio (1.6 GB as floats), not to its chunk.
-        report(run, "99 samples, each a 4 MiB 8-bit WAV of silence (a real song: loads)", hostile, reference);
+        report(run, "99 samples, each a 4 MiB 8-bit WAV of silence (a real song: loads)", hostile,
+               [] { return zipOfEntries(samplesAndDocument(99, noiseWav(1100))); });
     }
     if (wanted(2)) {
         hostile = zipWithRepeatedEntry({}, "Module.xml", sparseText(26), 900);
-        reference = zipOfEntries(samplesAndDocument(20, noiseWav(105000)));
-        report(run, "\"Module.xml\" inflating to 900 MiB", hostile, reference);
+        report(run, "\"Module.xml\" inflating to 900 MiB", hostile,
+               [] { return zipOfEntries(samplesAndDocument(20, noiseWav(105000))); });
     }
     for (int samples : {20, 99}) {
         if (!wanted(samples == 20 ? 3 : 4))
             continue;
         hostile = zipWithExtraFields(samplesAndDocument(samples, noiseWav(1000)), 65532);
-        reference = zipOfEntries(samplesAndDocument(samples, noiseWav(1000)));
         const std::string name = std::to_string(samples) + " samples, 64 KB extra fields of empty headers";
-        report(run, name.c_str(), hostile, reference);
+        report(run, name.c_str(), hostile,
+               [samples] { return zipOfEntries(samplesAndDocument(samples, noiseWav(1000))); });
     }
     // Records of the directory that all name one deflate stream of a WAV of
     // 128 MiB, 8-bit stereo silence of the most frames a sample holds: each
@@ -204,17 +230,64 @@ int main(int argc, char** argv)
         if (!wanted(records == 8 ? 5 : 6))
             continue;
         hostile = zipWithSharedSampleStream(records, silentWav8(kMostFrames, 2));
-        reference = zipOfEntries(samplesAndDocument(records, noiseWav(1000)));
         const std::string name = std::to_string(records) + " sample records sharing one stream of a 128 MiB WAV";
-        report(run, name.c_str(), hostile, reference);
+        report(run, name.c_str(), hostile,
+               [records] { return zipOfEntries(samplesAndDocument(records, noiseWav(1000))); });
     }
     hostile.clear();
-    reference.clear();
     if (wanted(7))
         reportReload(run, "99 samples of 4 MiB 16-bit WAVs, handed in twice",
                      zipOfEntries(samplesAndDocument(99, periodicWav((kFourMiB - 44) / 2, 100))), 99);
     if (wanted(8))
         reportReload(run, "7 samples of 128 MiB 16-bit WAVs, handed in twice",
                      zipOfEntries(samplesAndDocument(7, periodicWav(kMostFrames, 100))), 7);
+    // Directories of many records, beside a real song of about the chunk's size.
+    const struct {
+        int number;
+        uint64_t records;
+        const char* name;
+    } directories[] = {
+        {9, 500000, "500,000 directory records without names sharing one stream"},
+        {10, 2000000, "2,000,000 directory records without names sharing one stream"},
+    };
+    for (const auto& d : directories) {
+        if (!wanted(d.number))
+            continue;
+        hostile = zipWithNamelessRecords(d.records, noiseWav(1000));
+        report(run, d.name, hostile, sameSizeSong(hostile.size()));
+    }
+    if (wanted(11)) {
+        // An ordinary zip: a song and 200,000 small files of notes beside it.
+        std::vector<zip_layout::Entry> entries;
+        for (int i = 0; i < 200000; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "n%06d", i);
+            entries.push_back({{name}, zip_layout::deflated(std::to_string(i))});
+        }
+        entries.push_back({{sampleEntry(0)}, zip_layout::deflated(noiseWav(1000))});
+        entries.push_back({{"Module.xml"}, zip_layout::deflated(moduleWithSamples(1))});
+        hostile = zip_layout::laidOut(entries);
+        entries = {};
+        report(run, "an ordinary zip of a song and 200,000 small files", hostile, sameSizeSong(hostile.size()));
+    }
+    for (int records : {40, 1000}) {
+        if (!wanted(records == 40 ? 12 : 13))
+            continue;
+        hostile = zipWithSharedWavStream(records, 1024, true);
+        const std::string name =
+            std::to_string(records) + " records of \"Sample 000.wav\" naming one 1 GiB stream of a wrong checksum";
+        report(run, name.c_str(), hostile, sameSizeSong(hostile.size()));
+    }
+    hostile.clear();
+    if (wanted(14))
+        reportReload(run, "3 samples whose sizes stand in zip64 fields, handed in twice",
+                     zipWithZip64Samples(3, noiseWav(20000)), 3);
+    if (wanted(15)) {
+        const std::string song = zipMadeByZipTool(samplesAndDocument(3, noiseWav(20000)), "-fz");
+        if (song.empty())
+            std::printf("the zip program is missing (Debian package zip)\n");
+        else
+            reportReload(run, "3 samples zipped by zip -fz (zip64 records forced), handed in twice", song, 3);
+    }
     return 0;
 }

@@ -5,6 +5,12 @@
 // "Sample %.3d.wav" records of each chunk taken back (-1 when refused):
 //
 //   chunk_under_limit LIBRARY LIMIT_MIB CHUNK_FILE
+//
+// Given a song in place, hands that in first and the chunk once after it,
+// and prints both answers and whether the chunk taken last is the song in
+// place or the chunk handed in, byte for byte (1, else 0):
+//
+//   chunk_under_limit LIBRARY LIMIT_MIB CHUNK_FILE SONG_FILE
 #include "model/scratch_folder.h"
 #include "vst2/effect_record.h"
 
@@ -33,9 +39,10 @@ int sampleRecordsIn(const std::string& chunk)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4)
+    if (argc != 4 && argc != 5)
         return 2;
     std::string chunk = readWholeFile(argv[3]);
+    const std::string inPlace = argc == 5 ? readWholeFile(argv[4]) : std::string();
     const rlim_t limit = static_cast<rlim_t>(std::atol(argv[2])) << 20;
     const rlimit wanted{limit, limit};
     if (chunk.empty() || setrlimit(RLIMIT_AS, &wanted) != 0)
@@ -50,6 +57,24 @@ int main(int argc, char** argv)
         return effect->dispatcher(effect, opcode, 0, value, ptr, 0.0f);
     };
     dispatch(effOpen);
+    auto setChunk = [&dispatch](const std::string& bytes) {
+        return dispatch(effSetChunk, static_cast<VstIntPtr>(bytes.size()), const_cast<char*>(bytes.data()));
+    };
+    auto getChunk = [&dispatch] {
+        void* data = nullptr;
+        const VstIntPtr size = dispatch(effGetChunk, 0, &data);
+        return size > 0 ? std::string(static_cast<const char*>(data), static_cast<size_t>(size)) : std::string();
+    };
+    if (!inPlace.empty()) {
+        const VstIntPtr placed = setChunk(inPlace);
+        const std::string before = getChunk();
+        const VstIntPtr answer = setChunk(chunk);
+        const std::string after = getChunk();
+        std::printf("%ld %ld %d\n", static_cast<long>(placed), static_cast<long>(answer),
+                    !after.empty() && (after == before || after == chunk) ? 1 : 0);
+        dispatch(effClose);
+        return 0;
+    }
     for (int round = 0; round < 2; ++round) {
         const VstIntPtr answer = dispatch(effSetChunk, static_cast<VstIntPtr>(chunk.size()), chunk.data());
         void* data = nullptr;
