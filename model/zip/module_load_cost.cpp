@@ -101,5 +101,11 @@ uint64_t moduleLoadCost(ZipArchive& archive)
     }
     for (const uint64_t held : slots)
         cost += held;
-    return cost + largestImage;
+    cost += largestImage;
+    // Each slot's weight is at least the image it inflates (floats take no
+    // less than the values they are read from), and the document's more
+    // than its text: a load reads no more than this unless something is
+    // inflated in vain, which then stops here.
+    archive.holdInflationWithin(cost);
+    return cost;
 }

@@ -12,5 +12,5 @@ class ZipArchive;
 // largest of what an entry of its name gives (its audio as floats, or its
 // stored bytes when it is not inflated): every record counts, those that
 // share one stream each; and the largest sample entry as read before it is
-// taken apart.
+// taken apart. What the archive's reads may inflate is then held within it.
 uint64_t moduleLoadCost(ZipArchive& archive);

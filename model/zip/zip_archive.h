@@ -11,6 +11,7 @@
 #include "model/zip/zip_record.h"
 #include "model/zip/zip_source.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -91,6 +92,10 @@ public:
     // others' share is spent.
     bool read(int32_t index, TesselMemoryFile& into, uint64_t limit = kZipMaxEntrySize,
               LeadingCheck leadingCheck = nullptr);
+    // What reads may inflate from now on held within `bytes` (what a load
+    // weighed the archive's content at), if that is less than what the
+    // directory's records declare.
+    void holdInflationWithin(uint64_t bytes) { inflateAllowance_ = std::min(inflateAllowance_, bytes); }
     // The entries of that name read in turn, as read() reads them, until
     // `take` accepts one's content: its index, or -1 when none is taken. A
     // stream that fails (or that `take` refuses) is never inflated again,

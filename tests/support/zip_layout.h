@@ -27,6 +27,8 @@ struct Entry {
     // Sizes (and, in the directory, the local header's offset) given as
     // 0xFFFFFFFF in the headers and in zip64 fields, as `zip -fz` writes them.
     bool zip64 = false;
+    // More records without a name, naming it too.
+    uint64_t namelessRecords = 0;
 };
 
 namespace detail {
@@ -98,18 +100,18 @@ inline std::string laidOut(const std::vector<Entry>& entries, uint64_t startsAt 
     using detail::kDosDate;
     using detail::put;
     std::string bytes;
-    std::string directory;
-    uint64_t records = 0;
+    std::vector<uint64_t> locals;
+    uint64_t directorySize = 0;
     for (const Entry& entry : entries) {
-        const uint64_t local = startsAt + bytes.size();
+        locals.push_back(startsAt + bytes.size());
         const Stream& s = entry.stream;
         const std::string& own = entry.names.front();
-        std::string localExtra;
+        std::string extra;
         if (entry.zip64) {
-            put(localExtra, 1, 2);
-            put(localExtra, 16, 2);
-            put(localExtra, s.inflatedSize, 8);
-            put(localExtra, s.stored.size(), 8);
+            put(extra, 1, 2);
+            put(extra, 16, 2);
+            put(extra, s.inflatedSize, 8);
+            put(extra, s.stored.size(), 8);
         }
         put(bytes, 0x04034b50, 4);
         put(bytes, entry.zip64 ? 45 : 20, 2);
@@ -120,37 +122,50 @@ inline std::string laidOut(const std::vector<Entry>& entries, uint64_t startsAt 
         put(bytes, entry.zip64 ? 0xFFFFFFFF : s.stored.size(), 4);
         put(bytes, entry.zip64 ? 0xFFFFFFFF : s.inflatedSize, 4);
         put(bytes, own.size(), 2);
-        put(bytes, localExtra.size(), 2);
-        bytes += own + localExtra + s.stored;
+        put(bytes, extra.size(), 2);
+        bytes += own + extra + s.stored;
+        for (const std::string& name : entry.names)
+            directorySize += 46 + name.size() + (entry.zip64 ? 28 : 0);
+        directorySize += entry.namelessRecords * (46 + (entry.zip64 ? 28 : 0));
+    }
+    const uint64_t directoryAt = startsAt + bytes.size();
+    bytes.reserve(bytes.size() + directorySize + 22 + 76);
+    uint64_t records = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
+        const Stream& s = entry.stream;
         std::string extra;
         if (entry.zip64) {
             put(extra, 1, 2);
             put(extra, 24, 2);
             put(extra, s.inflatedSize, 8);
             put(extra, s.stored.size(), 8);
-            put(extra, local, 8);
+            put(extra, locals[i], 8);
         }
-        for (const std::string& name : entry.names) {
-            put(directory, 0x02014b50, 4);
-            put(directory, 0x031E, 2);
-            put(directory, entry.zip64 ? 45 : 20, 2);
-            put(directory, 0, 2);
-            put(directory, s.method, 2);
-            put(directory, kDosDate, 4);
-            put(directory, s.crc, 4);
-            put(directory, entry.zip64 ? 0xFFFFFFFF : s.stored.size(), 4);
-            put(directory, entry.zip64 ? 0xFFFFFFFF : s.inflatedSize, 4);
-            put(directory, name.size(), 2);
-            put(directory, extra.size(), 2);
-            put(directory, 0, 6);   // comment length, disk, internal attributes
-            put(directory, 0, 4);   // external attributes
-            put(directory, entry.zip64 ? 0xFFFFFFFF : local, 4);
-            directory += name + extra;
+        auto record = [&](const std::string& name) {
+            put(bytes, 0x02014b50, 4);
+            put(bytes, 0x031E, 2);
+            put(bytes, entry.zip64 ? 45 : 20, 2);
+            put(bytes, 0, 2);
+            put(bytes, s.method, 2);
+            put(bytes, kDosDate, 4);
+            put(bytes, s.crc, 4);
+            put(bytes, entry.zip64 ? 0xFFFFFFFF : s.stored.size(), 4);
+            put(bytes, entry.zip64 ? 0xFFFFFFFF : s.inflatedSize, 4);
+            put(bytes, name.size(), 2);
+            put(bytes, extra.size(), 2);
+            put(bytes, 0, 6);   // comment length, disk, internal attributes
+            put(bytes, 0, 4);   // external attributes
+            put(bytes, entry.zip64 ? 0xFFFFFFFF : locals[i], 4);
+            bytes += name;
+            bytes += extra;
             ++records;
-        }
+        };
+        for (const std::string& name : entry.names)
+            record(name);
+        for (uint64_t n = 0; n < entry.namelessRecords; ++n)
+            record(std::string());
     }
-    const uint64_t directoryAt = startsAt + bytes.size();
-    bytes += directory;
     const bool wide = zip64End || directoryAt >= 0xFFFFFFFF || records >= 0xFFFF;
     if (wide) {
         const uint64_t recordAt = startsAt + bytes.size();
@@ -161,7 +176,7 @@ inline std::string laidOut(const std::vector<Entry>& entries, uint64_t startsAt 
         put(bytes, 0, 8);   // disk numbers
         put(bytes, records, 8);
         put(bytes, records, 8);
-        put(bytes, directory.size(), 8);
+        put(bytes, directorySize, 8);
         put(bytes, directoryAt, 8);
         put(bytes, 0x07064b50, 4);
         put(bytes, 0, 4);
@@ -172,7 +187,7 @@ inline std::string laidOut(const std::vector<Entry>& entries, uint64_t startsAt 
     put(bytes, 0, 4);
     put(bytes, wide ? 0xFFFF : records, 2);
     put(bytes, wide ? 0xFFFF : records, 2);
-    put(bytes, directory.size(), 4);
+    put(bytes, directorySize, 4);
     put(bytes, wide ? 0xFFFFFFFF : directoryAt, 4);
     put(bytes, 0, 2);
     return bytes;

@@ -24,33 +24,36 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// A million directory records (a 46 MB chunk) naming one stream, handed in
-// under a 300 MiB address-space limit in a host process of its own, after a
-// real song: the records are weighed before they are walked, and the chunk
-// is refused; the host is not aborted, and the chunk taken back is the song
-// in place (or the refused chunk, byte for byte), never another.
-TEST(HostileZipLimitTest, AMillionRecordsUnderALimitAreRefusedNotThrown)
+// Three million directory records (a 138 MB chunk) naming one stream,
+// handed in under a 450 MiB address-space limit in a host process of its
+// own, after a real song: the records are weighed before they are walked,
+// and the chunk is refused; the host is not aborted, and the chunk taken
+// back holds the song in place (or is the refused chunk, byte for byte),
+// never another.
+TEST(HostileZipLimitTest, MillionsOfRecordsUnderALimitAreRefusedNotThrown)
 {
 #ifdef QB_SANITIZED_BUILD
     GTEST_SKIP() << "the sanitizers' shadow memory takes more address space than any limit leaves";
 #endif
     const ScratchFolder folder;
-    const std::string records = folder.write("records.zip", zipWithNamelessRecords(1000000, noiseWav(1000)));
+    const std::string records = folder.write("records.zip", zipWithNamelessRecords(3000000, noiseWav(1000)));
     const std::string song = folder.write("song.zip", zipOfEntries(samplesAndDocument(2, noiseWav(1000))));
     const std::string command =
-        std::string(QB_CHUNK_UNDER_LIMIT) + " '" + QB_PLUGIN_LIBRARY + "' 300 '" + records + "' '" + song + "'";
+        std::string(QB_CHUNK_UNDER_LIMIT) + " '" + QB_PLUGIN_LIBRARY + "' 450 '" + records + "' '" + song + "'";
     FILE* child = popen(command.c_str(), "r");
     ASSERT_NE(child, nullptr);
     int placed = -2;
     int answer = -2;
-    int kept = -2;
-    const int read = std::fscanf(child, "%d %d %d", &placed, &answer, &kept);
+    const int read = std::fscanf(child, "%d %d", &placed, &answer);
     const int status = pclose(child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    ASSERT_EQ(read, 3);
+    ASSERT_EQ(read, 2);
     EXPECT_EQ(placed, 2);
     EXPECT_EQ(answer, 0);
-    EXPECT_EQ(kept, 1);
+    const std::string after = readWholeFile(song + ".after");
+    const auto inPlace = zipEntriesOf(readWholeFile(song + ".before"));
+    EXPECT_EQ(inPlace.size(), 3u);
+    EXPECT_TRUE(zipEntriesOf(after) == inPlace || after == readWholeFile(records));
 }
 
 // Records that all name one stream which fails its checksum only once

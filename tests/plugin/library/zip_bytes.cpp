@@ -318,7 +318,7 @@ std::string zipWithSizesUnknown(const std::string& zipBytes, const char* entryNa
 std::string zipWithNamelessRecords(uint64_t records, const std::string& wav)
 {
     zip_layout::Entry sample{{sampleEntry(0)}, zip_layout::deflated(wav)};
-    sample.names.resize(static_cast<size_t>(records) + 1);
+    sample.namelessRecords = records;
     return zip_layout::laidOut({sample, {{"Module.xml"}, zip_layout::deflated(moduleWithSamples(1))}});
 }
 

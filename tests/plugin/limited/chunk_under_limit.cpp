@@ -7,8 +7,8 @@
 //   chunk_under_limit LIBRARY LIMIT_MIB CHUNK_FILE
 //
 // Given a song in place, hands that in first and the chunk once after it,
-// and prints both answers and whether the chunk taken last is the song in
-// place or the chunk handed in, byte for byte (1, else 0):
+// prints both answers, and writes the chunks taken back after each to
+// SONG_FILE.before and SONG_FILE.after:
 //
 //   chunk_under_limit LIBRARY LIMIT_MIB CHUNK_FILE SONG_FILE
 #include "model/scratch_folder.h"
@@ -33,6 +33,15 @@ int sampleRecordsIn(const std::string& chunk)
     for (size_t at = chunk.find("PK\x01\x02"); at != std::string::npos; at = chunk.find("PK\x01\x02", at + 4))
         count += at + 53 <= chunk.size() && chunk.compare(at + 46, 7, "Sample ") == 0;
     return count;
+}
+
+bool writeFile(const std::string& path, const std::string& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && written;
 }
 
 } // namespace
@@ -70,10 +79,11 @@ int main(int argc, char** argv)
         const std::string before = getChunk();
         const VstIntPtr answer = setChunk(chunk);
         const std::string after = getChunk();
-        std::printf("%ld %ld %d\n", static_cast<long>(placed), static_cast<long>(answer),
-                    !after.empty() && (after == before || after == chunk) ? 1 : 0);
+        std::printf("%ld %ld\n", static_cast<long>(placed), static_cast<long>(answer));
         dispatch(effClose);
-        return 0;
+        const bool written = writeFile(std::string(argv[4]) + ".before", before) &&
+                             writeFile(std::string(argv[4]) + ".after", after);
+        return written ? 0 : 4;
     }
     for (int round = 0; round < 2; ++round) {
         const VstIntPtr answer = dispatch(effSetChunk, static_cast<VstIntPtr>(chunk.size()), chunk.data());
