@@ -53,6 +53,18 @@ bool ZipArchive::openMemory(const void* data, size_t size)
 
 bool ZipArchive::walkDirectory()
 {
+    try {
+        return walkFromTheEnd();
+    } catch (const std::bad_alloc&) {
+        platform::noteRefusedAllocation();
+        close();
+        tooLarge_ = true;
+        return false;
+    }
+}
+
+bool ZipArchive::walkFromTheEnd()
+{
     ZipEnd end;
     if (!findZipEnd([this](uint64_t at, void* into, size_t n) { return source_.readAt(at, into, n); },
                     source_.size(), end)) {

@@ -132,7 +132,9 @@ private:
         int32_t index = 0;
     };
 
+    // The directory found from the archive's end and walked; nothing thrown.
     bool walkDirectory();
+    bool walkFromTheEnd();
     bool walkRecords(uint64_t start, uint64_t stop, uint64_t expected, bool countedByBytes);
     // Room made for `expected` records of a directory of `directorySize`
     // bytes; false when the machine cannot give it.

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <zlib.h>
 
 namespace {
@@ -126,11 +127,11 @@ bool ZipArchive::read(int32_t index, TesselMemoryFile& into, uint64_t limit, Lea
 
 int32_t ZipArchive::readFirstTaken(const char* name, uint64_t limit, LeadingCheck leadingCheck, const Take& take)
 {
-    std::string lower(name);
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     try {
-        if (!resolvedNames_.insert(lower).second)
+        std::string lower(name);
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!resolvedNames_.insert(std::move(lower)).second)
             return -1;
     } catch (const std::bad_alloc&) {
         platform::noteRefusedAllocation();
