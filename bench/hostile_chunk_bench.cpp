@@ -34,6 +34,7 @@
 #include <unistd.h>
 #include <utility>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -148,8 +149,10 @@ struct Run {
 };
 
 // The hostile chunk, then the reference that `makeReference` makes once the
-// hostile one is let go: each process holds only its own chunk.
-void report(const Run& run, const char* name, std::string& hostile, const std::function<std::string()>& makeReference)
+// hostile one is let go: each process holds only its own chunk. Gives the
+// hostile chunk's measure.
+Measure report(const Run& run, const char* name, std::string& hostile,
+               const std::function<std::string()>& makeReference)
 {
     const Measure h = measure(run.plugin, hostile, run.addressLimitMB, false);
     const double hostileKB = hostile.size() / 1000.0;
@@ -164,6 +167,25 @@ void report(const Run& run, const char* name, std::string& hostile, const std::f
     std::printf("  hostile / reference: setChunk %.1f, getChunk %.1f, peak %.2f\n", h.setSeconds / r.setSeconds,
                 h.getSeconds / r.getSeconds, static_cast<double>(h.peakKiB) / static_cast<double>(r.peakKiB));
     std::fflush(stdout);
+    return h;
+}
+
+// How long zlib takes to inflate the stream once, and test its checksum.
+double inflateSeconds(const zip_layout::Stream& stream)
+{
+    std::vector<uint8_t> out(stream.inflatedSize + 1);
+    const auto start = std::chrono::steady_clock::now();
+    z_stream z{};
+    inflateInit2(&z, -MAX_WBITS);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.stored.data()));
+    z.avail_in = static_cast<uInt>(stream.stored.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    inflate(&z, Z_FINISH);
+    volatile uLong crc = crc32(0, out.data(), static_cast<uInt>(z.total_out));
+    (void)crc;
+    inflateEnd(&z);
+    return secondsSince(start);
 }
 
 // A song handed in, taken back, handed in again while loaded and taken back:
@@ -276,7 +298,11 @@ int main(int argc, char** argv)
         hostile = zipWithSharedWavStream(records, 1024, true);
         const std::string name =
             std::to_string(records) + " records of \"Sample 000.wav\" naming one 1 GiB stream of a wrong checksum";
-        report(run, name.c_str(), hostile, sameSizeSong(hostile.size()));
+        const Measure h = report(run, name.c_str(), hostile, sameSizeSong(hostile.size()));
+        std::string first(size_t{1} << 20, '\0');
+        const double once = inflateSeconds(zip_layout::deflatedWithZeros(first, 1023));
+        std::printf("  zlib inflating the stream once: %6.3f s; setChunk / that: %.1f\n", once, h.setSeconds / once);
+        std::fflush(stdout);
     }
     hostile.clear();
     if (wanted(14))
