@@ -105,10 +105,8 @@ bool ZipArchive::reserveFor(uint64_t expected, uint64_t directorySize)
     const uint64_t nameBytes =
         std::min(directorySize - expected * kZipRecordFixedSize + expected, expected * kZipEntryNameSize);
     const uint64_t need = expected * (sizeof(Entry) + sizeof(NameKey)) + nameBytes;
-    if (need >= kWeighedFrom && need > platform::memoryRoom()) {
-        platform::noteRefusedAllocation();
+    if (need >= kWeighedFrom && need > platform::memoryRoom())
         return false;
-    }
     try {
         entries_.reserve(static_cast<size_t>(expected));
         byName_.reserve(static_cast<size_t>(expected));

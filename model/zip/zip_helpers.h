@@ -3,7 +3,8 @@
 // 16 KiB buffer, never held in memory whole (entries given from memory, the
 // song document and the samples' audio, are deflated from there; only the
 // plug-in's chunk, where no folder can be written, is an archive in memory,
-// zip_memory_io.h); the zip format is minizip's.
+// zip_memory_io.h). Archives are written through minizip and read by the
+// archive reader (zip_archive.h).
 
 #include "model/audio_files/memory_file.h"
 
