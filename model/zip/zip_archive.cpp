@@ -1,10 +1,11 @@
-// The archive of one load: one walk over the directory, weighed before it
-// begins, and the entries' names indexed for finding them.
+// The archive of one load: one walk of minizip's over the directory, weighed
+// before it begins, and the entries' names indexed for finding them.
 
 #include "model/zip/zip_archive.h"
 
 #include "model/zip/zip_end.h"
 #include "model/zip/zip_inflater.h"
+#include "model/zip/zip_source.h"
 #include "platform/system/memory_room.h"
 
 #include <algorithm>
@@ -65,21 +66,24 @@ bool ZipArchive::walkDirectory()
 
 bool ZipArchive::walkFromTheEnd()
 {
+    zlib_filefunc64_def functions = ZipSource::minizipFunctions();
+    archive_ = unzOpen2_64(&source_, &functions);
     ZipEnd end;
-    if (!findZipEnd([this](uint64_t at, void* into, size_t n) { return source_.readAt(at, into, n); },
+    if (!archive_ ||
+        !findZipEnd([this](uint64_t at, void* into, size_t n) { return source_.readAt(at, into, n); },
                     source_.size(), end)) {
         close();
         return false;
     }
     bytesBefore_ = end.bytesBefore;
     // An end record counting 0xFFFF entries without a zip64 record (what
-    // minizip writes for more than 65,535) counts nothing: the records then
-    // fill the directory to its end. Any other count is walked as it
-    // stands, within the directory's bytes.
+    // minizip writes for more than 65,535) counts nothing: minizip then
+    // walks on until a record fails, and the records fill the directory to
+    // its end. Any other count is walked as it stands, within the
+    // directory's bytes.
     const bool countedByBytes = !end.zip64 && end.entries == 0xFFFF;
     const uint64_t most = end.directorySize / kZipRecordFixedSize;
     const uint64_t expected = countedByBytes ? most : end.entries;
-    const uint64_t start = end.directoryOffset + end.bytesBefore;
     bool walked = false;
     if (expected <= most) {
         if (!reserveFor(expected, end.directorySize)) {
@@ -87,7 +91,7 @@ bool ZipArchive::walkFromTheEnd()
             tooLarge_ = true;
             return false;
         }
-        walked = walkRecords(start, start + end.directorySize, expected, countedByBytes);
+        walked = walkRecords(end.directoryOffset + end.directorySize, expected, countedByBytes);
     }
     if (!walked || !indexNames()) {
         const bool refused = tooLarge_;
@@ -120,38 +124,59 @@ bool ZipArchive::reserveFor(uint64_t expected, uint64_t directorySize)
     return true;
 }
 
-bool ZipArchive::walkRecords(uint64_t start, uint64_t stop, uint64_t expected, bool countedByBytes)
+bool ZipArchive::walkRecords(uint64_t directoryEnd, uint64_t expected, bool countedByBytes)
 {
-    ZipWindow window(source_);
-    uint64_t at = start;
+    // minizip finds no first record in a directory without any.
+    if (expected == 0)
+        return true;
     try {
-        for (uint64_t n = 0; countedByBytes ? at < stop : n < expected; ++n) {
-            const uint8_t* fixed = at <= stop && stop - at >= kZipRecordFixedSize
-                                       ? window.at(at, kZipRecordFixedSize)
-                                       : nullptr;
-            if (!fixed || !isZipRecord(fixed))
+        uint64_t recordEnd = 0;
+        int step = unzGoToFirstFile(archive_);
+        for (; step == UNZ_OK; step = unzGoToNextFile(archive_)) {
+            if (!takeRecord(directoryEnd, recordEnd))
                 return false;
-            const size_t size = zipRecordSize(fixed);
-            const uint8_t* bytes = stop - at >= size ? window.at(at, size) : nullptr;
-            if (!bytes)
-                return false;
-            Entry entry;
-            entry.record = readZipRecord(bytes, at);
-            entry.nameAt = names_.size();
-            const char* name = reinterpret_cast<const char*>(bytes + kZipRecordFixedSize);
-            const size_t length = std::min(zipRecordNameLength(bytes), static_cast<size_t>(kZipEntryNameSize - 1));
-            names_.insert(names_.end(), name, std::find(name, name + length, '\0'));
-            names_.push_back('\0');
-            entries_.push_back(entry);
-            inflateAllowance_ += std::min<uint64_t>(entry.record.inflatedSize, kZipMaxEntrySize);
-            at += size;
+            // minizip would walk on past the directory's end, or past the
+            // count when its end record counts other than this one's.
+            if (countedByBytes ? recordEnd == directoryEnd : entries_.size() == expected)
+                return true;
         }
     } catch (const std::bad_alloc&) {
         platform::noteRefusedAllocation();
         tooLarge_ = true;
-        return false;
     }
-    return !countedByBytes || at == stop;
+    return false;
+}
+
+bool ZipArchive::takeRecord(uint64_t directoryEnd, uint64_t& recordEnd)
+{
+    unz_file_info64 info{};
+    char name[kZipEntryNameSize + 1] = {};
+    unz64_file_pos position{};
+    if (unzGetCurrentFileInfo64(archive_, &info, name, kZipEntryNameSize, nullptr, 0, nullptr, 0) != UNZ_OK ||
+        unzGetFilePos64(archive_, &position) != UNZ_OK)
+        return false;
+    recordEnd = position.pos_in_zip_directory + kZipRecordFixedSize + info.size_filename + info.size_file_extra +
+                info.size_file_comment;
+    // minizip gives no local header's offset, nor a zip64 field's values:
+    // they are read from the record where it lies.
+    const uint64_t place = position.pos_in_zip_directory + bytesBefore_;
+    uint8_t fixed[kZipRecordFixedSize];
+    if (recordEnd > directoryEnd || !source_.readAt(place, fixed, sizeof fixed) || !isZipRecord(fixed))
+        return false;
+    std::vector<uint8_t> extra;
+    if (zipRecordDefers(fixed)) {
+        extra.resize(static_cast<size_t>(info.size_file_extra));
+        if (!source_.readAt(place + kZipRecordFixedSize + info.size_filename, extra.data(), extra.size()))
+            return false;
+    }
+    Entry entry;
+    entry.record = zipRecordOf(info, fixed, extra.data(), extra.size(), place);
+    entry.nameAt = names_.size();
+    names_.insert(names_.end(), name, name + strnlen(name, kZipEntryNameSize - 1));
+    names_.push_back('\0');
+    entries_.push_back(entry);
+    inflateAllowance_ += std::min<uint64_t>(entry.record.inflatedSize, kZipMaxEntrySize);
+    return true;
 }
 
 bool ZipArchive::indexNames()
@@ -173,6 +198,10 @@ bool ZipArchive::indexNames()
 
 void ZipArchive::close()
 {
+    if (archive_)
+        unzClose(archive_);
+    archive_ = nullptr;
+    stream_ = Stream::None;
     source_.close();
     entries_ = {};
     names_ = {};

@@ -1,11 +1,11 @@
 #pragma once
-// An archive read for one load: opened once, its directory walked once (each
-// entry's record kept, its sizes and offsets as its zip64 field gives them),
-// each entry then read from its place without another walk, within the
-// bounds of zip_helpers.h. Entries are read whole into memory, into a file,
-// or as stored for carrying them over unread. The reader is this program's
-// own (zlib inflates): the system's minizip reads no zip64 field on 64-bit
-// machines, so that entries declared in one would be neither found nor read.
+// An archive read for one load: opened once, its directory walked once by
+// minizip (each entry's record kept, its sizes and offsets as its zip64 field
+// gives them, zip_record.h), each entry then read from its place without
+// another walk, within the bounds of zip_helpers.h. Entries are read whole
+// into memory, into a file, or as stored for carrying them over unread.
+// minizip inflates them; only an entry whose record it misreads is inflated
+// from its stored bytes by zlib here.
 
 #include "model/zip/zip_helpers.h"
 #include "model/zip/zip_record.h"
@@ -135,18 +135,36 @@ private:
     // The directory found from the archive's end and walked; nothing thrown.
     bool walkDirectory();
     bool walkFromTheEnd();
-    bool walkRecords(uint64_t start, uint64_t stop, uint64_t expected, bool countedByBytes);
+    // minizip's walk over the directory's records: `expected` of them, or
+    // as many as fill it to `directoryEnd` when `countedByBytes`.
+    bool walkRecords(uint64_t directoryEnd, uint64_t expected, bool countedByBytes);
     // Room made for `expected` records of a directory of `directorySize`
     // bytes; false when the machine cannot give it.
     bool reserveFor(uint64_t expected, uint64_t directorySize);
     bool indexNames();
     bool valid(int32_t index) const { return index >= 0 && static_cast<size_t>(index) < entries_.size(); }
-    // The entry's stream begun where its stored bytes lie, unless it failed
-    // before; false when it cannot be read as content at all.
-    bool beginStream(int32_t index, uint64_t& data);
-    void rememberFailed(int32_t index, uint64_t data);
+    // The record minizip stands on taken into the entries, lying within the
+    // directory, which ends at `directoryEnd` (from the archive's own
+    // start); `recordEnd` is where it ends.
+    bool takeRecord(uint64_t directoryEnd, uint64_t& recordEnd);
+    // Where the entry's stored bytes lie, and how many of them lie within
+    // the archive; false when its headers cannot be read.
+    bool storedBytes(int32_t index, uint64_t& data, uint64_t& stored);
+    // The entry's content begun, unless its stream failed before: through
+    // minizip, or from its stored bytes where minizip misreads its record;
+    // `streamData_` is then where its stored bytes lie. False when it cannot
+    // be read as content at all.
+    bool beginStream(int32_t index);
+    // Up to `size` next bytes of the content begun: how many, 0 at its end,
+    // -1 when damaged.
+    long readStream(uint8_t* into, size_t size);
+    // The content begun let go; true when its checksum holds (minizip tests
+    // it only once the content was read to its end).
+    bool endStream(int32_t index);
+    void rememberFailed(int32_t index);
 
     ZipSource source_;
+    unzFile archive_ = nullptr;
     // What lies before the archive proper (a program it was appended to, or
     // damage), by which every offset its records hold is off.
     uint64_t bytesBefore_ = 0;
@@ -155,6 +173,11 @@ private:
     std::vector<char> names_;
     std::vector<NameKey> byName_;
     std::unique_ptr<ZipInflater> inflater_;
+    // Which reads the content begun, and where its stored bytes lie (the
+    // stream a failure is remembered by).
+    enum class Stream { None, Minizip, Inflater };
+    Stream stream_ = Stream::None;
+    uint64_t streamData_ = 0;
     // Entries may share their bytes: what is kept as stored stays within
     // the archive's own size, however many entries point at the same bytes.
     uint64_t storedBytes_ = 0;

@@ -1,5 +1,6 @@
 // Reading the entries of an archive from their places: inflated whole, into
-// a file, their first bytes, or as stored.
+// a file, their first bytes (through minizip, or by zlib from their stored
+// bytes where minizip misreads their records), or as stored.
 
 #include "model/zip/zip_archive.h"
 
@@ -56,26 +57,70 @@ bool ZipArchive::storedPlace(int32_t index, uint64_t& central, uint64_t& localHe
     return true;
 }
 
-bool ZipArchive::beginStream(int32_t index, uint64_t& data)
+bool ZipArchive::storedBytes(int32_t index, uint64_t& data, uint64_t& stored)
 {
     uint64_t central = 0;
     uint64_t localHeader = 0;
-    if (!valid(index) || !readableAsContent(info(index)) || failedHeaders_.count(info(index).localHeader) ||
-        !storedPlace(index, central, localHeader, data) || failedStreams_.count(data))
+    if (!storedPlace(index, central, localHeader, data) || data > size())
         return false;
-    if (!inflater_)
-        inflater_.reset(new (std::nothrow) ZipInflater);
-    const uint64_t stored = info(index).compressedSize;
-    // Stored bytes never reach past the archive, whatever the record says.
-    return inflater_ && data <= size() &&
-           inflater_->begin(source_, data, std::min(stored, size() - data), static_cast<uint16_t>(info(index).method));
+    stored = std::min(info(index).compressedSize, size() - data);
+    return true;
 }
 
-void ZipArchive::rememberFailed(int32_t index, uint64_t data)
+bool ZipArchive::beginStream(int32_t index)
+{
+    stream_ = Stream::None;
+    if (!valid(index) || !readableAsContent(info(index)) || failedHeaders_.count(info(index).localHeader))
+        return false;
+    const ZipRecord& record = info(index);
+    if (record.mended) {
+        // minizip would not find the entry, or would read it by sizes it
+        // misread, testing no checksum: zlib inflates its stored bytes here,
+        // which never reach past the archive, whatever the record says.
+        uint64_t stored = 0;
+        if (!storedBytes(index, streamData_, stored) || failedStreams_.count(streamData_))
+            return false;
+        if (!inflater_)
+            inflater_.reset(new (std::nothrow) ZipInflater);
+        if (!inflater_ || !inflater_->begin(source_, streamData_, stored, record.method))
+            return false;
+        stream_ = Stream::Inflater;
+        return true;
+    }
+    const unz64_file_pos position{record.place - bytesBefore_, static_cast<ZPOS64_T>(index)};
+    if (unzGoToFilePos64(archive_, &position) != UNZ_OK || unzOpenCurrentFile(archive_) != UNZ_OK)
+        return false;
+    streamData_ = unzGetCurrentFileZStreamPos64(archive_);
+    if (failedStreams_.count(streamData_)) {
+        unzCloseCurrentFile(archive_);
+        return false;
+    }
+    stream_ = Stream::Minizip;
+    return true;
+}
+
+long ZipArchive::readStream(uint8_t* into, size_t size)
+{
+    if (stream_ == Stream::Inflater)
+        return inflater_->read(into, size);
+    // minizip gives at most what the record declares, and no more than an
+    // int counts in one call.
+    return unzReadCurrentFile(archive_, into, static_cast<unsigned>(std::min<size_t>(size, 1u << 30)));
+}
+
+bool ZipArchive::endStream(int32_t index)
+{
+    const Stream ended = std::exchange(stream_, Stream::None);
+    if (ended == Stream::Inflater)
+        return inflater_->crc() == info(index).crc;
+    return ended == Stream::Minizip && unzCloseCurrentFile(archive_) == UNZ_OK;
+}
+
+void ZipArchive::rememberFailed(int32_t index)
 {
     try {
         failedHeaders_.insert(info(index).localHeader);
-        failedStreams_.insert(data);
+        failedStreams_.insert(streamData_);
     } catch (const std::bad_alloc&) {
         platform::noteRefusedAllocation();
     }
@@ -87,15 +132,16 @@ bool ZipArchive::read(int32_t index, TesselMemoryFile& into, uint64_t limit, Lea
     if (!valid(index))
         return false;
     const uint64_t declared = info(index).inflatedSize;
-    uint64_t data = 0;
     if (declared > limit || declared > TesselMemoryFile::kMaxLoadSize || declared > inflateAllowance_ ||
-        !beginStream(index, data))
+        !beginStream(index))
         return false;
     inflateAllowance_ -= declared;
     // One byte more than declared, so that a stream that inflates past its
     // declared size is seen without reading it to its end.
-    if (!into.allocate(static_cast<uint32_t>(declared) + 1))
+    if (!into.allocate(static_cast<uint32_t>(declared) + 1)) {
+        endStream(index);
         return false;
+    }
     uint64_t total = 0;
     long got = 0;
     bool checked = !leadingCheck;
@@ -103,7 +149,7 @@ bool ZipArchive::read(int32_t index, TesselMemoryFile& into, uint64_t limit, Lea
         // The leading bytes first, alone, so that an entry that is not what
         // its name says costs no more than they do.
         const uint64_t room = std::min<uint64_t>(declared + 1 - total, checked ? 1u << 30 : kLeadingBytes);
-        got = inflater_->read(into.data + total, static_cast<size_t>(room));
+        got = readStream(into.data + total, static_cast<size_t>(room));
         if (got > 0)
             total += static_cast<uint64_t>(got);
         if (!checked && (got <= 0 || total >= std::min<uint64_t>(declared, kLeadingBytes))) {
@@ -114,8 +160,9 @@ bool ZipArchive::read(int32_t index, TesselMemoryFile& into, uint64_t limit, Lea
             }
         }
     } while (got > 0 && total <= declared);
-    if (got != 0 || total != declared || inflater_->crc() != info(index).crc) {
-        rememberFailed(index, data);
+    const bool intact = endStream(index);
+    if (got != 0 || total != declared || !intact) {
+        rememberFailed(index);
         into.free();
         return false;
     }
@@ -143,11 +190,8 @@ int32_t ZipArchive::readFirstTaken(const char* name, uint64_t limit, LeadingChec
             continue;
         if (take(content))
             return entry;
-        uint64_t central = 0;
-        uint64_t localHeader = 0;
-        uint64_t data = 0;
-        if (storedPlace(entry, central, localHeader, data))
-            rememberFailed(entry, data);
+        // The stream just read is not tried again under another record.
+        rememberFailed(entry);
     }
     return -1;
 }
@@ -157,22 +201,24 @@ bool ZipArchive::readInto(int32_t index, FILE* out, uint64_t limit)
     if (!valid(index))
         return false;
     const uint64_t declared = info(index).inflatedSize;
-    uint64_t data = 0;
     std::unique_ptr<uint8_t[]> piece(new (std::nothrow) uint8_t[kCopyPiece]);
-    if (!piece || declared > limit || declared > inflateAllowance_ || !beginStream(index, data))
+    if (!piece || declared > limit || declared > inflateAllowance_ || !beginStream(index))
         return false;
     inflateAllowance_ -= declared;
     uint64_t total = 0;
     long got = 0;
+    bool written = true;
     // A stream that inflates past its declared size is damaged or hostile:
     // stopped there, not read to its end.
-    while (total <= declared && (got = inflater_->read(piece.get(), kCopyPiece)) > 0) {
+    while (written && total <= declared && (got = readStream(piece.get(), kCopyPiece)) > 0) {
         total += static_cast<uint64_t>(got);
-        if (std::fwrite(piece.get(), 1, static_cast<size_t>(got), out) != static_cast<size_t>(got))
-            return false;
+        written = std::fwrite(piece.get(), 1, static_cast<size_t>(got), out) == static_cast<size_t>(got);
     }
-    if (got != 0 || total != declared || inflater_->crc() != info(index).crc) {
-        rememberFailed(index, data);
+    const bool intact = endStream(index);
+    if (!written)
+        return false;
+    if (got != 0 || total != declared || !intact) {
+        rememberFailed(index);
         return false;
     }
     return true;
@@ -180,13 +226,13 @@ bool ZipArchive::readInto(int32_t index, FILE* out, uint64_t limit)
 
 size_t ZipArchive::readLeading(int32_t index, uint8_t* into, size_t size)
 {
-    uint64_t data = 0;
-    if (!beginStream(index, data))
+    if (!beginStream(index))
         return 0;
     size_t total = 0;
     long got = 0;
-    while (total < size && (got = inflater_->read(into + total, size - total)) > 0)
+    while (total < size && (got = readStream(into + total, size - total)) > 0)
         total += static_cast<size_t>(got);
+    endStream(index);
     return got < 0 ? 0 : total;
 }
 
@@ -199,10 +245,10 @@ bool ZipArchive::readStored(int32_t index, ZipStoredEntry& entry)
     const ZipRecord& record = info(index);
     // The stored bytes lie inside the archive: what is kept of one archive
     // never passes its size, however many entries point at the same bytes.
-    uint64_t central = 0;
-    uint64_t localHeader = 0;
     uint64_t data = 0;
-    if (record.compressedSize > size() - storedBytes_ || !storedPlace(index, central, localHeader, data))
+    uint64_t stored = 0;
+    if (record.compressedSize > size() - storedBytes_ || !storedBytes(index, data, stored) ||
+        stored != record.compressedSize)
         return false;
     try {
         entry.bytes.resize(record.compressedSize);

@@ -3,8 +3,8 @@
 // 16 KiB buffer, never held in memory whole (entries given from memory, the
 // song document and the samples' audio, are deflated from there; only the
 // plug-in's chunk, where no folder can be written, is an archive in memory,
-// zip_memory_io.h). Archives are written through minizip and read by the
-// archive reader (zip_archive.h).
+// zip_memory_io.h). Archives are written through minizip and read through it
+// by the archive reader (zip_archive.h).
 
 #include "model/audio_files/memory_file.h"
 
@@ -103,8 +103,8 @@ bool zipAddBuffer(const void* data, size_t size, const char* archive, const char
 // zip_archive.h), appending or creating as zipAddFile does; false when
 // anything failed or the entry was not kept whole.
 bool zipAddStoredEntry(const ZipStoredEntry& entry, const char* archive, const char* entryName);
-// An archive without entries, whose end record is its first byte: the
-// archive reader, as minizip's, opens no such file.
+// An archive without entries, whose end record is its first byte, which
+// minizip itself refuses to open.
 bool zipIsEmptyArchive(const char* path);
 // Every entry of the archive with its information; false when the archive
 // cannot be opened or read, or its list would take more memory than the

@@ -5,13 +5,11 @@
 #include "model/zip/zip_source.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstring>
 #include <new>
 
 namespace {
 
-// What zlib takes or gives in one call.
+// What zlib gives in one call.
 constexpr uint64_t kMostPerCall = 1u << 30;
 
 } // namespace
@@ -22,7 +20,7 @@ ZipInflater::~ZipInflater()
         inflateEnd(&stream_);
 }
 
-bool ZipInflater::begin(const ZipSource& source, uint64_t data, uint64_t storedSize, uint16_t method)
+bool ZipInflater::begin(ZipSource& source, uint64_t data, uint64_t storedSize, uint16_t method)
 {
     source_ = &source;
     next_ = data;
@@ -30,12 +28,12 @@ bool ZipInflater::begin(const ZipSource& source, uint64_t data, uint64_t storedS
     method_ = method;
     ended_ = false;
     crc_ = 0;
-    if (!source.inMemory(0) && !input_)
-        input_.reset(new (std::nothrow) uint8_t[kInputSize]);
-    if (!source.inMemory(0) && !input_)
-        return false;
     if (method != Z_DEFLATED)
         return true;
+    if (!input_)
+        input_.reset(new (std::nothrow) uint8_t[kInputSize]);
+    if (!input_)
+        return false;
     // Whatever input the last entry left is not this entry's.
     stream_.next_in = nullptr;
     stream_.avail_in = 0;
@@ -45,26 +43,6 @@ bool ZipInflater::begin(const ZipSource& source, uint64_t data, uint64_t storedS
         return ready_;
     }
     return inflateReset(&stream_) == Z_OK;
-}
-
-bool ZipInflater::fill()
-{
-    if (const uint8_t* bytes = source_->inMemory(next_)) {
-        const uint64_t n = std::min(left_, kMostPerCall);
-        stream_.next_in = const_cast<Bytef*>(bytes);
-        stream_.avail_in = static_cast<uInt>(n);
-        next_ += n;
-        left_ -= n;
-        return true;
-    }
-    const size_t n = static_cast<size_t>(std::min<uint64_t>(left_, kInputSize));
-    if (!source_->readAt(next_, input_.get(), n))
-        return false;
-    stream_.next_in = input_.get();
-    stream_.avail_in = static_cast<uInt>(n);
-    next_ += n;
-    left_ -= n;
-    return true;
 }
 
 long ZipInflater::read(uint8_t* into, size_t size)
@@ -84,8 +62,15 @@ long ZipInflater::read(uint8_t* into, size_t size)
         stream_.next_out = into;
         stream_.avail_out = static_cast<uInt>(size);
         while (stream_.avail_out > 0) {
-            if (stream_.avail_in == 0 && left_ > 0 && !fill())
-                return -1;
+            if (stream_.avail_in == 0 && left_ > 0) {
+                const size_t n = static_cast<size_t>(std::min<uint64_t>(left_, kInputSize));
+                if (!source_->readAt(next_, input_.get(), n))
+                    return -1;
+                stream_.next_in = input_.get();
+                stream_.avail_in = static_cast<uInt>(n);
+                next_ += n;
+                left_ -= n;
+            }
             // zlib may still hold output of input it has taken: it says
             // Z_BUF_ERROR only once it can give nothing more, here when the
             // stored bytes end before the stream does.

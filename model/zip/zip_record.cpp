@@ -1,4 +1,4 @@
-// A directory record read field by field, its zip64 field included.
+// A directory record as minizip answers for it, its zip64 field read here.
 
 #include "model/zip/zip_record.h"
 
@@ -36,35 +36,38 @@ void readZip64Field(const uint8_t* extra, size_t extraSize, ZipRecord& record)
 
 } // namespace
 
-bool isZipRecord(const uint8_t* bytes)
+bool isZipRecord(const uint8_t* fixed)
 {
-    return zipField(bytes, 4) == kRecordSignature;
+    return zipField(fixed, 4) == kRecordSignature;
 }
 
-size_t zipRecordSize(const uint8_t* bytes)
+bool zipRecordDefers(const uint8_t* fixed)
 {
-    return kZipRecordFixedSize + static_cast<size_t>(zipField(bytes + 28, 2) + zipField(bytes + 30, 2) +
-                                                     zipField(bytes + 32, 2));
+    return zipField(fixed + 20, 4) == kDeferred || zipField(fixed + 24, 4) == kDeferred ||
+           zipField(fixed + 42, 4) == kDeferred;
 }
 
-size_t zipRecordNameLength(const uint8_t* bytes)
-{
-    return static_cast<size_t>(zipField(bytes + 28, 2));
-}
-
-ZipRecord readZipRecord(const uint8_t* bytes, uint64_t place)
+ZipRecord zipRecordOf(const unz_file_info64& info, const uint8_t* fixed, const uint8_t* extra, size_t extraSize,
+                      uint64_t place)
 {
     ZipRecord record;
     record.place = place;
-    record.versionNeeded = static_cast<uint16_t>(zipField(bytes + 6, 2));
-    record.flags = static_cast<uint16_t>(zipField(bytes + 8, 2));
-    record.method = static_cast<uint16_t>(zipField(bytes + 10, 2));
-    record.dosDate = static_cast<uint32_t>(zipField(bytes + 12, 4));
-    record.crc = static_cast<uint32_t>(zipField(bytes + 16, 4));
-    record.compressedSize = zipField(bytes + 20, 4);
-    record.inflatedSize = zipField(bytes + 24, 4);
-    record.localHeader = zipField(bytes + 42, 4);
-    const size_t nameLength = zipRecordNameLength(bytes);
-    readZip64Field(bytes + kZipRecordFixedSize + nameLength, static_cast<size_t>(zipField(bytes + 30, 2)), record);
+    record.versionNeeded = static_cast<uint16_t>(info.version_needed);
+    record.flags = static_cast<uint16_t>(info.flag);
+    record.method = static_cast<uint16_t>(info.compression_method);
+    record.dosDate = static_cast<uint32_t>(info.dosDate);
+    record.crc = static_cast<uint32_t>(info.crc);
+    record.compressedSize = info.compressed_size;
+    record.inflatedSize = info.uncompressed_size;
+    // minizip gives no offset: it is the record's own.
+    record.localHeader = zipField(fixed + 42, 4);
+    if (zipRecordDefers(fixed)) {
+        // minizip may have taken another value of the field for a deferred
+        // size: the record's own 0xFFFFFFFF says which the field holds.
+        record.compressedSize = zipField(fixed + 20, 4);
+        record.inflatedSize = zipField(fixed + 24, 4);
+        readZip64Field(extra, extraSize, record);
+        record.mended = true;
+    }
     return record;
 }

@@ -1,6 +1,9 @@
-// Reads of an archive by offset, from a file or from memory.
+// Reads of an archive by offset, from a file or from memory, for minizip and
+// for the archive reader.
 
 #include "model/zip/zip_source.h"
+
+#include "model/zip/zip_seek.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,6 +11,24 @@
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// `size` bytes at `offset` of the file, however many reads it takes.
+bool readFile(int descriptor, uint64_t offset, uint8_t* into, size_t size)
+{
+    while (size > 0) {
+        const ssize_t got = pread(descriptor, into, size, static_cast<off_t>(offset));
+        if (got <= 0)
+            return false;
+        into += got;
+        offset += static_cast<uint64_t>(got);
+        size -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+} // namespace
 
 bool ZipSource::open(const std::string& path)
 {
@@ -39,51 +60,102 @@ void ZipSource::close()
     descriptor_ = -1;
     memory_ = nullptr;
     size_ = 0;
+    windowLength_ = 0;
+    position_ = 0;
+    failed_ = false;
 }
 
-bool ZipSource::readAt(uint64_t offset, void* into, size_t size) const
+bool ZipSource::readAt(uint64_t offset, void* into, size_t size)
 {
     if (offset > size_ || size > size_ - offset)
         return false;
     if (size == 0)
         return true;
+    auto* out = static_cast<uint8_t*>(into);
     if (memory_) {
-        std::memcpy(into, memory_ + offset, size);
+        std::memcpy(out, memory_ + offset, size);
         return true;
     }
-    auto* out = static_cast<uint8_t*>(into);
-    while (size > 0) {
-        const ssize_t got = pread(descriptor_, out, size, static_cast<off_t>(offset));
-        if (got <= 0)
-            return false;
-        out += got;
-        offset += static_cast<uint64_t>(got);
-        size -= static_cast<size_t>(got);
+    if (descriptor_ < 0)
+        return false;
+    if (offset >= windowStart_ && offset - windowStart_ <= windowLength_ &&
+        size <= windowLength_ - (offset - windowStart_)) {
+        std::memcpy(out, window_.get() + (offset - windowStart_), size);
+        return true;
     }
+    // Reads as large as the window (stored bytes, an entry's input) go
+    // straight to the file.
+    if (size >= kWindowSize / 2)
+        return readFile(descriptor_, offset, out, size);
+    if (!window_)
+        window_.reset(new (std::nothrow) uint8_t[kWindowSize]);
+    if (!window_)
+        return readFile(descriptor_, offset, out, size);
+    const size_t length = static_cast<size_t>(std::min<uint64_t>(kWindowSize, size_ - offset));
+    windowLength_ = 0;
+    if (!readFile(descriptor_, offset, window_.get(), length))
+        return false;
+    windowStart_ = offset;
+    windowLength_ = length;
+    std::memcpy(out, window_.get(), size);
     return true;
 }
 
-const uint8_t* ZipSource::inMemory(uint64_t offset) const
+zlib_filefunc64_def ZipSource::minizipFunctions()
 {
-    return memory_ && offset <= size_ ? memory_ + offset : nullptr;
+    return {minizipOpen, minizipRead, minizipWrite, minizipTell, minizipSeek, minizipClose, minizipError, nullptr};
 }
 
-const uint8_t* ZipWindow::at(uint64_t offset, size_t size)
+voidpf ZipSource::minizipOpen(voidpf, const void* source, int mode)
 {
-    if (size > kMostBytes || offset > source_.size() || size > source_.size() - offset)
+    if (!source || (mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ)
         return nullptr;
-    if (const uint8_t* bytes = source_.inMemory(offset))
-        return bytes;
-    if (offset >= start_ && offset + size <= start_ + length_)
-        return buffer_.get() + (offset - start_);
-    if (!buffer_)
-        buffer_.reset(new (std::nothrow) uint8_t[kMostBytes]);
-    const size_t length = static_cast<size_t>(std::min<uint64_t>(kMostBytes, source_.size() - offset));
-    if (!buffer_ || !source_.readAt(offset, buffer_.get(), length)) {
-        length_ = 0;
-        return nullptr;
+    auto* opened = static_cast<ZipSource*>(const_cast<void*>(source));
+    opened->position_ = 0;
+    opened->failed_ = false;
+    return opened;
+}
+
+uLong ZipSource::minizipRead(voidpf, voidpf source, void* into, uLong size)
+{
+    auto& s = *static_cast<ZipSource*>(source);
+    if (s.position_ >= s.size_)
+        return 0;
+    const uLong n = static_cast<uLong>(std::min<uint64_t>(size, s.size_ - s.position_));
+    if (!s.readAt(s.position_, into, n)) {
+        s.failed_ = true;
+        return 0;
     }
-    start_ = offset;
-    length_ = length;
-    return buffer_.get();
+    s.position_ += n;
+    return n;
+}
+
+uLong ZipSource::minizipWrite(voidpf, voidpf, const void*, uLong)
+{
+    return 0;
+}
+
+ZPOS64_T ZipSource::minizipTell(voidpf, voidpf source)
+{
+    return static_cast<ZipSource*>(source)->position_;
+}
+
+long ZipSource::minizipSeek(voidpf, voidpf source, ZPOS64_T offset, int origin)
+{
+    auto& s = *static_cast<ZipSource*>(source);
+    uint64_t target = 0;
+    if (!zipSeekTarget(s.position_, s.size_, offset, origin, target))
+        return -1;
+    s.position_ = target;
+    return 0;
+}
+
+int ZipSource::minizipClose(voidpf, voidpf)
+{
+    return 0;
+}
+
+int ZipSource::minizipError(voidpf, voidpf source)
+{
+    return static_cast<ZipSource*>(source)->failed_ ? 1 : 0;
 }

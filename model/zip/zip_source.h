@@ -1,7 +1,13 @@
 #pragma once
 // The bytes of an archive being read: a file, read at offsets through its
-// descriptor, or a block held in memory (a chunk the host hands in). Every
-// read of the archive reader goes through it and stays within its size.
+// descriptor and a window of it held in memory, or a block held in memory
+// (a chunk the host hands in). minizip reads the archive through it, by the
+// I/O functions below, and so do the archive reader's own reads of records
+// and stored bytes: every read stays within its size, and the many small
+// reads and seeks of a directory's walk (minizip reads a record a byte or
+// two at a time) cost what their bytes cost, not a call into the system each.
+
+#include <minizip/ioapi.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -23,34 +29,31 @@ public:
 
     uint64_t size() const { return size_; }
     // `size` bytes at `offset`; false past the end or when the file fails.
-    bool readAt(uint64_t offset, void* into, size_t size) const;
-    // The bytes from `offset` on, where the archive lies in memory; null for
-    // a file.
-    const uint8_t* inMemory(uint64_t offset) const;
+    bool readAt(uint64_t offset, void* into, size_t size);
+
+    // minizip's I/O functions over a source: unzOpen2_64 is handed the
+    // source's address where it takes a path, and closing leaves the source
+    // open (its owner closes it).
+    static zlib_filefunc64_def minizipFunctions();
 
 private:
+    static voidpf minizipOpen(voidpf, const void* source, int mode);
+    static uLong minizipRead(voidpf, voidpf source, void* into, uLong size);
+    static uLong minizipWrite(voidpf, voidpf, const void*, uLong);
+    static ZPOS64_T minizipTell(voidpf, voidpf source);
+    static long minizipSeek(voidpf, voidpf source, ZPOS64_T offset, int origin);
+    static int minizipClose(voidpf, voidpf);
+    static int minizipError(voidpf, voidpf source);
+
+    static constexpr size_t kWindowSize = 64 * 1024;
     const uint8_t* memory_ = nullptr;
     int descriptor_ = -1;
     uint64_t size_ = 0;
-};
-
-// A window of the source held in memory, for walking many small records in
-// order with a read of the file per window rather than per record.
-class ZipWindow {
-public:
-    explicit ZipWindow(const ZipSource& source) : source_(source) {}
-    // The `size` bytes at `offset` (at most kMostBytes), valid until the next
-    // call; null past the source's end, when the file fails or the window's
-    // buffer was refused.
-    const uint8_t* at(uint64_t offset, size_t size);
-
-    // The largest record of a zip: its fixed part and three fields of up to
-    // 65,535 bytes each.
-    static constexpr size_t kMostBytes = 256 * 1024;
-
-private:
-    const ZipSource& source_;
-    std::unique_ptr<uint8_t[]> buffer_;
-    uint64_t start_ = 0;
-    size_t length_ = 0;
+    // The window: the file's bytes from windowStart_ on, made when first needed.
+    std::unique_ptr<uint8_t[]> window_;
+    uint64_t windowStart_ = 0;
+    size_t windowLength_ = 0;
+    // Where minizip reads next, and whether a read of the file failed under it.
+    uint64_t position_ = 0;
+    bool failed_ = false;
 };
