@@ -24,6 +24,18 @@ double secondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The WAV with a chunk this program does not keep between its format and its
+// audio: a sample read from it is written back without it, one carried over
+// unread keeps it.
+std::string withJunkChunk(const std::string& wav)
+{
+    std::string junk = wav.substr(0, 36) + "JUNK" + std::string("\x08\0\0\0", 4) + std::string(8, '\0') + wav.substr(36);
+    const uint32_t riffSize = static_cast<uint32_t>(junk.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        junk[4 + static_cast<size_t>(i)] = static_cast<char>(riffSize >> (8 * i));
+    return junk;
+}
+
 // Three million directory records (a 138 MB chunk) naming one stream,
 // handed in under a 450 MiB address-space limit in a host process of its
 // own, after a real song: the records are weighed before they are walked,
@@ -103,6 +115,33 @@ TEST_F(HostileZipTest, EntriesDeclaredInZip64FieldsLoadAndGoBackWhole)
             EXPECT_TRUE(audio.size() == wav.size() && audio.substr(44) == wav.substr(44)) << slot;
         }
     }
+}
+
+// Entries declared in zip64 fields are read by them, their checksums tested,
+// not carried over unread (which would also give the chunk taken back their
+// bytes): songs zipped by `zip -fz` and with sizes and offsets in zip64
+// fields load their samples, which come back as this program writes them;
+// a `zip -fz` sample whose checksum is wrong is not loaded but travels on as
+// it came, beside the other, read.
+TEST_F(HostileZipTest, EntriesDeclaredInZip64FieldsAreReadAndTheirChecksumsTested)
+{
+    ASSERT_TRUE(outside_tools::have({"zip"}));
+    const std::string wav = noiseWav(3000);
+    const std::string junk = withJunkChunk(wav);
+    const std::string forced = zipMadeByZipTool(samplesAndDocument(2, junk), "-fz");
+    ASSERT_FALSE(forced.empty());
+    const std::string fields = zipWithZip64Samples(2, junk);
+    const std::string* const read[] = {&forced, &fields};
+    for (const std::string* song : read) {
+        ASSERT_EQ(host().setChunk(*song), 2);
+        const std::string back = host().chunk();
+        for (int slot = 0; slot < 2; ++slot)
+            EXPECT_TRUE(zipEntryOf(back, sampleEntry(slot).c_str()) == wav) << (song == &forced) << slot;
+    }
+    ASSERT_EQ(host().setChunk(zipWithWrongChecksum(forced, sampleEntry(1).c_str())), 2);
+    const std::string back = host().chunk();
+    EXPECT_TRUE(zipEntryOf(back, sampleEntry(0).c_str()) == wav);
+    EXPECT_TRUE(zipEntryOf(back, sampleEntry(1).c_str()) == junk);
 }
 
 } // namespace

@@ -268,6 +268,14 @@ std::string zipWithMethod(const std::string& zipBytes, const char* entryName, ui
     });
 }
 
+std::string zipWithWrongChecksum(const std::string& zipBytes, const char* entryName)
+{
+    return zipWithHeadersChanged(zipBytes, entryName, [](std::string& bytes, size_t local, size_t central) {
+        for (size_t at : {local + 14, central + 16})
+            putField(bytes, at, fieldOf(bytes, at, 4) ^ 0x5A5A5A5Au, 4);
+    });
+}
+
 std::string zipRawEntryOf(const std::string& zipBytes, const char* entryName)
 {
     size_t local;

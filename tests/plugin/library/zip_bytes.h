@@ -47,6 +47,10 @@ std::string zipWithSharedSampleStream(int records, const std::string& wav);
 // header, declared as 0xFFFFFFFF without a zip64 field: the inflated size
 // always, the stored size too when `storedToo`.
 std::string zipWithSizesUnknown(const std::string& zipBytes, const char* entryName, bool storedToo);
+// The zip with the checksum of the first entry of that name changed in both
+// its headers, its bytes left as they are: an entry that inflates whole and
+// fails only its checksum.
+std::string zipWithWrongChecksum(const std::string& zipBytes, const char* entryName);
 // A zip of one entry, as bytes.
 std::string zipOfOneEntry(const char* entryName, const std::string& content);
 // A module zip of one sample of `wav` and its document, and `records` more
