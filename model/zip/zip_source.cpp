@@ -78,9 +78,8 @@ bool ZipSource::readAt(uint64_t offset, void* into, size_t size)
     }
     if (descriptor_ < 0)
         return false;
-    if (offset >= windowStart_ && offset - windowStart_ <= windowLength_ &&
-        size <= windowLength_ - (offset - windowStart_)) {
-        std::memcpy(out, window_.get() + (offset - windowStart_), size);
+    if (const uint8_t* bytes = held(offset, size)) {
+        std::memcpy(out, bytes, size);
         return true;
     }
     // Reads as large as the window (stored bytes, an entry's input) go
@@ -122,6 +121,15 @@ uLong ZipSource::minizipRead(voidpf, voidpf source, void* into, uLong size)
     if (s.position_ >= s.size_)
         return 0;
     const uLong n = static_cast<uLong>(std::min<uint64_t>(size, s.size_ - s.position_));
+    // minizip reads a record's fields a byte or two at a time: those come
+    // from what is held without a call.
+    if (const uint8_t* held = s.held(s.position_, n); held && n <= 8) {
+        auto* out = static_cast<uint8_t*>(into);
+        for (uLong i = 0; i < n; ++i)
+            out[i] = held[i];
+        s.position_ += n;
+        return n;
+    }
     if (!s.readAt(s.position_, into, n)) {
         s.failed_ = true;
         return 0;

@@ -37,6 +37,17 @@ public:
     static zlib_filefunc64_def minizipFunctions();
 
 private:
+    // The `size` bytes at `offset` where memory or the window holds them
+    // (the caller has kept within the source's size); null elsewhere.
+    const uint8_t* held(uint64_t offset, size_t size) const
+    {
+        if (memory_)
+            return memory_ + offset;
+        const uint64_t into = offset - windowStart_;
+        return offset >= windowStart_ && into <= windowLength_ && size <= windowLength_ - into ? window_.get() + into
+                                                                                                : nullptr;
+    }
+
     static voidpf minizipOpen(voidpf, const void* source, int mode);
     static uLong minizipRead(voidpf, voidpf source, void* into, uLong size);
     static uLong minizipWrite(voidpf, voidpf, const void*, uLong);
