@@ -8,17 +8,29 @@
 //   hostile_chunk_bench [--plugin LIBRARY] [--case N] [--address-limit MB]
 //
 // --plugin runs another build of the library, e.g. an older one to compare;
-// --case runs the N-th case (1 to 15) only; --address-limit gives each
+// --case runs the N-th case (1 to 17) only; --address-limit gives each
 // process that much address space (RLIMIT_AS), as `ulimit -v` does. Cases 7
 // and 8 hand a song in twice (its own chunk the second time, while it is
 // still loaded) and count the samples the chunk taken after that holds.
 // Cases 9 to 11 hand in large directories (run them under a limit: 300 MB
 // for 9 and 11, 1500 MB for 10), 12 and 13 records that all name one stream
 // that fails its checksum only once inflated whole, 14 and 15 songs whose
-// sizes stand in zip64 fields (the second zipped by the zip program). A
-// process that ends by a signal (an uncaught exception aborts) is named so.
+// sizes stand in zip64 fields (the second zipped by the zip program). Case
+// 16 hands in a song of noise and takes it back once, with the peaks of each
+// call. Case 17 imports an Impulse Tracker file whose sample headers all
+// point at one packed block through the engine's load (the one the editor's
+// Open makes: an import never comes through the chunk), beside a song file
+// of the same audio; it prints the need the load weighs, as its refusal on a
+// machine of 128 MiB of room says it. A process that ends by a signal (an
+// uncaught exception aborts) is named so.
+#include "engine/engine.h"
+#include "engine/song_files/module_file.h"
 #include "library/song_bytes.h"
 #include "library/zip_bytes.h"
+#include "model/import/it_file_builder.h"
+#include "platform/status_text.h"
+#include "platform/system/memory_room.h"
+#include "scratch_folder.h"
 #include "support/zip_layout.h"
 #include "vst2/effect_record.h"
 
@@ -29,6 +41,7 @@
 #include <dlfcn.h>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,7 +66,40 @@ struct Measure {
     double getSeconds = 0.0;
     long peakKiB = 0;
     int signal = 0;   // that ended the process, or 0
+    // Resident peaks of setChunk and of getChunk alone, and the address
+    // space's peak after each (KiB).
+    long setResidentKiB = 0;
+    long getResidentKiB = 0;
+    long setAddressKiB = 0;
+    long getAddressKiB = 0;
+    long startAddressKiB = 0;   // the host's, the chunk it holds among it, before setChunk
 };
+
+// A field of /proc/self/status in KiB; 0 when missing.
+long statusKiB(const char* field)
+{
+    long value = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        const size_t length = std::strlen(field);
+        while (std::fgets(line, sizeof line, status))
+            if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
+                value = std::atol(line + length + 1);
+                break;
+            }
+        std::fclose(status);
+    }
+    return value;
+}
+
+// The resident peak made the present size again.
+void resetResidentPeak()
+{
+    if (FILE* refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
+}
 
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -63,7 +109,8 @@ double secondsSince(std::chrono::steady_clock::time_point start)
 // The "Sample %.3d.wav" records of a chunk's directory.
 int sampleRecordsIn(const void* data, long size)
 {
-    const std::string bytes(static_cast<const char*>(data), static_cast<size_t>(size));
+    // Read where it lies: a copy would take the room of the chunk again.
+    const std::string_view bytes(static_cast<const char*>(data), static_cast<size_t>(size));
     int count = 0;
     for (size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4))
         count += at + 53 <= bytes.size() && bytes.compare(at + 46, 7, "Sample ") == 0;
@@ -72,7 +119,7 @@ int sampleRecordsIn(const void* data, long size)
 
 // In the child: the chunk in and out through the entry; when `reload`, the
 // chunk taken is handed in again and taken once more.
-Measure runChunk(const char* plugin, std::string chunk, bool reload)
+Measure runChunk(const char* plugin, const std::string& chunk, bool reload)
 {
     Measure m;
     void* library = dlopen(plugin, RTLD_NOW | RTLD_LOCAL);
@@ -85,13 +132,21 @@ Measure runChunk(const char* plugin, std::string chunk, bool reload)
         return effect->dispatcher(effect, opcode, 0, value, ptr, 0.0f);
     };
     dispatch(effOpen);
+    m.startAddressKiB = statusKiB("VmSize");
+    resetResidentPeak();
     auto start = std::chrono::steady_clock::now();
-    m.setAnswer = static_cast<long>(dispatch(effSetChunk, static_cast<VstIntPtr>(chunk.size()), chunk.data()));
+    m.setAnswer =
+        static_cast<long>(dispatch(effSetChunk, static_cast<VstIntPtr>(chunk.size()), const_cast<char*>(chunk.data())));
     m.setSeconds = secondsSince(start);
+    m.setResidentKiB = statusKiB("VmHWM");
+    m.setAddressKiB = statusKiB("VmPeak");
+    resetResidentPeak();
     start = std::chrono::steady_clock::now();
     void* data = nullptr;
     m.getSize = static_cast<long>(dispatch(effGetChunk, 0, &data));
     m.getSeconds = secondsSince(start);
+    m.getResidentKiB = statusKiB("VmHWM");
+    m.getAddressKiB = statusKiB("VmPeak");
     if (m.getSize > 0)
         m.samplesInFirstChunk = sampleRecordsIn(data, m.getSize);
     if (reload && m.getSize > 0) {
@@ -197,6 +252,88 @@ void reportReload(const Run& run, const char* name, const std::string& song, int
                 "getChunk %ld B holds %d; peak %7.1f MB\n",
                 name, song.size() / 1000.0, answerText(m).c_str(), m.setSeconds, m.samplesInFirstChunk, samples,
                 m.secondSetAnswer, m.getSize, m.samplesInChunk, m.peakKiB / 1024.0);
+    std::fflush(stdout);
+}
+
+// A song handed in and taken back once: the answers, what the chunk holds
+// and the peaks of each call.
+void reportBack(const Run& run, const char* name, const std::string& song, int samples)
+{
+    const Measure m = measure(run.plugin, song, run.addressLimitMB, false);
+    std::printf("%s\n  the host holds %7.1f MB of address space, the chunk among it\n"
+                "  %8.0f KB: setChunk %ld in %6.3f s (peak %7.1f MB resident, %7.1f MB address space)\n"
+                "  getChunk %ld B in %6.3f s holds %d of %d samples (peak %7.1f MB resident, %7.1f MB address space)\n",
+                name, m.startAddressKiB / 1024.0, song.size() / 1000.0, m.setAnswer, m.setSeconds,
+                m.setResidentKiB / 1024.0, m.setAddressKiB / 1024.0, m.getSize, m.getSeconds, m.samplesInChunk, samples,
+                m.getResidentKiB / 1024.0, m.getAddressKiB / 1024.0);
+    std::fflush(stdout);
+}
+
+struct Import {
+    int result = -9;
+    double seconds = 0.0;
+    uint64_t refusedAllocations = 0;
+    int samplesWithAudio = 0;
+    char status[160] = {};
+    long peakKiB = 0;
+};
+
+// A song file loaded by an engine of a process of its own, as the editor's
+// Open loads it; with `room` the engine sees no more room than that.
+Import importInChild(const std::string& path, long addressLimitMB, uint64_t room)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        if (addressLimitMB > 0) {
+            const rlimit limit{static_cast<rlim_t>(addressLimitMB) << 20, static_cast<rlim_t>(addressLimitMB) << 20};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        Import m;
+        {
+            platform::capMemoryRoom(room);
+            TesselEngine engine;
+            const auto start = std::chrono::steady_clock::now();
+            m.result = engine.loadModule(path);
+            m.seconds = secondsSince(start);
+            m.refusedAllocations = platform::refusedAllocations();
+            for (const TesselSample& sample : engine.song.samples)
+                m.samplesWithAudio += sample.length > 0 && sample.audio.channel(0) != nullptr;
+            std::snprintf(m.status, sizeof m.status, "%s", platform::statusText().c_str());
+        }
+        if (write(pipeEnds[1], &m, sizeof m) != static_cast<ssize_t>(sizeof m)) {}
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    Import m;
+    if (read(pipeEnds[0], &m, sizeof m) != static_cast<ssize_t>(sizeof m))
+        m = Import{};
+    close(pipeEnds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    m.peakKiB = usage.ru_maxrss;
+    return m;
+}
+
+void reportImport(const Run& run, const char* name, const std::string& hostile, const std::string& reference)
+{
+    // A machine with room for the file itself but little beside it.
+    const Import weighed = importInChild(hostile, 0, 128u << 20);
+    std::printf("%s\n  weighed, with 128 MiB of room: %s\n", name,
+                weighed.result == kSongLoadTooLarge ? weighed.status : "loads");
+    const Import h = importInChild(hostile, run.addressLimitMB, 0);
+    const Import r = importInChild(reference, run.addressLimitMB, 0);
+    for (const auto& [label, m] : {std::pair<const char*, const Import&>{"hostile  ", h}, {"reference", r}})
+        std::printf("  %s: load %d in %6.3f s, %d samples with audio, %llu allocations refused, peak %7.1f MB\n"
+                    "             status: %s\n",
+                    label, m.result, m.seconds, m.samplesWithAudio,
+                    static_cast<unsigned long long>(m.refusedAllocations), m.peakKiB / 1024.0, m.status);
+    std::printf("  hostile / reference: load %.1f, peak %.2f\n", h.seconds / r.seconds,
+                static_cast<double>(h.peakKiB) / static_cast<double>(r.peakKiB));
     std::fflush(stdout);
 }
 
@@ -314,6 +451,34 @@ int main(int argc, char** argv)
             std::printf("the zip program is missing (Debian package zip)\n");
         else
             reportReload(run, "3 samples zipped by zip -fz (zip64 records forced), handed in twice", song, 3);
+    }
+    // 315 MB of noise in three samples, 630 MB as floats: what loads must go back.
+    if (wanted(16)) {
+        const std::string song = zipOfEntries(samplesAndDocument(3, noiseWav(105000000 / 4)));
+        reportBack(run, "3 samples of 105 MB 16-bit stereo noise, handed in and taken back", song, 3);
+    }
+    if (wanted(17)) {
+        // 99 headers at one packed block of about 270 KB, which holds 2.1
+        // million frames of silence at a bit each; the reference is a song
+        // file of the same 99 samples as 8-bit WAVs of silence.
+        constexpr uint32_t kFrames = 2100000;
+        vst_bench::Scratch scratch("hostile_chunk_bench");
+        const ittest::Bytes it = ittest::sharedPackedSampleFile(99, kFrames);
+        const std::string itPath = scratch.path("shared.it");
+        const std::string zipPath = scratch.path("same.zip");
+        FILE* file = std::fopen(itPath.c_str(), "wb");
+        const bool written = file && std::fwrite(it.data(), 1, it.size(), file) == it.size();
+        if (file)
+            std::fclose(file);
+        const std::string same = zipOfEntries(samplesAndDocument(99, silentWav8(kFrames)));
+        file = std::fopen(zipPath.c_str(), "wb");
+        const bool sameWritten = file && std::fwrite(same.data(), 1, same.size(), file) == same.size();
+        if (file)
+            std::fclose(file);
+        const std::string name = "Impulse Tracker file of " + std::to_string(it.size() / 1000) +
+                                 " KB: 99 sample headers at one packed block";
+        if (written && sameWritten)
+            reportImport(run, name.c_str(), itPath, zipPath);
     }
     return 0;
 }

@@ -69,7 +69,9 @@ TesselPatternCopy copyToEmptyPattern(TesselSongEditing& editing, int32_t positio
         return {};
     // The GUI thread is the song's only writer: the numbers found and the
     // copy made before the lock still hold under it, where the copy only
-    // changes places with the empty pattern.
+    // changes places with the empty pattern, unless another song was put in
+    // place meanwhile (the exchange drops the copy then).
+    const TesselSongStamp copiedFrom = editing.stamp();
     TesselModule& song = editing.songToChange();
     const int32_t source = activeOrderEntry(song.orderList, position - 1).pattern;
     if (!isPattern(source))
@@ -83,15 +85,20 @@ TesselPatternCopy copyToEmptyPattern(TesselSongEditing& editing, int32_t positio
     auto copy = std::make_unique<TesselPattern>();
     copy->assign(song.patterns[static_cast<size_t>(source)]);
     copy->index = target;
-    const bool made = editing.edit({}, [&] {
-        song.patterns[static_cast<size_t>(target)].swap(*copy);
-        insertOrderEntry(song.orderList, position, target);
-        song.orderList.updateLength();
-    });
+    // Its list, and the song's that now plays it, are rebuilt after.
+    TesselEditSteps steps;
+    steps.timing = TesselTimingChange::kPattern;
+    steps.pattern = target;
+    const bool made = editing
+                          .exchange(copiedFrom, std::move(copy), steps,
+                                    [&](TesselPattern& parts) {
+                                        song.patterns[static_cast<size_t>(target)].swap(parts);
+                                        insertOrderEntry(song.orderList, position, target);
+                                        song.orderList.updateLength();
+                                    })
+                          .exchanged();
     if (!made)
         return {};
-    // Its list, and the song's that now plays it, are rebuilt after.
-    editing.rebuildTiming(TesselTimingChange::kPattern, target);
     return {source, target};
 }
 

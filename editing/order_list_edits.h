@@ -36,7 +36,8 @@ struct TesselPatternCopy {
 // The pattern of the entry before `position` is copied into the song's first
 // empty pattern (another than itself), and an entry holding the copy comes in
 // at `position`. Nothing made when position is 0, that entry holds no
-// pattern, no pattern is empty or the lock stayed busy.
+// pattern, no pattern is empty, the lock stayed busy or another song was
+// put in place while the copy was made.
 TesselPatternCopy copyToEmptyPattern(TesselSongEditing& editing, int32_t position);
 
 // The song's patterns renumbered in the order of their first use. The undo

@@ -1,7 +1,9 @@
 #include "editing/pattern_edits.h"
 
 #include "editing/undo/undo_history.h"
+#include "engine/engine.h"
 #include "model/selection/clipboard.h"
+#include "model/song/song_rows_move.h"
 
 #include <algorithm>
 #include <memory>
@@ -13,6 +15,25 @@ TesselSubrow& cellOf(TesselPattern& pattern, TesselGridPosition at)
 {
     TesselRow& row = pattern.tracks.getTrack(std::clamp<int>(at.channel, 0, kChannels - 1)).getRow(at.row);
     return at.subrow > 0 ? row.subrowAt(at.subrow) : row;
+}
+
+TesselSubrow cellAsItIs(const TesselPattern& pattern, TesselGridPosition at)
+{
+    const TesselTrack* track = pattern.tracks.trackAt(std::clamp<int>(at.channel, 0, kChannels - 1));
+    const TesselRow* row = track ? track->rowAt(at.row) : nullptr;
+    const TesselSubrow* cell = row ? row->findSubrow(std::max<int>(at.subrow, 0)) : nullptr;
+    return cell ? TesselSubrow(*cell) : TesselSubrow(static_cast<int16_t>(at.subrow > 0 ? at.subrow : at.row));
+}
+
+void copyCellData(TesselSubrowData& to, const TesselSubrowData& from)
+{
+    to.pitch = from.pitch;
+    to.instrument = from.instrument;
+    to.volume = from.volume;
+    to.panning = from.panning;
+    to.depth = from.depth;
+    to.effect.command = from.effect.command;
+    to.effect.parameter = from.effect.parameter;
 }
 
 bool sameCell(const TesselSubrowData& a, const TesselSubrowData& b)
@@ -168,10 +189,37 @@ bool changePatternRows(TesselSongEditing& editing, const TesselPattern& pattern,
 
 bool moveSongRows(TesselSongEditing& editing, TesselSelection& selection, bool insert)
 {
-    TesselModule& song = editing.songToChange();
-    if (!editing.playback().moveSongRows(song, selection, insert))
+    TesselEngine* engine = editing.engine();
+    // Asked before the timing list's lock is taken: a question waits for
+    // the user, and the audio thread plays from that list.
+    if (!engine || !editing.mayChangeSong())
         return false;
-    song.markEdited();
+    const TesselSongStamp copiedFrom = editing.stamp();
+    TesselModule& song = editing.songToChange();
+    std::unique_ptr<TesselSongRowsMove> moved;
+    {
+        // The move reads the song's list and the song without the song
+        // lock: no rebuild writes the list meanwhile, and the list's own
+        // mutex guards its rows (a timing list's lock comes before the song
+        // lock).
+        const TesselRebuildPause pause(song);
+        TesselPlaylist& sequence = engine->songTiming;
+        const platform::MutexLock listLock(sequence.sequenceLock(), platform::kWaitForever);
+        auto move = std::make_unique<TesselSongRowsMove>();
+        if (!move->prepare(sequence, song, selection, insert))
+            return false;
+        TesselEditSteps steps;
+        steps.consented = true;
+        TesselExchanged<TesselSongRowsMove> done = editing.exchange(
+            copiedFrom, std::move(move), steps, [&](TesselSongRowsMove& made) { made.apply(sequence, song); });
+        if (!done.exchanged())
+            return false;
+        moved = std::move(done.parts);
+    }
+    moved->report();
+    moved.reset();   // what the song's patterns held
+    if (!insert)
+        selection.active = 0;
     editing.rebuildTiming(TesselTimingChange::kEverything);
     return true;
 }
@@ -185,7 +233,7 @@ bool recordCheckpoint(TesselSongEditing& editing, const TesselPattern& pattern, 
 
 int32_t restoreCheckpoint(TesselSongEditing& editing, int32_t line)
 {
-    if (!editing.undo())
+    if (!editing.undo() || !editing.mayChangeSong())
         return -1;
     const int32_t restored = editing.undo()->restoreCheckpoint(line);
     if (restored < 0)
@@ -197,6 +245,10 @@ int32_t restoreCheckpoint(TesselSongEditing& editing, int32_t line)
 
 bool freeEmptyTracks(TesselSongEditing& editing, const TesselPattern& pattern)
 {
+    // Every pattern switch comes here, also each one of following playback:
+    // with nothing to free, no copy, no lock and no exchange.
+    if (!pattern.tracks.hasEmptyToFree())
+        return false;
     TesselEditSteps steps;
     steps.marksSong = false;
     return editing.editPatternCopy(pattern, steps, [](TesselPattern& copy) { copy.tracks.freeEmptyTracks(); });

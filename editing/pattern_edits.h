@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class TesselClipboard;
 
@@ -110,7 +111,8 @@ bool changePatternRows(TesselSongEditing& editing, const TesselPattern& pattern,
 // Rows of a selection over every channel into or out of the song: no
 // checkpoint can undo it; every timing list is rebuilt. The rows are moved
 // on copies of the patterns they pass through, which the song lock is held
-// only to exchange (TesselSongRowsMove); skipped when it stays busy.
+// only to exchange (TesselSongRowsMove); skipped when it stays busy, and
+// dropped when another song was put in place meanwhile.
 bool moveSongRows(TesselSongEditing& editing, TesselSelection& selection, bool insert);
 
 // --- the page's own
@@ -120,7 +122,9 @@ bool recordCheckpoint(TesselSongEditing& editing, const TesselPattern& pattern, 
 // The history's line back into the song: the pattern restored, or -1. The
 // history exchanges its copy in under the lock.
 int32_t restoreCheckpoint(TesselSongEditing& editing, int32_t line);
-// The empty tracks a pattern left behind are freed when another is shown.
+// The empty tracks and rows a pattern left behind are freed when another is
+// shown; false when there were none (nothing happens then) or the song
+// stayed busy.
 bool freeEmptyTracks(TesselSongEditing& editing, const TesselPattern& pattern);
 // A listening change: mute the channel, or solo it (again: every channel
 // back); the song is not marked.
@@ -130,7 +134,11 @@ bool toggleMute(TesselSongEditing& editing, int32_t channel, bool solo);
 
 namespace pattern_edits_detail {
 TesselSubrow& cellOf(TesselPattern& pattern, TesselGridPosition at);
+// The cell at `at` as it is, a blank one where there is none; nothing is made.
+TesselSubrow cellAsItIs(const TesselPattern& pattern, TesselGridPosition at);
 bool sameCell(const TesselSubrowData& a, const TesselSubrowData& b);
+// The fields sameCell compares.
+void copyCellData(TesselSubrowData& to, const TesselSubrowData& from);
 // Whether a keystroke that changes the cell joins the run of typing.
 bool joinsTyping(const TesselSongEditing& editing, const TesselPattern& pattern, const TesselTypingRun& run,
                  TesselGridPosition at, uint32_t keystroke);
@@ -152,12 +160,29 @@ TesselTyped typeIntoCell(TesselSongEditing& editing, const TesselPattern& patter
     std::unique_ptr<TesselPattern> checkpoint = typingCheckpoint(editing, pattern, joins);
     TesselEditSteps steps;
     steps.marksSong = editing.isSongPattern(pattern);
+    // While a change needs the user's say, the keystroke is typed into a
+    // copy of the cell first, so that a key that changes nothing (a
+    // modifier, a cursor key) asks nothing; what it typed is then written.
+    std::optional<TesselSubrow> typed;
+    if (steps.marksSong && editing.consentNeeded()) {
+        typed.emplace(cellAsItIs(pattern, at));
+        const TesselSubrowData was = *typed;
+        type(*typed);
+        if (sameCell(*typed, was))
+            return TesselTyped::kUnchanged;
+        if (!editing.mayChangeSong())
+            return TesselTyped::kRefused;
+        steps.consented = true;
+    }
     bool held = false;
     const bool changed = editing.edit(steps, [&] {
         held = true;
         TesselSubrow& cell = cellOf(editing.patternToChange(pattern), at);
         const TesselSubrowData was = cell;
-        type(cell);
+        if (typed)
+            copyCellData(cell, *typed);
+        else
+            type(cell);
         return !sameCell(cell, was);
     });
     if (changed)

@@ -144,13 +144,3 @@ double TesselPlayback::speedAtRow(int32_t pattern, int32_t row) const
     return engine_ ? engine_->speedAtRow(pattern, row) : 0.0;
 }
 
-bool TesselPlayback::moveSongRows(TesselModule& song, TesselSelection& selection, bool insert)
-{
-    if (!engine_)
-        return false;
-    // The move reads the song's list and the song without the song lock:
-    // no rebuild writes the list, and no load exchanges the song, meanwhile.
-    const TesselRebuildPause pause(song);
-    return insert ? engine_->songTiming.insertSongRows(song, selection)
-                  : engine_->songTiming.deleteSongRows(song, selection);
-}

@@ -9,9 +9,7 @@
 #include <cstdint>
 
 class TesselEngine;
-class TesselModule;
 class TesselPlaylist;
-struct TesselSelection;
 
 class TesselPlayback {
 public:
@@ -75,12 +73,6 @@ public:
     const TesselPlaylist* patternTiming(int32_t pattern) const;
     // Ticks of a row of a pattern: its timing entry's speed, else the song's.
     double speedAtRow(int32_t pattern, int32_t row) const;
-    // Song rows of a selection over every channel moved in or out by the
-    // song's list: worked out on copies while the timing lists' rebuilds are
-    // paused and the list's mutex is held, then exchanged in under the song
-    // lock (the edit wait); false when nothing changed (refused, the lock
-    // stayed busy, or without an engine).
-    bool moveSongRows(TesselModule& song, TesselSelection& selection, bool insert);
 
 private:
     TesselEngine* engine_;

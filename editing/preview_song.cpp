@@ -2,8 +2,8 @@
 
 #include "editing/slot_edits.h"
 #include "editing/song_editing.h"
+#include "editing/song_exchange.h"
 #include "engine/engine.h"
-#include "model/model_globals.h"
 #include "model/song/module.h"
 
 namespace {
@@ -20,7 +20,6 @@ TesselPreviewSong::TesselPreviewSong(TesselSongEditing* editing)
     : engine_(editing ? editing->engine() : nullptr), song_(std::make_unique<TesselModule>(engine_))
 {
     // New and known to no one: no lock needed.
-    SharedSongState keep;
     song_->reset(120.0, 6.0, 4);
 }
 
@@ -56,25 +55,28 @@ unsigned TesselPreviewSong::loadFile(const std::string& path, bool sample)
 {
     // Read into a song of its own, which nobody else sees, while the audio
     // thread plays on; a file that cannot be read leaves it empty, as the
-    // preview then is. Declared before the lock: it goes after it, with the
-    // preview's old song.
-    SharedSongState keep;
+    // preview then is. The exchange takes it, and gives back the preview's
+    // old song after the lock.
+    const TesselSongStamp stamp(*song_);
     auto incoming = std::make_unique<TesselModule>(engine_);
     incoming->reset(120.0, 6.0, 4);
     const unsigned result = sample ? incoming->samples[0].loadFile(path)
                                    : incoming->instruments[0].loadFile(path, incoming->samples);
-    platform::MutexLock lock(song_->songLock(), kPreviewLockMs);
-    if (!lock || (engine_ && !engine_->removePreviewVoices(*song_, kPreviewLockMs)))
-        return kFileUnreadable;
-    song_->takeSongFrom(*incoming);
-    return result;
+    const bool exchanged = exchangeIntoSong(*song_, stamp, std::move(incoming), kPreviewLockMs,
+                                            [this](TesselModule& made) {
+                                                if (engine_ && !engine_->removePreviewVoices(*song_, kPreviewLockMs))
+                                                    return false;
+                                                song_->takeSongFrom(made);
+                                                return true;
+                                            })
+                               .exchanged();
+    return exchanged ? result : kFileUnreadable;
 }
 
 bool TesselPreviewSong::loadModule(const std::string& path)
 {
     if (!engine_)
         return false;
-    SharedSongState keep;
     // The engine holds the song lock (every module's) only to put the module
     // read apart in place: the audio thread plays on while the file is read.
     // The preview's voices go with its old song.

@@ -78,10 +78,19 @@ std::unique_ptr<TesselInstrument> recordForSlot(const TesselInstrument& from, in
     return record;
 }
 
+// Two instruments' records and the tracks renumbered for them, made apart;
+// after the exchange, what the song held.
+struct TesselInstrumentSwap {
+    std::unique_ptr<TesselInstrument> first;
+    std::unique_ptr<TesselInstrument> second;
+    std::vector<TesselRenumberedTrack> tracks;
+};
+
 } // namespace
 
 TesselSampleEdit::TesselSampleEdit(TesselSongEditing* editing, int32_t index)
-    : editing_(editing && index >= 0 && index < kSamples ? editing : nullptr), index_(index)
+    : editing_(editing && index >= 0 && index < kSamples ? editing : nullptr), index_(index),
+      begun_(editing_ ? editing_->stamp() : TesselSongStamp())
 {
 }
 
@@ -122,12 +131,16 @@ bool TesselSampleEdit::commit()
     if (!isChanged() || !editing_)
         return false;
     clampSampleLoops(*copy_);
-    TesselModule& song = editing_->songToChange();
-    if (!editing_->edit(kSlotEdit, [&] { moveSampleInto(song.samples[static_cast<size_t>(index_)], *copy_); }))
+    TesselSample& slot = editing_->songToChange().samples[static_cast<size_t>(index_)];
+    TesselExchanged<TesselSample> done = editing_->exchange(
+        begun_, std::move(copy_), kSlotEdit, [&slot](TesselSample& made) { moveSampleInto(slot, made); });
+    if (done.result == TesselExchangeResult::kBusy) {
+        // Kept, audio and all, for a commit once the song is free.
+        copy_ = std::move(done.parts);
         return false;
-    copy_.reset();
+    }
     changed_ = false;
-    return true;
+    return done.exchanged();   // what the slot held goes with the parts
 }
 
 void clampSampleLoops(TesselSample& sample)
@@ -156,19 +169,27 @@ void moveSampleInto(TesselSample& slot, TesselSample& from)
     slot.takeFrom(from);
 }
 
-bool writeInstrumentSlot(TesselSongEditing& editing, const TesselInstrument& copy)
+bool writeInstrumentSlot(TesselSongEditing& editing, const TesselInstrument& copy,
+                         const TesselSongStamp& copiedFrom)
 {
     if (copy.index < 0 || copy.index >= kInstruments)
         return false;
     TesselInstrument& target = editing.songToChange().instruments[static_cast<size_t>(copy.index)];
     // The record is copied before the lock is taken; under it the key map's
     // rows change hands, and the slot's old ones go with the record after it.
-    const auto record = std::make_unique<TesselInstrument>(copy);
-    return editing.edit(kSlotEdit, [&] {
-        target.takeFrom(*record);
-        // takeFrom leaves the label to the slot; the page edits it too.
-        std::memcpy(target.label, copy.label, sizeof target.label);
-    });
+    return editing
+        .exchange(copiedFrom, std::make_unique<TesselInstrument>(copy), kSlotEdit,
+                  [&target](TesselInstrument& record) {
+                      target.takeFrom(record);
+                      // takeFrom leaves the label to the slot; the page edits it too.
+                      std::memcpy(target.label, record.label, sizeof target.label);
+                  })
+        .exchanged();
+}
+
+bool writeInstrumentSlot(TesselSongEditing& editing, const TesselInstrument& copy)
+{
+    return writeInstrumentSlot(editing, copy, editing.stamp());
 }
 
 bool clearInstrumentSlot(TesselSongEditing& editing, int32_t index)
@@ -185,40 +206,48 @@ bool swapInstrumentSlots(TesselSongEditing& editing, int32_t a, int32_t b, bool 
     // Both records and every renumbered track are made before the lock is
     // taken; under it they change places with the song's, and what they
     // replace is freed after it.
+    const TesselSongStamp copiedFrom = editing.stamp();
     TesselModule& song = editing.songToChange();
     TesselInstrument& first = song.instruments[static_cast<size_t>(a - 1)];
     TesselInstrument& second = song.instruments[static_cast<size_t>(b - 1)];
-    const std::unique_ptr<TesselInstrument> nowFirst = recordForSlot(second, a - 1);
-    const std::unique_ptr<TesselInstrument> nowSecond = recordForSlot(first, b - 1);
-    std::vector<TesselRenumberedTrack> tracks;
+    auto made = std::make_unique<TesselInstrumentSwap>();
+    made->first = recordForSlot(second, a - 1);
+    made->second = recordForSlot(first, b - 1);
     if (inPatterns)
-        tracks = tracksWithInstrumentsSwapped(song, a, b);
-    return editing.edit(kSlotEdit, [&] {
-        first.takeFrom(*nowFirst);
-        second.takeFrom(*nowSecond);
-        for (TesselRenumberedTrack& renumbered : tracks)
-            song.patterns[static_cast<size_t>(renumbered.pattern)].tracks.swapTrack(renumbered.channel,
-                                                                                     renumbered.track);
-    });
+        made->tracks = tracksWithInstrumentsSwapped(song, a, b);
+    return editing
+        .exchange(copiedFrom, std::move(made), kSlotEdit,
+                  [&](TesselInstrumentSwap& parts) {
+                      first.takeFrom(*parts.first);
+                      second.takeFrom(*parts.second);
+                      for (TesselRenumberedTrack& renumbered : parts.tracks)
+                          song.patterns[static_cast<size_t>(renumbered.pattern)].tracks.swapTrack(
+                              renumbered.channel, renumbered.track);
+                  })
+        .exchanged();
 }
 
 unsigned importInstrumentSlot(TesselSongEditing& editing, int32_t target, const TesselInstrument& source,
-                              const std::array<TesselSample, kSamples>& samples)
+                              const std::array<TesselSample, kSamples>& samples, TesselImportedSamples* brought)
 {
     if (target < 0 || target >= kInstruments)
         return kFileUnreadable;
+    const TesselSongStamp copiedFrom = editing.stamp();
     TesselModule& song = editing.songToChange();
-    // Declared first, so that what the slots held goes after the lock.
-    TesselInstrumentImport import;
-    return import.run(source, samples, song.samples, target, song.instruments[static_cast<size_t>(target)],
-                      [&](auto change) {
-                          bool held = false;
-                          editing.edit(kSlotEdit, [&] {
-                              held = true;
-                              return change();
-                          });
-                          return held;
-                      });
+    // The free slots are chosen from the song as it is: the GUI thread, its
+    // only writer, changes none before the exchange, which a song put in
+    // place meanwhile drops.
+    auto import = std::make_unique<TesselInstrumentImport>();
+    import->prepare(source, samples, song.samples, target);
+    TesselInstrument& slot = song.instruments[static_cast<size_t>(target)];
+    const TesselExchanged<TesselInstrumentImport> done =
+        editing.exchange(copiedFrom, std::move(import), kSlotEdit,
+                         [&](TesselInstrumentImport& made) { return made.moveInto(slot, song.samples); });
+    if (!done.exchanged())
+        return kFileUnreadable;
+    if (brought)
+        *brought = done.parts->samples();
+    return done.parts->result();
 }
 
 bool saveInstrumentSlot(TesselSongEditing& editing, int32_t index, const std::string& path, std::string& name)

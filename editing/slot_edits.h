@@ -3,9 +3,12 @@
 // is one edit of the editing layer (the song lock with the edit wait, the
 // whole change skipped on a time-out, the song marked). The pages work on a
 // copy of the slot, made without the lock (the GUI thread is the song's only
-// writer), and hand it back here; nothing the pages change touches timing,
-// and they take no undo checkpoint. GUI thread only.
+// writer), and hand it back here to be exchanged in (song_exchange.h): a
+// copy taken from a song that another has replaced since is dropped.
+// Nothing the pages change touches timing, and they take no undo
+// checkpoint. GUI thread only.
 
+#include "editing/song_exchange.h"
 #include "model/sample/sample.h"
 
 #include <array>
@@ -15,6 +18,7 @@
 
 class TesselInstrument;
 class TesselMidiOut;
+struct TesselImportedSamples;
 class TesselSongEditing;
 
 // One action of the sample page on one slot: the action works on a copy,
@@ -41,12 +45,15 @@ public:
 
     // Clamps the copy's loop points to its length, then moves it into its
     // slot as one edit. False, with the slot as it was, when nothing
-    // changed or the song lock stayed busy.
+    // changed, the song lock stayed busy or another song was put in place
+    // since the action began (dropped).
     bool commit();
 
 private:
     TesselSongEditing* editing_;
     int32_t index_;
+    // The song the action began on: what it made goes into no other.
+    TesselSongStamp begun_;
     std::unique_ptr<TesselSample> copy_;
     bool failed_ = false;
     bool changed_ = false;
@@ -67,8 +74,11 @@ void moveSampleInto(TesselSample& slot, TesselSample& from);
 
 // The instrument page's copy back into its own slot (copy.index), its label
 // as it stands: copied again before the lock, exchanged in under it (no
-// allocation or freeing there). False when the index is no slot or the
-// lock stayed busy.
+// allocation or freeing there). False when the index is no slot, the lock
+// stayed busy or the song is no longer the one `copiedFrom` stamped when
+// the page took its copy (dropped); without a stamp, the song as it is.
+bool writeInstrumentSlot(TesselSongEditing& editing, const TesselInstrument& copy,
+                         const TesselSongStamp& copiedFrom);
 bool writeInstrumentSlot(TesselSongEditing& editing, const TesselInstrument& copy);
 
 // New Instrument: slot `index` (0..98) emptied.
@@ -84,11 +94,13 @@ bool swapInstrumentSlots(TesselSongEditing& editing, int32_t a, int32_t b, bool 
 // The copies are made before the edit (their audio shared with the
 // source's), and the edit only puts them in place; what the slots held
 // is freed after it. The model's file result; kFileUnreadable, with the
-// song untouched, when the lock stayed busy. A result other than that
-// changed the slot and marks the song (also kFileNoFreeSlot: the
-// instrument came, some samples did not).
+// song untouched, when the lock stayed busy or another song was put in
+// place meanwhile. A result other than that changed the slot and marks the
+// song (also kFileNoFreeSlot: the instrument came, some samples did not).
+// `brought`, when given, receives how many of its samples came.
 unsigned importInstrumentSlot(TesselSongEditing& editing, int32_t target, const TesselInstrument& source,
-                              const std::array<TesselSample, kSamples>& samples);
+                              const std::array<TesselSample, kSamples>& samples,
+                              TesselImportedSamples* brought = nullptr);
 
 // Slot `index` saved with its samples as an instrument file: copied at one
 // instant under a shared take of the song lock (the audio block does not

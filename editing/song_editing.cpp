@@ -44,19 +44,6 @@ std::unique_ptr<TesselPattern> TesselSongEditing::copyToChange(const TesselPatte
     }
 }
 
-bool TesselSongEditing::exchange(TesselPattern& target, TesselPattern& copy, bool changed, bool marksSong)
-{
-    platform::MutexLock lock(song_.songLock(), editLockWaitMs);
-    if (!lock)
-        return false;
-    if (changed) {
-        target.swap(copy);
-        if (marksSong)
-            song_.markEdited();
-    }
-    return true;
-}
-
 void TesselSongEditing::endEdit(const TesselEditSteps& steps)
 {
     rebuildTiming(steps.timing, steps.pattern);

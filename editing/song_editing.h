@@ -8,14 +8,20 @@
 // given back (building allocates; the audio thread plays the old lists till
 // then). The lock is for the change alone: checkpoints are copied before it
 // is taken, a whole pattern's change is made on a copy and exchanged in
-// under it, and what the change replaced is freed after it. GUI thread only.
+// under it (song_exchange.h, which drops it when another song took the
+// place of the one copied from), and what the change replaced is freed
+// after it. GUI thread only: the thread that runs the editor, which holds
+// the engine's editor gate for each call, so that no whole song is put in
+// place while an edit reads the song.
 
 #include "editing/playback.h"
+#include "editing/song_exchange.h"
 #include "model/song/module.h"
 #include "platform/status_text.h"
 #include "platform/system/mutex.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -44,6 +50,8 @@ struct TesselEditSteps {
     int32_t pattern = -1;
     // Listening changes (a mute, a solo) are no edit to offer to save.
     bool marksSong = true;
+    // The user's say over the change was had before the edit (see Consent).
+    bool consented = false;
 };
 
 class TesselSongEditing {
@@ -57,8 +65,13 @@ public:
     TesselSongEditing& operator=(const TesselSongEditing&) = delete;
 
     // For reading: the GUI thread is the song's only writer, so it reads
-    // without the lock. Pages only read; every change is made here.
+    // without the lock; a song put in place from another thread waits for
+    // the editor's call in progress (the editor gate). Pages only read;
+    // every change is made here.
     const TesselModule& song() const { return song_; }
+    // The song as it is now, taken before a copy is made from it for an
+    // exchange (a page's copy kept over a whole action takes it then).
+    TesselSongStamp stamp() const { return TesselSongStamp(song_); }
     // The song to change, for the layer's own operations (CMakeLists.txt
     // keeps it out of the pages).
     TesselModule& songToChange() const { return song_; }
@@ -79,6 +92,21 @@ public:
     void attachUndo(TesselUndoHistory* history) { undo_ = history; }
     TesselUndoHistory* undo() const { return undo_; }
 
+    // The user's say over changes that mark the song (listening changes
+    // have none), which the editor installs: this layer shows no box. While
+    // `needed` says so (the song shown is not the one the host's session
+    // keeps), `asked` is asked before such a change is locked in, and false
+    // drops it; an edit asks before its change, a pattern's copy once the
+    // copy is changed, an exchange before it takes the lock. None lets every
+    // change through.
+    struct Consent {
+        std::function<bool()> needed;
+        std::function<bool()> asked;
+    };
+    void setEditConsent(Consent consent) { consent_ = std::move(consent); }
+    bool consentNeeded() const { return consent_.needed && consent_.needed(); }
+    bool mayChangeSong() const { return !consentNeeded() || (consent_.asked && consent_.asked()); }
+
     // Runs `change` as one edit, under the lock. A change that returns bool
     // says whether it changed anything: when it did not, the song is not
     // marked and no timing is rebuilt (its checkpoint, if any, was taken).
@@ -92,9 +120,19 @@ public:
     // exchange of track pointers. What the pattern held then becomes the
     // checkpoint (steps.checkpoint is `pattern` or null), or is freed after
     // the lock. Status texts the change wrote are taken back when the lock
-    // stays busy. False too when memory for the copy is short.
+    // stays busy. False too when memory for the copy is short, or when
+    // another song took the place of the one copied from (dropped).
     template <class Change>
     bool editPatternCopy(const TesselPattern& pattern, const TesselEditSteps& steps, Change&& change);
+    // Parts made apart from the song as `stamp` saw it, exchanged in as one
+    // edit (exchangeIntoSong, song_exchange.h): `swap` (Parts&) under the
+    // lock, the song marked when it changed anything (a swap that returns
+    // bool says), then the timing the steps name rebuilt. Checkpoints are
+    // the caller's. The parts come back after the lock. A change of the song
+    // the user refused (Consent) is dropped before the lock.
+    template <class Parts, class Swap>
+    TesselExchanged<Parts> exchange(const TesselSongStamp& stamp, std::unique_ptr<Parts> parts,
+                                    const TesselEditSteps& steps, Swap&& swap);
 
     // Rebuilds the timing lists a change touched, outside the song lock.
     void rebuildTiming(TesselTimingChange timing, int32_t pattern = -1);
@@ -110,20 +148,20 @@ private:
     void recordCheckpoint(std::unique_ptr<TesselPattern> copy, const TesselEditSteps& steps);
     // A copy of the pattern, index included, to change; null without memory.
     static std::unique_ptr<TesselPattern> copyToChange(const TesselPattern& pattern);
-    // Under the lock, when `changed`: the copy goes in, the pattern's cells
-    // into the copy; the song marked. False when the lock stayed busy.
-    bool exchange(TesselPattern& target, TesselPattern& copy, bool changed, bool marksSong);
     void endEdit(const TesselEditSteps& steps);
 
     TesselModule& song_;
     TesselEngine* engine_;
     TesselPlayback playback_;
     TesselUndoHistory* undo_ = nullptr;
+    Consent consent_;
 };
 
 template <class Change>
 bool TesselSongEditing::edit(const TesselEditSteps& steps, Change&& change)
 {
+    if (steps.marksSong && !steps.consented && !mayChangeSong())
+        return false;
     std::unique_ptr<TesselPattern> checkpoint = copyCheckpoint(steps);
     bool changed = true;
     {
@@ -148,6 +186,7 @@ template <class Change>
 bool TesselSongEditing::editPatternCopy(const TesselPattern& pattern, const TesselEditSteps& steps,
                                         Change&& change)
 {
+    const TesselSongStamp copiedFrom = stamp();
     TesselPattern& target = patternToChange(pattern);
     std::unique_ptr<TesselPattern> copy = copyToChange(target);
     if (!copy)
@@ -158,15 +197,41 @@ bool TesselSongEditing::editPatternCopy(const TesselPattern& pattern, const Tess
         changed = change(*copy);
     else
         change(*copy);
-    if (!exchange(target, *copy, changed, steps.marksSong)) {
+    // A copy that changed nothing asks nothing.
+    TesselEditSteps asked = steps;
+    asked.consented = steps.consented || !changed;
+    TesselExchanged<TesselPattern> done =
+        exchange(copiedFrom, std::move(copy), asked, [&target, changed](TesselPattern& made) {
+            if (changed)
+                target.swap(made);
+            return changed;
+        });
+    if (done.result == TesselExchangeResult::kBusy)
         platform::setStatusText(status.c_str());
+    if (done.result == TesselExchangeResult::kBusy || done.result == TesselExchangeResult::kSongReplaced ||
+        done.result == TesselExchangeResult::kRefused)
         return false;
+    // The parts hold what the pattern held (or, unchanged, the same).
+    recordCheckpoint(steps.checkpoint ? std::move(done.parts) : nullptr, steps);
+    return done.exchanged();
+}
+
+template <class Parts, class Swap>
+TesselExchanged<Parts> TesselSongEditing::exchange(const TesselSongStamp& stamp, std::unique_ptr<Parts> parts,
+                                                   const TesselEditSteps& steps, Swap&& swap)
+{
+    if (steps.marksSong && !steps.consented && !mayChangeSong()) {
+        TesselExchanged<Parts> refused;
+        refused.result = TesselExchangeResult::kRefused;
+        refused.parts = std::move(parts);
+        return refused;
     }
-    // The copy holds what the pattern held (or, unchanged, the same).
-    recordCheckpoint(steps.checkpoint ? std::move(copy) : nullptr, steps);
-    copy.reset();
-    if (!changed)
-        return false;
-    endEdit(steps);
-    return true;
+    TesselExchanged<Parts> done =
+        exchangeIntoSong(song_, stamp, std::move(parts), editLockWaitMs, std::forward<Swap>(swap), [&] {
+            if (steps.marksSong)
+                song_.markEdited();
+        });
+    if (done.exchanged())
+        endEdit(steps);
+    return done;
 }

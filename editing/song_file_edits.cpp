@@ -3,6 +3,7 @@
 #include "editing/song_editing.h"
 #include "engine/engine.h"
 #include "model/sample/unread_samples.h"
+#include "model/song/leftover_save_folders.h"
 
 bool eraseSong(TesselSongEditing& editing)
 {
@@ -40,6 +41,7 @@ int loadSong(TesselSongEditing& editing, const std::string& path)
     TesselEngine* engine = editing.engine();
     if (!engine)
         return kSongLoadFailed;
+    removeLeftoverSaveFoldersBeside(path);
     const int result = engine->loadModule(path);
     if (result <= kSongLoadedNothing)
         engine->followHostAgain();
@@ -50,9 +52,17 @@ int loadSong(TesselSongEditing& editing, const std::string& path)
 
 bool saveSong(TesselSongEditing& editing, std::string& path)
 {
+    return saveSong(editing, path, TesselDamagedTarget::kKeep) == TesselSaveResult::kSaved;
+}
+
+TesselSaveResult saveSong(TesselSongEditing& editing, std::string& path, TesselDamagedTarget damaged)
+{
     TesselEngine* engine = editing.engine();
-    if (!engine || !engine->saveModule(path))
-        return false;
+    if (!engine)
+        return TesselSaveResult::kFailed;
+    const TesselSaveResult result = engine->saveModule(path, damaged);
+    if (result != TesselSaveResult::kSaved)
+        return result;
     TesselModule& song = editing.songToChange();
     // The file holds the song as it is: no edit to offer to save, even
     // when the path could not be taken.
@@ -60,7 +70,7 @@ bool saveSong(TesselSongEditing& editing, std::string& path)
     steps.marksSong = false;
     editing.edit(steps, [&] { song.songPath = path; });
     song.markUnedited();
-    return true;
+    return result;
 }
 
 TesselUnreadSamples unreadSamplesOf(const TesselSongEditing& editing)

@@ -6,6 +6,7 @@
 // is no edit to offer to save, and a song stopped for a file command that
 // then did not replace it plays on with a playing host. GUI thread only.
 
+#include "engine/song_files/module_file.h"
 #include "model/sample/unread_samples.h"
 
 #include <cstdint>
@@ -32,10 +33,14 @@ void playOnWithHost(TesselSongEditing& editing);
 // song that was not replaced plays on with a playing host.
 int loadSong(TesselSongEditing& editing, const std::string& path);
 
-// Writes the song to `path` (".zip" added there when missing). False when the
-// file could not be completed: the old file and the song's own path stay.
-// Saved, the song is no edit, and takes the path as its own unless the lock
-// stayed busy.
+// Writes the song to `path` (".zip" added there when missing), through a
+// symbolic link there. Anything but kSaved leaves the old file and the
+// song's own path as they were; a damaged zip there is overwritten only when
+// `damaged` says so (engine/song_files/module_file.h). Saved, the song is no
+// edit, and takes the path (the link's, not its target's) as its own unless
+// the lock stayed busy.
+TesselSaveResult saveSong(TesselSongEditing& editing, std::string& path, TesselDamagedTarget damaged);
+// The same, a damaged zip kept; true when saved.
 bool saveSong(TesselSongEditing& editing, std::string& path);
 
 // After a load: the samples whose audio could not be read, as the status

@@ -6,6 +6,7 @@
 
 #include "engine/bus_buffer.h"
 #include "engine/busy_lists.h"
+#include "engine/editor_gate.h"
 #include "engine/engine_links.h"
 #include "engine/line_plan.h"
 #include "engine/midi/host_sync.h"
@@ -15,6 +16,7 @@
 #include "engine/timing/playlist.h"
 #include "engine/timing/timing_lists.h"
 #include "engine/transport.h"
+#include "engine/song_files/module_file.h"
 #include "engine/voice/voice_list.h"
 #include "model/instrument/instrument.h"
 #include "model/song/module.h"
@@ -120,7 +122,7 @@ public:
     bool playSong(int order, int row);
     // Loops one pattern from a row; position null = the current one.
     void playPattern(int pattern, int row, TesselPlayPosition* at = nullptr);
-    // Stops, letting notes release (transport 0 until they have faded).
+    // Stops, letting notes release (kStoppedReleased until they have faded).
     void stop();
     // Re-initialises: stops at once, resets MIDI, rebuilds the timing lists.
     void reset();
@@ -148,8 +150,14 @@ public:
     // when missing, in the caller's string); false when the new file could not
     // be completed, and then the old file is untouched. What it writes is the
     // song at one instant: copied under the song lock (1000 ms wait; false
-    // without it), written after the lock is let go.
-    bool saveModule(std::string& path);
+    // without it), written after the lock is let go. A damaged zip at the
+    // path is left as it was (kDamagedTarget) unless `damaged` says to
+    // overwrite it; the bool form keeps it.
+    TesselSaveResult saveModule(std::string& path, TesselDamagedTarget damaged);
+    bool saveModule(std::string& path)
+    {
+        return saveModule(path, TesselDamagedTarget::kKeep) == TesselSaveResult::kSaved;
+    }
     // The same module file built in memory, for the plug-in's chunk where no
     // folder can be written; of a module apart (a preview's) when given.
     bool saveModuleInMemory(std::vector<uint8_t>& bytes, TesselModule* module = nullptr);
@@ -165,8 +173,16 @@ public:
     // its file name and playback as they were. The song lock is held only
     // for an exchange whose cost does not grow with either song: the new
     // song's timing lists are built before it, the old song is freed and the
-    // editor refreshed after it.
+    // editor refreshed after it. A song put in the engine's place waits for
+    // the editor's call in progress (editorGate, at most its arrival wait):
+    // kSongLoadEditorBusy, with the status line saying so and the song as
+    // it was, when the editor stayed busy. The engine's song, once
+    // replaced, is unedited.
     int loadModule(const std::string& path, TesselModule* module = nullptr);
+    // loadModule into the engine's song of a file that is not the song's
+    // own (the host's chunk, written to a temporary file): the song takes
+    // no file name from it.
+    int loadModuleUnnamed(const std::string& path);
     int loadModuleFile(const std::string& path, TesselModule* module = nullptr);
     // loadModule of a module file held in memory (the plug-in's chunk where
     // no folder can be written), into the song (the song keeps no file name)
@@ -180,7 +196,7 @@ public:
     // apart and exchanged under the song lock (1000 ms) as a load's is: the
     // preferred tempo, resolution and rows per beat, no file name, no voices,
     // fresh timing lists, the instruments' ports resolved. False, with
-    // nothing erased, when the lock was not had.
+    // nothing erased, when the lock (or the editor gate) was not had.
     bool newSong();
     // How long the last whole-song replacement held the song lock, in
     // seconds, for the load benchmark. Any thread; never blocks.
@@ -244,9 +260,11 @@ public:
     std::vector<TesselPlayPosition> positions;
 
 private:
+    // The file at `path` opened and loaded; `named`: a module file names the song.
+    int loadSongFile(const std::string& path, TesselModule* module, bool named);
     // loadModule's work once the file's kind is known (a module file's
-    // archive open in `archive`).
-    int loadSong(int kind, const std::string& path, ZipArchive& archive, TesselModule* module);
+    // archive open in `archive`); `named`: a module file names the song.
+    int loadSong(int kind, const std::string& path, ZipArchive& archive, TesselModule* module, bool named = true);
 
     bool usable_ = false;
     // The host's playing bit in the previous block: some hosts set the
@@ -324,6 +342,9 @@ public:
     // position without waiting for the host's next stop and start.
     void followHostAgain() { hostRestartWanted_.store(true, std::memory_order_release); }
     TesselMidiInputRequests midiInputRequests;
+    // Held by the thread that runs the editor for each of its calls, and by
+    // a whole song's arrival in the engine's place (editor_gate.h).
+    TesselEditorGate editorGate;
 
 private:
     // Whole-song replacement (song_swap.cpp). Before the lock, on the new
@@ -337,7 +358,8 @@ private:
     // engine's own song the timing lists (`lists`) and the file name
     // (`path`, which keeps the old one). `incoming` keeps the old song for
     // the caller to free after the lock. False, with nothing changed, when
-    // the lock was not had.
+    // the lock was not had. The engine's own song is left unedited. The
+    // caller holds the editor gate for the engine's own song.
     bool swapInSong(TesselModule& target, TesselModule& incoming, TesselTimingLists* lists, std::string& path,
                     bool erase);
     // Song lock held: every voice back to the pool, every list marked for the block.

@@ -93,7 +93,7 @@ int TesselEngine::skipQuietFrames(int limit, double rowsPerSample)
 void TesselEngine::runTick(const VstTimeInfo* time, TesselRowEvents events, int frame)
 {
     tickFlags = static_cast<uint16_t>(kTickFlagNewTick | (events.newRow ? kTickFlagNewRow : 0));
-    if (transport >= 2)
+    if (isPlayingState(transport))
         advanceRow(time, frame);
     // A list whose only node waits for no note and holds no sounding voice
     // has nothing to update (one the busy mark skips is such a list); its

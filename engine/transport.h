@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// 2 or more counts as playing.
+// Any state above kStoppedCut counts as playing (isPlayingState).
 enum TesselTransport : int32_t {
     kStoppedReleased = 0,
     kStoppedCut = 1,

@@ -1,6 +1,8 @@
 // Impulse Tracker importer: any input imports to a result, and what it leaves
-// in the song stays inside the model's limits.
+// in the song stays inside the model's limits and within what the load
+// weighed from the same bytes before the import.
 
+#include "fuzz/module_import_check.h"
 #include "model/import/it_import.h"
 #include "model/song/module.h"
 
@@ -57,8 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     static TesselModule* song = new TesselModule();
     TesselImportReport report;
+    const TesselImportCost weighed = impulseTrackerImportCost(data, size);
     const int result = importImpulseTracker(data, size, *song, &report);
     check(result == kImportUnreadable || result == kImportHeaderMissing || result == kImportLoaded);
     checkSong(*song);
+    check(weighedCovers(weighed, *song));
     return 0;
 }

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!file.assign(data, static_cast<uint32_t>(size)))
         return 0;
     static FILE* sink = std::fopen("/dev/null", "w");
-    markupDepth = 0;
+    TesselMarkupWriter writer(sink);
     TesselElement element;
     while (!file.atEnd() && readElement(file, element)) {
         if (element.count > kMarkupReadLimit)
@@ -31,8 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int i = 0; i < element.count; ++i)
             element.attributes[i].present = 1;
         if (sink)
-            writeElement(sink, element, true, true);
+            writer.writeElement(element, true, true);
     }
-    markupDepth = 0;
     return 0;
 }

@@ -18,7 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TesselMemoryFile file;
     if (!file.assign(data, static_cast<uint32_t>(size)))
         return 0;
-    markupDepth = 0;
     TesselElement element;
     while (readElement(file, element)) {
         if (!element.is("module", "mo", kElementOpen | kElementSelf))
@@ -30,8 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // Writing a whole song is slow next to reading: only finished documents.
         if (sink && result == 2)
             song->writeXml(sink, "", false);
-        if (markupDepth != 0)
-            __builtin_trap();
     }
     return 0;
 }

@@ -1,6 +1,8 @@
 // XM importer: any image imports without reading past it, and what it
-// stores stays inside the song's limits.
+// stores stays inside the song's limits and within what the load weighed
+// from the same bytes before the import.
 
+#include "fuzz/module_import_check.h"
 #include "model/audio_files/memory_file.h"
 #include "model/import/xm_import.h"
 #include "model/song/module.h"
@@ -43,8 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TesselMemoryFile file;
     if (!file.assign(data, static_cast<uint32_t>(size)))
         return 0;
+    const TesselImportCost weighed = fastTrackerImportCost(file);
     const int result = importFastTracker(file, *song);
     check(result >= kXmNotLoaded && result <= kXmLoaded);
     checkSong(*song);
+    check(weighedCovers(weighed, *song));
     return 0;
 }

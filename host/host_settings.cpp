@@ -97,6 +97,7 @@ bool saveHostSettings(AudioSystem& audio, const HostState& state, const std::str
         return false;
     const HostAudioSettings& settings = state.settings;
 
+    TesselMarkupWriter writer(stream);
     TesselElement driver("driver", kElementOpen);
     if (!settings.apiName.empty())
         driver.add("api", settings.apiName.c_str());
@@ -107,7 +108,7 @@ bool saveHostSettings(AudioSystem& audio, const HostState& state, const std::str
     char volume[32];
     std::snprintf(volume, sizeof volume, "%f", static_cast<double>(state.masterVolume.load()));
     driver.add("volume", volume);
-    writeElement(stream, driver, true, true);
+    writer.writeElement(driver, true, true);
 
     const int device = findOutputDevice(audio, settings.apiName, settings.deviceName);
     for (int bus = 0; device >= 0 && bus < kBuses; ++bus) {
@@ -118,9 +119,9 @@ bool saveHostSettings(AudioSystem& audio, const HostState& state, const std::str
         TesselElement channel("channel", kElementSelf);
         channel.addInt("index", bus);
         channel.add("output", name.c_str());
-        writeElement(stream, channel, true, true);
+        writer.writeElement(channel, true, true);
     }
-    writeElement(stream, TesselElement("driver", kElementClose), true, true);
+    writer.writeElement(TesselElement("driver", kElementClose), true, true);
 
     const bool written = std::ferror(stream) == 0;
     if (std::fclose(stream) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {

@@ -84,11 +84,13 @@ bool runWithoutWindow(host::HostState& state, const Options& options, const sigs
     bool started = false;
     if (exporting) {
         exporter.setTitleHoldMs(0);
+        std::printf("HOST> Exporting to %s...\n", options.exportPath.c_str());
         started = exporter.press(1, options.exportPath);
         if (!started)
             std::fprintf(stderr, "Host: the export could not be started\n");
+    } else {
+        std::printf("HOST> Playing; press Ctrl+C to quit.\n");
     }
-    std::printf("HOST> Playing; press Ctrl+C to quit.\n");
     waitForInterrupt(signals, [&] { return exporting && !exporter.busy(); });
     // The export holds the plug-in; it ends before anything is closed.
     exporter.stop();

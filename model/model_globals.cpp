@@ -1,7 +1,5 @@
 #include "model/model_globals.h"
 
-#include "platform/system/version.h"
-
 #include <numeric>
 
 TesselModelGlobals& modelGlobals()
@@ -13,14 +11,7 @@ TesselModelGlobals& modelGlobals()
 void TesselModelGlobals::reset()
 {
     songCounter.store(-1);
-    documentVersion = platform::programVersion();
     patternMap.fill(-1);
-    patternDefaults = {};
-}
-
-TesselPatternDefaults& patternDefaults()
-{
-    return modelGlobals().patternDefaults;
 }
 
 TesselPatternMap identityPatternMap()

@@ -1,7 +1,11 @@
 #pragma once
-// The model's process-wide values, shared by every module of the process.
-// They have no lock of their own: the song reset, the module reader and
-// renumbering write them.
+// The model's process-wide values, shared by every module of the process:
+// the song counter (atomic: every reset and every song put in place counts)
+// and the pattern map, which only the editor's edits write (renumbering,
+// rows moved through the song). What reading or writing a song needs (the
+// document's version, the writer's depth, the song's pattern defaults)
+// travels with the reader, the writer or the song instead, so that a host's
+// save on its own thread shares nothing with the editor's reads.
 
 #include "model/song/pattern.h"
 
@@ -17,12 +21,7 @@ struct TesselModelGlobals {
     // Grows by one at every reset of any module; starts at -1. The controls
     // compare it to notice a new song.
     std::atomic<int32_t> songCounter{-1};
-    // The version of the last document read, or the program's own after a
-    // reset or save.
-    float documentVersion = 0.0f;
     TesselPatternMap patternMap{};
-    // What a new pattern takes (declared with the pattern: patternDefaults()).
-    TesselPatternDefaults patternDefaults;
 
     TesselModelGlobals() { reset(); }
     TesselModelGlobals(const TesselModelGlobals&) = delete;
@@ -35,41 +34,5 @@ struct TesselModelGlobals {
 TesselModelGlobals& modelGlobals();
 
 inline std::atomic<int32_t>& songCounter() { return modelGlobals().songCounter; }
-inline float& documentVersion() { return modelGlobals().documentVersion; }
 inline TesselPatternMap& patternMap() { return modelGlobals().patternMap; }
 TesselPatternMap identityPatternMap();
-
-// Resetting or loading a private module (a file browser's preview) writes
-// values that every module of the process shares; this keeps the song's
-// own: they come back when the scope ends.
-class SharedSongState {
-public:
-    SharedSongState() : defaults_(patternDefaults()), version_(documentVersion()) {}
-    ~SharedSongState()
-    {
-        patternDefaults() = defaults_;
-        documentVersion() = version_;
-    }
-    SharedSongState(const SharedSongState&) = delete;
-    SharedSongState& operator=(const SharedSongState&) = delete;
-
-private:
-    TesselPatternDefaults defaults_;
-    float version_;
-};
-
-// The same values, put back only when asked: a song read or made apart that
-// does not take the song's place leaves them as they were.
-class SharedReadState {
-public:
-    SharedReadState() : version_(documentVersion()), defaults_(patternDefaults()) {}
-    void restore() const
-    {
-        documentVersion() = version_;
-        patternDefaults() = defaults_;
-    }
-
-private:
-    float version_;
-    TesselPatternDefaults defaults_;
-};

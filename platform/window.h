@@ -8,6 +8,7 @@
 #include "platform/key_table.h"
 #include "platform/graphics/geometry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -47,7 +48,9 @@ struct InputState {
     }
 };
 
-enum class Cursor : uint8_t { Arrow, Hand, Move, Copy };
+// Wait: the GUI thread is busy and takes no input (see Window::setBusy).
+enum class Cursor : uint8_t { Arrow, Hand, Move, Copy, Wait };
+constexpr size_t kCursorKinds = static_cast<size_t>(Cursor::Wait) + 1;
 
 enum class MessageKind : uint8_t {
     Paint,        // area: the damaged client rectangle; draw into the image
@@ -242,7 +245,12 @@ public:
     // does when another program's window closes).
     virtual void activate() { takeFocus(); }
     virtual void setCursor(Cursor cursor) = 0;
+    // What the pointer over the window shows: Wait while busy.
     virtual Cursor cursor() const = 0;
+    // While busy the pointer over the window is Cursor::Wait; after, it is
+    // again what setCursor chose, or the parent's when nothing was chosen.
+    // Sent to the display with the next pump or presentNow().
+    virtual void setBusy(bool busy) = 0;
     // Whether files may be dropped on the window.
     virtual void acceptDrops(bool accept) = 0;
 
@@ -254,6 +262,10 @@ protected:
 class ScreenWatch {
 public:
     virtual ~ScreenWatch() = default;
+    // False once the watch ended on its own (its connection broke, or it
+    // could no longer wait for the server): it tells nothing more, and the
+    // windows' own isShowing() is all there is again. Any thread.
+    virtual bool watching() const = 0;
 };
 
 class WindowSystem {
@@ -315,6 +327,11 @@ public:
     }
     // Dispatches pending messages, then paints, then due timers; never blocks.
     virtual void pump() = 0;
+    // Puts on the screen what the windows drew (present()) and were asked
+    // (cursors) since the last pump, and returns once the display has it;
+    // dispatches, paints and fires nothing. For work that holds the GUI
+    // thread without pumping and must be seen to have begun.
+    virtual void presentNow() {}
     // Blocks until an event may be waiting, a timer is due or timeoutMs
     // have passed; a loop around pump() waits here.
     virtual void waitForEvents(uint32_t timeoutMs) { (void)timeoutMs; }
@@ -323,8 +340,10 @@ public:
     // the list is on the screen (mapped, and every window that holds it):
     // once it knows, then at each change as soon as the display server tells
     // of it, without waiting for pump(), which a host may call seldom. The
-    // watch ends, its thread joined, when the object returned goes. Null
-    // where the backend cannot watch: then isShowing() is all there is.
+    // watch ends, its thread joined, when the object returned goes; one that
+    // ends on its own tells false last (see ScreenWatch::watching). Null
+    // where the backend cannot watch, or no thread can be started for it:
+    // then isShowing() is all there is.
     virtual std::unique_ptr<ScreenWatch> watchOnScreen(const std::vector<Window*>& windows,
                                                       std::function<void(bool)> changed)
     {

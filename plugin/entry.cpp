@@ -21,6 +21,12 @@ namespace {
 constexpr const char* kCaption = "Quorbel";
 constexpr const char* kNoSseText = "ERROR: Quorbel requires an SSE-compatible processor (Intel PIII or higher).";
 constexpr const char* kOneInstanceText = "ERROR: You can only run one instance of Quorbel at a time.";
+// Where a deleted track's instance lives on for the host's undo, the user
+// sees no other instance and must be told where it is.
+constexpr const char* kDeletedTrackText =
+    "ERROR: You can only run one instance of Quorbel at a time.\n\n"
+    "The other instance may belong to a track you deleted: this host keeps it for its undo. "
+    "Undoing the delete brings that track back with its song.";
 
 // Built when the library loads: the process-wide values, the engine's links
 // into the shell and the editor's maker.
@@ -73,10 +79,11 @@ extern "C" QB_EXPORT AEffect* quorbelMain(audioMasterCallback audioMaster)
         // for every path that leads to the library (Qtractor's: main, effClose,
         // main, and that one kept): a scan is no instance the user asked for,
         // and a box would hold the scan until someone answers it.
+        const char* text = hostKeepsDeletedInstances(audioMaster) ? kDeletedTrackText : kOneInstanceText;
         if (hostNamesItself(audioMaster))
-            refuse(kOneInstanceText);
+            refuse(text);
         else
-            note(kOneInstanceText);
+            note(text);
         // A host that reads what a refusal returns gets a record that does nothing.
         return hostNeedsRefusedEffect(audioMaster) ? makeRefusedEffect(kQuorbelUniqueId) : nullptr;
     }

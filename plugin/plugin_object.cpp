@@ -2,6 +2,7 @@
 #include "plugin/plugin_object.h"
 
 #include "engine/engine_globals.h"
+#include "plugin/chunk_block.h"
 #include "plugin/plugin_editor.h"
 #include "plugin/plugin_globals.h"
 #include "shell/usage_log.h"
@@ -199,6 +200,7 @@ VstInt32 TesselPlugin::canDo(char* text)
 
 void TesselPlugin::freeChunk()
 {
-    std::free(chunk_);
+    freeChunkBlock(chunk_, chunkSize_);
     chunk_ = nullptr;
+    chunkSize_ = 0;
 }

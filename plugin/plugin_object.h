@@ -3,9 +3,12 @@
 // replay engine, owns the editor, moves the engine's blocks into the host's
 // buffers, passes the host's MIDI on and hands the song over as a chunk.
 // Threads: process, processReplacing and processEvents on the host's audio
-// thread; everything else on its dispatcher thread. No lock of its own.
+// thread; everything else on its dispatcher thread, which for the chunk may
+// be any (the engine's editor gate keeps it apart from the editor's calls).
+// No lock of its own.
 
 #include "engine/engine.h"
+#include "plugin/held_chunk.h"
 #include "vst2/audio_effect_x.h"
 
 #include <atomic>
@@ -68,6 +71,18 @@ public:
     uint32_t hostCopies() const { return hostCopies_.load(std::memory_order_relaxed); }
     TesselPluginEditor* pluginEditor() const { return pluginEditor_; }
 
+    // The song the host handed in that could not be loaded, which getChunk
+    // hands back as it came meanwhile: its number (0: none held) and the
+    // status text the load left (empty when it named no reason). Any thread.
+    TesselHeldChunk::Refusal hostSongRefused() const { return held_.refusal(); }
+    uint32_t hostSongRefusalNumber() const { return held_.refusalNumber(); }
+    // A song was loaded or made here (New, Open, an edit the user chose over
+    // the host's song): getChunk hands back the song in place from now on.
+    // With a number, only when that refusal is still the one held.
+    void letGoOfHostSong(uint32_t number = 0) { held_.letGoOfRefused(number); }
+    // The held chunk's file, for tests.
+    std::string heldChunkPath() const { return held_.path(); }
+
 private:
     void askHostIdentity();
     void makeEditor(audioMasterCallback audioMaster);
@@ -76,8 +91,15 @@ private:
     // Silence in the part's frames from `copied` on (all of them past the engine's channels).
     static void zeroAfter(float** outputs, int channels, VstInt32 offset, VstInt32 frames, int copied);
     void freeChunk();
-    // The status line after a chunk loaded, naming samples it could not read.
-    void reportUnreadSamples();
+    // The song as a new chunk, its file kept as the last whole one; null
+    // when it cannot be made.
+    void* makeChunk(long& size);
+    // The status line after a chunk loaded, naming samples it could not
+    // read (in a box too over an open editor).
+    void reportUnreadSamples(bool editorOpen);
+    // The song's file name cleared (only when it is `onlyIf`, when given),
+    // under the song lock; the caller holds the editor gate.
+    void clearSongPath(const std::string* onlyIf);
 
     // Refreshes outputChannels_ after the output arrangement changed.
     void noteOutputArrangement();
@@ -89,8 +111,12 @@ private:
     int outputChannels_ = -1;
     TesselPluginEditor* pluginEditor_ = nullptr;
     bool crashFilterInstalled_ = false;
-    // The last block handed to the host by getChunk; ours until the next call.
+    // The last block handed to the host by getChunk (plugin/chunk_block.h),
+    // `chunkSize_` bytes; ours until the next call.
     void* chunk_ = nullptr;
+    size_t chunkSize_ = 0;
+    // The newest whole chunk besides the song: refused, or the last one.
+    TesselHeldChunk held_;
     std::atomic<uint32_t> hostCopies_{0};
     // Last, so that the fields above share the first lines a block reads with
     // the start of the engine, whose block fields come first.

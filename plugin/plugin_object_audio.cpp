@@ -78,8 +78,36 @@ void TesselPlugin::processReplacing(float** inputs, float** outputs, VstInt32 sa
     process(inputs, outputs, sampleFrames);
 }
 
+namespace {
+
+// The dispatcher's calls that run the editor's code, which reads the song
+// without the song lock: the stand-alone host's quit question among them.
+bool callsEditor(VstInt32 opcode)
+{
+    switch (opcode) {
+    case effEditGetRect:
+    case effEditOpen:
+    case effEditClose:
+    case effEditIdle:
+    case effEditKeyDown:
+    case effEditKeyUp:
+    case effSetEditKnobMode:
+    case effVendorSpecific:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 VstIntPtr TesselPlugin::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt)
 {
+    if (callsEditor(opcode)) {
+        // A song the host hands over on another thread waits for this call.
+        const TesselEditorGate::EditorCall call(engine.editorGate);
+        return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+    }
     if (opcode == kOpcodeIsPlaying)
         return engine.isPlaying() ? 1 : 0;
     if (opcode == kOpcodeSongStartsOver)

@@ -1,8 +1,11 @@
-// The song handed to the host as one chunk: the module file, written to and
-// read from a temporary file of this call's own in the private temporary
-// folder, removed afterwards; where no folder can be written, built and read
-// in memory through minizip's own I/O functions, so that the host never
-// loses the song for want of a folder.
+// The song handed to the host as one chunk: the module file, written to a
+// temporary file of this call's own in the private temporary folder and
+// mapped from it (plugin/chunk_block.h); where no folder can be written,
+// built and read in memory through minizip's own I/O functions, so that the
+// host never loses the song for want of a folder. The file of the last whole chunk is kept (held_), so
+// that a getChunk that cannot make one hands that back; a chunk the host
+// handed in that could not be loaded is the user's song, handed back as it
+// came until a song is loaded or made here.
 // The block given to the host stays ours until the next getChunk or the
 // plug-in's deletion.
 #include "plugin/plugin_object.h"
@@ -14,6 +17,7 @@
 #include "platform/system/process_files.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/status_text.h"
+#include "plugin/chunk_block.h"
 #include "plugin/plugin_editor.h"
 #include "plugin/plugin_globals.h"
 #include "plugin/song_files.h"
@@ -72,25 +76,6 @@ private:
     std::string path_;
 };
 
-// The whole file in a block of its own; null when it cannot be read whole.
-void* readWholeFile(const std::string& path, long& size)
-{
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return nullptr;
-    void* block = nullptr;
-    if (std::fseek(file, 0, SEEK_END) == 0 && (size = std::ftell(file)) > 0 && size <= INT_MAX &&
-        std::fseek(file, 0, SEEK_SET) == 0) {
-        block = std::malloc(static_cast<size_t>(size));
-        if (block && std::fread(block, 1, static_cast<size_t>(size), file) != static_cast<size_t>(size)) {
-            std::free(block);
-            block = nullptr;
-        }
-    }
-    std::fclose(file);
-    return block;
-}
-
 bool writeWholeFile(const std::string& path, const void* data, size_t size)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
@@ -105,18 +90,35 @@ bool writeWholeFile(const std::string& path, const void* data, size_t size)
 void* builtInMemory(TesselEngine& engine, long& size)
 {
     std::vector<uint8_t> bytes;
-    if (!TesselSongFiles::saveInMemory || !TesselSongFiles::saveInMemory(engine, bytes) || bytes.empty() ||
-        bytes.size() > INT_MAX)
+    if (!TesselSongFiles::saveInMemory || !TesselSongFiles::saveInMemory(engine, bytes) || bytes.empty())
         return nullptr;
-    void* block = std::malloc(bytes.size());
-    if (block) {
-        std::memcpy(block, bytes.data(), bytes.size());
+    void* block = copyChunkBlock(bytes.data(), bytes.size());
+    if (block)
         size = static_cast<long>(bytes.size());
-    }
     return block;
 }
 
 } // namespace
+
+// The module file made now, its file kept as the last whole chunk; null when
+// it cannot be made whole.
+void* TesselPlugin::makeChunk(long& size)
+{
+    for (const std::string& folder : chunkFolders()) {
+        ChunkFile file(folder);
+        void* block = nullptr;
+        if (file.usable() && TesselSongFiles::save && TesselSongFiles::save(engine, file.path()))
+            block = mapChunkBlock(file.path(), size);
+        if (block) {
+            held_.keepWhole(file.path());
+            return block;
+        }
+    }
+    void* block = builtInMemory(engine, size);
+    if (block)
+        held_.keepWhole({});
+    return block;
+}
 
 VstInt32 TesselPlugin::getChunk(void** data, bool isPreset)
 {
@@ -132,30 +134,33 @@ VstInt32 TesselPlugin::getChunk(void** data, bool isPreset)
     *data = nullptr;
 
     long size = 0;
-    for (const std::string& folder : chunkFolders()) {
-        ChunkFile file(folder);
-        if (file.usable() && TesselSongFiles::save && TesselSongFiles::save(engine, file.path()))
-            chunk_ = readWholeFile(file.path(), size);
-        if (chunk_)
-            break;
+    const char* status = "Saving to host... completed.";
+    if (held_.refusalNumber() != 0) {
+        // The session's song is the one the host handed in, not the one in place.
+        chunk_ = held_.read(size);
+        status = chunk_ ? "Saving to host... completed: the host's song, as it came."
+                        : "Saving to host... failed: the host's song could not be read back.";
+    } else if (!(chunk_ = makeChunk(size))) {
+        chunk_ = held_.read(size);
+        status = chunk_ ? "Saving to host... failed. The last whole copy went back."
+                        : "Saving to host... failed. There is no copy of the song to hand back.";
     }
-    if (!chunk_)
-        chunk_ = builtInMemory(engine, size);
     if (!chunk_) {
-        platform::setStatusText("Saving to host... failed.");
+        platform::setStatusText(status);
         logUsageAction(kCmdHostSave, 0);
         return 0;
     }
+    chunkSize_ = static_cast<size_t>(size);
     *data = chunk_;
     hostCopies_.fetch_add(1, std::memory_order_relaxed);
-    platform::setStatusText("Saving to host... completed.");
+    platform::setStatusText(status);
     logUsageAction(kCmdHostSave, 1);
     return static_cast<VstInt32>(size);
 }
 
 // A song that loaded with samples whose audio could not be read says which,
 // on the status line and, when the editor is open, in a box.
-void TesselPlugin::reportUnreadSamples()
+void TesselPlugin::reportUnreadSamples(bool editorOpen)
 {
     TesselUnreadSamples unread;
     {
@@ -164,18 +169,31 @@ void TesselPlugin::reportUnreadSamples()
             unread = unreadSamples(engine.song);
     }
     platform::setStatusText(("Loading from host... completed." + unreadSamplesStatus(unread.numbers)).c_str());
-    if (!unread.numbers.empty() && pluginEditor_ && pluginEditor_->isOpen())
+    if (!unread.numbers.empty() && editorOpen)
         platform::showMessageBox(unreadSamplesMessage(unread).c_str(), "Quorbel", platform::kBoxIconError);
 }
 
+// The host may call on any thread: what the editor reads of the host's song
+// (the page it is shown from, its file name, its edited mark, whether the
+// editor is open) is read and written between the editor's calls, held by
+// the editor gate, which a busy editor refuses after its arrival wait. The
+// engine's load holds the gate too, around the exchange and the old song's
+// freeing.
 VstInt32 TesselPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset)
 {
-    if (TesselPluginEditor::songFromHost)
-        TesselPluginEditor::songFromHost();
+    bool editorFree = false;
+    {
+        const TesselEditorGate::Arrival arrival(engine.editorGate);
+        editorFree = static_cast<bool>(arrival);
+        if (editorFree && TesselPluginEditor::songFromHost)
+            TesselPluginEditor::songFromHost();
+    }
     if (isPreset || !data || byteSize <= 0)
         return 0;
     platform::setStatusText("Loading from host...");
 
+    // Written whether or not the editor lets the song in: a chunk refused is
+    // held from its file.
     std::unique_ptr<ChunkFile> file;
     for (const std::string& folder : chunkFolders()) {
         file = std::make_unique<ChunkFile>(folder);
@@ -183,29 +201,58 @@ VstInt32 TesselPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset)
             break;
         file.reset();
     }
-    int loaded = 0;
-    if (file)
-        loaded = TesselSongFiles::load ? TesselSongFiles::load(engine, file->path()) : 0;
-    else if (TesselSongFiles::loadFromMemory)
-        loaded = TesselSongFiles::loadFromMemory(engine, data, static_cast<size_t>(byteSize));
+    int loaded = kSongLoadEditorBusy;
+    if (editorFree) {
+        loaded = 0;
+        if (file)
+            loaded = TesselSongFiles::load ? TesselSongFiles::load(engine, file->path()) : 0;
+        else if (TesselSongFiles::loadFromMemory)
+            loaded = TesselSongFiles::loadFromMemory(engine, data, static_cast<size_t>(byteSize));
+    }
     // 1 means the chunk held no song: nothing was loaded, so nothing succeeded.
     const int result = loaded >= 2 ? loaded : 0;
     if (result) {
         if (TesselSongFiles::apply)
             TesselSongFiles::apply(engine);
-        // The song came from the host, not from a file of the user's; the
-        // host keeps it in its session, so it has nothing unsaved.
-        engine.song.songPath.clear();
-        engine.song.markUnedited();
-        reportUnreadSamples();
+        bool editorOpen = false;
+        {
+            // The song came from the host, not from a file of the user's;
+            // the host keeps it in its session, so it has nothing unsaved.
+            // The engine's load left it so; a busy editor leaves it at that.
+            const TesselEditorGate::Arrival arrival(engine.editorGate);
+            if (arrival) {
+                clearSongPath(nullptr);
+                engine.song.markUnedited();
+                editorOpen = pluginEditor_ && pluginEditor_->isOpen();
+            }
+        }
+        held_.keepWhole(file ? file->path() : std::string());
+        reportUnreadSamples(editorOpen);
     } else {
-        // The temporary file is never the song's name, whatever the loader did.
-        if (file && engine.song.songPath == file->path())
-            engine.song.songPath.clear();
-        // A song too large for the machine was refused with its reason on the status line.
-        if (loaded != kSongLoadTooLarge)
-            platform::setStatusText("Loading from host... failed.");
+        if (file && editorFree) {
+            // The temporary file is never the song's name, whatever the loader did.
+            const TesselEditorGate::Arrival arrival(engine.editorGate);
+            if (arrival)
+                clearSongPath(&file->path());
+        }
+        if (loaded == kSongLoadEditorBusy)
+            platform::setStatusText("Loading from host... failed: the editor was busy.");
+        // The status the load left names the reason where it found one (a
+        // song too large for the machine says how much it needs).
+        const std::string left = platform::statusText();
+        const std::string reason = left.find("failed") != std::string::npos ? left : std::string();
+        held_.holdRefused(file ? file->path() : std::string(), data, static_cast<size_t>(byteSize), reason);
+        platform::setStatusText(refusedChunkStatus(reason).c_str());
     }
     logUsageAction(kCmdHostLoad, result);
     return result;
+}
+
+void TesselPlugin::clearSongPath(const std::string* onlyIf)
+{
+    // A save copies the name under a shared take of the song lock.
+    platform::MutexLock lock(engine.song.songLock(), editLockWaitMs);
+    std::string& path = engine.song.songPath;
+    if (lock && !path.empty() && (!onlyIf || path == *onlyIf))
+        path.clear();
 }

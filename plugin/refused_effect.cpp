@@ -1,5 +1,6 @@
 #include "plugin/refused_effect.h"
 
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -7,6 +8,7 @@
 namespace {
 
 constexpr const char* kHostsThatReadTheRefusal[] = {"MusE"};
+constexpr const char* kHostsKeepingDeletedInstances[] = {"MusE"};
 // Hosts write up to 64 characters; the room past them stays zero.
 constexpr int kVendorRoom = 256;
 
@@ -27,19 +29,30 @@ float refusedGetParameter(AEffect* /*effect*/, VstInt32 /*index*/)
     return 0.0f;
 }
 
-} // namespace
-
-bool hostNeedsRefusedEffect(audioMasterCallback audioMaster)
+template <size_t N>
+bool vendorIsOneOf(audioMasterCallback audioMaster, const char* const (&hosts)[N])
 {
     if (!audioMaster)
         return false;
     char vendor[kVendorRoom] = {};
     audioMaster(nullptr, audioMasterGetVendorString, 0, 0, vendor, 0.0f);
     vendor[kVendorRoom - 1] = '\0';
-    for (const char* host : kHostsThatReadTheRefusal)
+    for (const char* host : hosts)
         if (std::strcmp(vendor, host) == 0)
             return true;
     return false;
+}
+
+} // namespace
+
+bool hostNeedsRefusedEffect(audioMasterCallback audioMaster)
+{
+    return vendorIsOneOf(audioMaster, kHostsThatReadTheRefusal);
+}
+
+bool hostKeepsDeletedInstances(audioMasterCallback audioMaster)
+{
+    return vendorIsOneOf(audioMaster, kHostsKeepingDeletedInstances);
 }
 
 bool hostNamesItself(audioMasterCallback audioMaster)

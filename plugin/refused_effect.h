@@ -9,6 +9,10 @@
 
 // The host's vendor string is that of a host that needs the inert record.
 bool hostNeedsRefusedEffect(audioMasterCallback audioMaster);
+// The host's vendor string is that of a host that keeps the instances of a
+// deleted track alive for its undo (MusE): the one running there may be
+// the user's deleted track's.
+bool hostKeepsDeletedInstances(audioMasterCallback audioMaster);
 // Whether the host gives a vendor or a product string. A plug-in scanner
 // names itself by neither (Qtractor's, a process apart, answers both
 // empty); every host a user plays in names itself.

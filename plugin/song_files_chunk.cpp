@@ -13,7 +13,8 @@ bool saveChunkModule(TesselEngine& engine, const std::string& path)
 
 int loadChunkModule(TesselEngine& engine, const std::string& path)
 {
-    return engine.loadModule(path, nullptr);
+    // The temporary file is never the song's name.
+    return engine.loadModuleUnnamed(path);
 }
 
 bool saveChunkInMemory(TesselEngine& engine, std::vector<uint8_t>& bytes)

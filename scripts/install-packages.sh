@@ -16,6 +16,8 @@ packages=(
   # Tests only: real windows on an X server of their own, driven through XTest,
   # some beside a real window manager's frames.
   xvfb libxtst-dev openbox
+  # Tests only: the pointer's shape as the server shows it (XFixes).
+  libxfixes-dev
   # Tests only: a sound card for the Host, a JACK server on its paced dummy driver.
   jackd2
   # Images, raster and text: pixman under Cairo, FreeType over a private fontconfig;

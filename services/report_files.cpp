@@ -66,12 +66,7 @@ bool writeModuleMarkup(const TesselModule& song, const std::string& path)
     // is written from the copy after the lock is let go.
     std::unique_ptr<TesselModule> copy;
     try {
-        {
-            // A module of no engine resets itself when made, which writes
-            // what every module of the process shares.
-            SharedSongState keep;
-            copy = std::make_unique<TesselModule>(song.owner());
-        }
+        copy = std::make_unique<TesselModule>(song.owner());
         platform::MutexLock lock(song.songLock(), editLockWaitMs, platform::LockUse::kShared);
         if (!lock)
             return false;

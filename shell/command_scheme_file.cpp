@@ -10,7 +10,7 @@
 
 namespace {
 
-void writeBindings(const TesselCommand& node, FILE* stream)
+void writeBindings(const TesselCommand& node, TesselMarkupWriter& writer)
 {
     for (const TesselCommand& child : node.children) {
         for (const TesselShortcut& shortcut : child.shortcuts) {
@@ -19,9 +19,9 @@ void writeBindings(const TesselCommand& node, FILE* stream)
             key.add("shortcut", shortcut.key.toString(false, true).c_str());
             if (shortcut.key.pressCount != 0)
                 key.addInt("repeat", shortcut.key.pressCount);
-            writeElement(stream, key, true, true);
+            writer.writeElement(key, true, true);
         }
-        writeBindings(child, stream);
+        writeBindings(child, writer);
     }
 }
 
@@ -34,11 +34,12 @@ bool isSchemeEnd(const TesselElement& element)
 
 bool TesselCommandScheme::write(FILE* stream) const
 {
+    TesselMarkupWriter writer(stream);
     TesselElement open("scheme", kElementOpen);
     open.add("name", schemeName_.c_str());
-    writeElement(stream, open, true, true);
-    writeBindings(*this, stream);
-    writeElement(stream, TesselElement("scheme", kElementClose), true, true);
+    writer.writeElement(open, true, true);
+    writeBindings(*this, writer);
+    writer.writeElement(TesselElement("scheme", kElementClose), true, true);
     return !ferror(stream);
 }
 

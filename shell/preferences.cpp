@@ -143,7 +143,7 @@ bool TesselPreferences::write(FILE* stream) const
     e.addInt("doublesize", doubleSize, doubleSize != 0);
     e.addInt("windowstate", windowState);
     e.addInt("showdependencies", showDependencies, showDependencies != 0);
-    writeElement(stream, e, true, true);
+    TesselMarkupWriter(stream).writeElement(e, true, true);
     return !ferror(stream);
 }
 

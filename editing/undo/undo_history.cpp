@@ -30,6 +30,7 @@ void TesselUndoHistory::clear()
     for (auto& slot : slots_)
         slot = std::make_unique<TesselPattern>();
     labels_.fill(makeUndoLabel(kEmptyLabel));
+    songs_.fill(TesselSongStamp());
 }
 
 bool TesselUndoHistory::isEmptySlot(int slot) const
@@ -59,8 +60,10 @@ void TesselUndoHistory::record(std::unique_ptr<TesselPattern> snapshot, const ch
     // Slot 10 goes; the others move down one place with their labels.
     std::move_backward(slots_.begin(), slots_.end() - 1, slots_.end());
     std::copy_backward(labels_.begin(), labels_.end() - 1, labels_.end());
+    std::copy_backward(songs_.begin(), songs_.end() - 1, songs_.end());
     slots_[0] = std::move(snapshot);
     labels_[0] = checkpointLabel(slots_[0]->index, message, clock_());
+    songs_[0] = TesselSongStamp(song_);
     ++pushes_;
 }
 
@@ -91,15 +94,15 @@ int TesselUndoHistory::restoreCheckpoint(int line)
     std::unique_ptr<TesselPattern> cells = snapshotOf(*slots_[static_cast<size_t>(line)]);
     if (!cells)
         return -1;
-    {
-        platform::MutexLock lock(song_.songLock(), editLockWaitMs);
-        if (!lock)
-            return -1;
-        song_.patterns[static_cast<size_t>(index)].swap(*cells);
-    }
+    TesselPattern& target = song_.patterns[static_cast<size_t>(index)];
+    TesselExchanged<TesselPattern> done =
+        exchangeIntoSong(song_, songs_[static_cast<size_t>(line)], std::move(cells), editLockWaitMs,
+                         [&target](TesselPattern& copy) { target.swap(copy); });
+    if (!done.exchanged())
+        return -1;
     // What the song held is the "Undo" checkpoint; the chosen one is now
     // one line further down.
-    record(std::move(cells), "Undo");
+    record(std::move(done.parts), "Undo");
     const size_t chosen = static_cast<size_t>(line) + 1;
     const TesselRestoredLabel relabel = restoredLabel(slots_[chosen]->index, labels_[chosen].data());
     labels_[0] = relabel.label;

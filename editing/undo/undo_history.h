@@ -7,8 +7,11 @@
 // nothing, silently, when it stays busy. The copies are made, and the ones
 // dropped freed, outside it: the audio thread never reads the history, and
 // the GUI thread, the song's only writer, reads the song without the lock.
-// A restore holds it only to exchange the pattern's cells with the copy's.
+// A restore holds it only to exchange the pattern's cells with the copy's
+// (song_exchange.h); a checkpoint of a song that another has replaced
+// since is not restored into it.
 
+#include "editing/song_exchange.h"
 #include "editing/undo/undo_labels.h"
 
 #include <array>
@@ -39,8 +42,9 @@ public:
     bool pushCheckpoint(const TesselPattern& pattern, const char* message = nullptr);
     // Writes the checkpoint of line 0..9 back into the song's pattern of its
     // number, after recording that pattern as "Undo". Returns the pattern's
-    // number, or -1 when nothing was restored. The caller rebuilds the
-    // timing lists.
+    // number, or -1 when nothing was restored (also when the checkpoint was
+    // taken of another song than the one in place: the status line says it
+    // was dropped). The caller rebuilds the timing lists.
     int restoreCheckpoint(int line);
     // Every slot empty (its snapshot an empty pattern, its label "(empty)"):
     // after the song's patterns were renumbered, snapshots would name the
@@ -55,7 +59,8 @@ public:
     // Such a copy (or the pattern's old cells, which an edit exchanged out
     // of the song) recorded into slot 0 as pushCheckpoint would record the
     // pattern, once the edit had the lock: no wait, nothing copied. Its
-    // empty tracks and rows are freed first. Null records nothing.
+    // empty tracks and rows are freed first; it belongs to the song in
+    // place. Null records nothing.
     void record(std::unique_ptr<TesselPattern> snapshot, const char* message = nullptr);
 
     // Slot 0..10.
@@ -73,5 +78,7 @@ private:
     // most eleven patterns' content.
     std::array<std::unique_ptr<TesselPattern>, kSlots> slots_;
     std::array<TesselUndoLabel, kSlots> labels_;
+    // The song each checkpoint was taken of (none for an empty slot).
+    std::array<TesselSongStamp, kSlots> songs_;
     uint32_t pushes_ = 0;
 };

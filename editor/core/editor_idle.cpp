@@ -37,7 +37,8 @@ bool TesselEditor::open(void* parent)
 
 void TesselEditor::close()
 {
-    follower_.setWindowShown(false);
+    hostSongToldHere_ = false;
+    hostSongKept_ = 0;
     destroyWindow();
     if (frame) {
         frame->removeView(pages_.toolbar, false);
@@ -58,6 +59,7 @@ void TesselEditor::idle()
             showEditorWindow();
         offerPendingReport();
     }
+    tellHostSongKept();
     if (pages_.help) {
         // A fault in a page ends this pass, not the host.
         try {
@@ -81,8 +83,7 @@ void TesselEditor::idle()
 void TesselEditor::idlePages()
 {
     editorWindow_.followHost();
-    if (!editorWindow_.watchesScreen())
-        follower_.setWindowShown(editorWindow_.onScreen());
+    editorWindow_.lookAtScreen();
     if (follower_.takeRefreshRequest())
         refreshLoadedSong();
     // The notes first, so that the channels redrawn below show them.

@@ -92,6 +92,10 @@ void TesselEditor::handleKeyDown(const TesselKeyEvent& incoming)
 {
     if (!frame2_)
         return;
+    // A song the host put in place on another thread since the last idle:
+    // the pages take it before the key, as they do one loaded on this thread.
+    if (follower_.takeRefreshRequest())
+        refreshLoadedSong();
     TesselKeyEvent key = incoming;
     normalise(key);
     // A key the system repeats while it is held arrives marked with count 1;

@@ -66,8 +66,10 @@ TesselEditor::TesselEditor(TesselPlugin& plugin)
       pendingReport_(services::claimPendingReport()), fileCommands_(*this, plugin),
       follower_(*engine_, log_)
 {
-    // Notes from the host are entered only while the window is on the screen.
-    editorWindow_.tellOnScreen([this](bool shown) { follower_.setWindowShown(shown); });
+    // While the host's session keeps a song that could not be loaded, the
+    // user is asked before the song shown takes its place.
+    editing_.setEditConsent(
+        {[this] { return plugin_->hostSongRefusalNumber() != 0; }, [this] { return consentToEdit(); }});
     log_.open(logIdentity(plugin));   // records stay in memory when the file cannot be written
     setUsageLog(&log_);
     log_.logPreferences(pluginPreferences());

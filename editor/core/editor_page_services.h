@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TesselPatternEditorPage;
 namespace help {
@@ -47,6 +48,9 @@ public:
     virtual platform::Window* editorWindow() const = 0;
     virtual platform::WindowSystem* windowSystem() const = 0;
     virtual bool windowActive() const = 0;
+    // The windows the pointer may be over: the toolbar's, the editor window
+    // and its pages' window, those there are. A load shows them busy.
+    virtual std::vector<platform::Window*> pointerWindows() const = 0;
 
     // Settings the preferences pages change, and their saving.
     virtual void setFastRefresh(bool on) = 0;

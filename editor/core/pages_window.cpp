@@ -126,6 +126,16 @@ void TesselEditor::destroyWindow()
     editorWindow_.destroy();
 }
 
+std::vector<platform::Window*> TesselEditor::pointerWindows() const
+{
+    std::vector<platform::Window*> windows;
+    for (platform::Window* window : {frame ? frame->getWindow() : nullptr, editorWindow(),
+                                     frame2_ ? frame2_->getWindow() : nullptr})
+        if (window)
+            windows.push_back(window);
+    return windows;
+}
+
 void TesselEditor::showEditorWindow()
 {
     if (!frame2_)
@@ -157,7 +167,7 @@ void TesselEditor::hideEditorWindow()
         preferences.positionX2 = place.right;
         preferences.positionY2 = place.bottom;
         log_.logPreferences(preferences);
-        window->show(false);
+        editorWindow_.followHost();   // hidden, and off the screen for the host's notes at once
     }
 }
 

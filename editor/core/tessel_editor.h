@@ -106,7 +106,10 @@ public:
     // The engine's link (any thread where engine_links.h says so), in the
     // playback follower (see playback_follower.h).
     int32_t currentPattern() const override { return follower_.currentPattern(); }
-    bool noteEntry(TesselNoteEntry& entry) const override { return follower_.noteEntry(entry); }
+    bool noteEntry(TesselNoteEntry& entry) const override
+    {
+        return follower_.noteEntry(entry, editorWindow_.onScreen());
+    }
     void refreshAfterLoad() override;
     void setPlaybackPosition(int32_t order, int32_t pattern, int32_t row) override
     {
@@ -145,6 +148,7 @@ public:
     void hideEditorWindow() override;
     bool isWindowVisible() const override { return frame2_ && editorWindow_.shown(); }
     platform::Window* editorWindow() const override { return editorWindow_.window(); }
+    std::vector<platform::Window*> pointerWindows() const override;
     void switchPage(int32_t number, bool redraw) override;
     // Draws a page, or the toolbar, at once rather than at the next idle.
     void drawNow(TesselUI* page) override;
@@ -297,6 +301,11 @@ private:
     void noticeEdits();
     void offerPendingReport();
     services::ReportDelivery reportDelivery() const;
+    // The host's song that could not be loaded, which the session keeps as
+    // it came (host_song_kept.cpp): told of in a box once and on the status
+    // line of each window, and asked about before the song shown is edited.
+    void tellHostSongKept();
+    bool consentToEdit();
 
     TesselPlugin* plugin_;
     TesselEngine* engine_;
@@ -309,6 +318,9 @@ private:
     std::string fontPath_;
     std::unique_ptr<TesselHelpWindows> helpWindows_;
 
+    // Its screen watch's thread writes only the window's own presence (see
+    // editor_window.h), never a member of the editor's, so that the order
+    // in which the editor's members go does not matter to that thread.
     TesselEditorWindow editorWindow_{*this};
     CFrame2* frame2_ = nullptr;
 
@@ -329,6 +341,13 @@ private:
     bool reportOffered_ = false;
     bool updateMarkShown_ = false;
     bool feedbackRequested_ = false;
+    // The refusal of the host's song the box told of; whether this window's
+    // status line said so; the refusal whose song the user chose to keep
+    // (edits are dropped without asking again until the window closes).
+    uint32_t hostSongTold_ = 0;
+    bool hostSongToldHere_ = false;
+    uint32_t hostSongKept_ = 0;
+    bool askingAboutHostSong_ = false;
 
     // The song's change count the idle last compared.
     uint32_t lastChanges_ = 0;

@@ -168,12 +168,11 @@ bool TesselEditorWindow::create(platform::Rect& client)
     client = {0, 0, place.width(), place.height()};
     // The host's window counts at once: it may be hidden well before our
     // idle hides the editor window with it.
-    if (onScreen_) {
-        std::vector<platform::Window*> watched{window_.get()};
-        if (platform::Window* host = hostWindow(); host && !ownHost)
-            watched.push_back(host);
-        screenWatch_ = windows_->watchOnScreen(watched, onScreen_);
-    }
+    presence_.clear();
+    std::vector<platform::Window*> watched{window_.get()};
+    if (platform::Window* host = hostWindow(); host && !ownHost)
+        watched.push_back(host);
+    screenWatch_ = windows_->watchOnScreen(watched, [this](bool onDisplay) { presence_.setOnDisplay(onDisplay); });
     return true;
 }
 
@@ -191,8 +190,7 @@ void TesselEditorWindow::destroy()
     keyFilterOn_ = false;
     installHostHook(false);
     screenWatch_.reset();   // its thread joined: nothing tells "shown" after this
-    if (onScreen_)
-        onScreen_(false);
+    presence_.clear();
     window_.reset();
 }
 
@@ -267,10 +265,15 @@ void TesselEditorWindow::rehangOnHost()
     relink();
 }
 
-bool TesselEditorWindow::onScreen() const
+void TesselEditorWindow::lookAtScreen()
 {
+    if (!window_)
+        return;
+    if (screenWatch_ && screenWatch_->watching())
+        return;
+    screenWatch_.reset();   // ended on its own: its connection goes
     platform::Window* host = hostWindow();
-    return shown_ && window_ && window_->isShowing() && (!host || !host->alive() || host->isShowing());
+    presence_.setOnDisplay(window_->isShowing() && (!host || !host->alive() || host->isShowing()));
 }
 
 bool TesselEditorWindow::hostLetsWindowShow() const
@@ -300,9 +303,11 @@ void TesselEditorWindow::followHost()
     // Placed before it is mapped, so that it appears where it belongs.
     if (show)
         linkToHost(false);
-    else if (onScreen_)
-        onScreen_(false);   // before the server has heard of it
+    else
+        presence_.setShownByUs(false);   // before the server has heard of it
     window_->show(show);
+    if (show)
+        presence_.setShownByUs(true);
 }
 
 // WM_USER: with "linkwindows" the window sits just below the host's window

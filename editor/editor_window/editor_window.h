@@ -11,11 +11,11 @@
 
 #include "editor/editor_window/editor_window_owner.h"
 #include "editor/editor_window/host_hook.h"
+#include "editor/editor_window/screen_presence.h"
 #include "platform/graphics/geometry.h"
 #include "platform/window.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class TesselEditorWindow final : private platform::WindowHandler, private platform::KeyFilter {
@@ -44,13 +44,14 @@ public:
     // Manual key mode: keys of the host's thread come here first.
     void filterKeys();
 
-    // Told, on any thread, whether the window is on the screen: shown, and
-    // neither hidden with the host's window nor by the window manager. As
-    // the display server tells of it where the window system can watch
-    // (then watchesScreen()), else as onScreen() answers at each idle.
-    void tellOnScreen(std::function<void(bool)> onScreen) { onScreen_ = std::move(onScreen); }
-    bool watchesScreen() const { return screenWatch_ != nullptr; }
-    bool onScreen() const;
+    // Whether the window is on the screen (any thread): shown by us, and
+    // neither hidden with the host's window nor by the window manager; as
+    // the display server tells of it where the window system can watch,
+    // else as lookAtScreen() last saw it.
+    bool onScreen() const { return presence_.onScreen(); }
+    // The idle's own look at the windows, where no screen watch runs (none
+    // could be started, or it ended on its own).
+    void lookAtScreen();
 
     // The user asked for the window (the host may still keep it hidden).
     bool shown() const { return shown_; }
@@ -97,7 +98,9 @@ private:
     std::unique_ptr<platform::WindowSystem> ownWindows_;
     std::unique_ptr<platform::Window> window_;
     TesselHostHook hostHook_;
-    std::function<void(bool)> onScreen_;
+    TesselScreenPresence presence_;
+    // After presence_: members go in the reverse order, and the watch's
+    // thread writes there until the watch is gone (its thread joined).
     std::unique_ptr<platform::ScreenWatch> screenWatch_;
     // The host's top window the hook ends at (0 before the hook), by handle:
     // the host may destroy it at any time.

@@ -11,6 +11,7 @@
 // GUI thread only.
 
 #include "editor/file_commands/file_commands_owner.h"
+#include "engine/song_files/module_file.h"
 #include "vst2/quit_question.h"
 
 #include <cstdint>
@@ -53,7 +54,9 @@ private:
     // The chosen module file's path; false when cancelled.
     bool chooseModuleFile(bool save, std::string& path);
     void keepModuleFolder(const std::string& path);
-    bool saveSongTo(std::string& path);
+    // Saves the song to `path`, asking first whether to overwrite a damaged
+    // file there: kDamagedTarget when the answer kept it.
+    TesselSaveResult saveSongTo(std::string& path);
 
     TesselFileCommandsOwner& editor_;
     TesselPlugin& plugin_;

@@ -7,6 +7,7 @@
 // it; GUI thread only.
 
 #include <cstdint>
+#include <vector>
 
 class TesselPatternEditorPage;
 class TesselSongEditing;
@@ -22,6 +23,9 @@ public:
     // The editor window (null while there is none) and its window system.
     virtual platform::Window* editorWindow() const = 0;
     virtual platform::WindowSystem* windowSystem() const = 0;
+    // The toolbar's window, the editor window and its pages' window, those
+    // there are: what a load shows busy.
+    virtual std::vector<platform::Window*> pointerWindows() const = 0;
     // The popup bracket: no second popup opens, keys start nothing.
     virtual bool popupActive() const = 0;
     virtual void beginPopup() = 0;

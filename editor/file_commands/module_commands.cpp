@@ -8,8 +8,10 @@
 #include "pagekit/page_numbers.h"
 #include "patterneditor/pattern_editor_page.h"
 #include "model/sample/unread_samples.h"
+#include "platform/busy_windows.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/status_text.h"
+#include "plugin/plugin_object.h"
 #include "shell/usage_log.h"
 
 #include <filesystem>
@@ -17,11 +19,25 @@
 namespace {
 
 constexpr const char* kSaveChangesQuestion = "Save changes to the current module?";
+constexpr const char* kDamagedFileQuestion =
+    "The file there is damaged: the entries of it that cannot be read would be lost. Overwrite it?";
+
 
 void report(const char* text)
 {
     platform::setFileMessage(text);
     platform::setStatusText(text);
+}
+
+// The line and the toolbar after a save: what it came to.
+void reportSave(TesselSaveResult result, const char* savedText)
+{
+    if (result == TesselSaveResult::kDamagedTarget) {
+        platform::setFileMessage("Saving... cancelled.");
+        platform::setStatusText("Saving cancelled: the damaged file there is left as it was.");
+        return;
+    }
+    report(result == TesselSaveResult::kSaved ? savedText : "Saving... failed.");
 }
 
 // A loaded song opens where it starts: at the pattern of its current order
@@ -52,6 +68,8 @@ void TesselFileCommands::newModule()
     // Without the song lock nothing was erased, and nothing says it was.
     if (!eraseSong(*editor_.editing()))
         return;
+    // A song made here: the session keeps it, not a host's song held meanwhile.
+    plugin_.letGoOfHostSong();
     editor_.tellHostSongChanged();
     if (editor_.patternEditorPage())
         editor_.patternEditorPage()->rebuild();
@@ -82,7 +100,14 @@ void TesselFileCommands::openModule()
     editor_.drawToolbarNow();
     if (editor_.patternEditorPage())
         editor_.patternEditorPage()->resetView();
-    const int result = loadSong(editing, path);
+    int result = kSongLoadFailed;
+    {
+        // Read and decoded on this thread, which pumps nothing meanwhile:
+        // the line above and the busy pointer reach the screen now, and
+        // the pointer is back before a box can tell of unread samples.
+        const platform::BusyWindows busy(editor_.pointerWindows());
+        result = loadSong(editing, path);
+    }
     if (result == kSongLoadTooLarge) {
         platform::setFileMessage("Loading... failed.");   // the status line says why
     } else if (result == kSongLoadFailed) {
@@ -90,6 +115,7 @@ void TesselFileCommands::openModule()
     } else if (result == kSongLoadedNothing) {
         platform::setFileMessage("Loading... error.");
     } else {
+        plugin_.letGoOfHostSong();
         editor_.tellHostSongChanged();
         platform::setFileMessage("Loading... complete.");
         tellUnreadSamples();
@@ -119,10 +145,12 @@ void TesselFileCommands::saveModule(int32_t saveAs)
 {
     // Update the song's own file; a failure asks for another one.
     std::string path = editor_.editing()->song().songPath;
-    if (!saveAs && !path.empty() && saveSongTo(path)) {
-        report("Saving... complete (updated).");
+    const TesselSaveResult updated =
+        !saveAs && !path.empty() ? saveSongTo(path) : TesselSaveResult::kFailed;
+    if (updated != TesselSaveResult::kFailed) {
+        reportSave(updated, "Saving... complete (updated).");
         editor_.drawNow(editor_.currentPage());
-        editor_.usageLog().logCommand(kCmdSaveModule, 1);
+        editor_.usageLog().logCommand(kCmdSaveModule, updated == TesselSaveResult::kSaved ? 1 : 0);
         return;
     }
     const bool chosen = chooseModuleFile(true, path);
@@ -136,21 +164,23 @@ void TesselFileCommands::saveModule(int32_t saveAs)
     }
     platform::setFileMessage("Saving...");
     editor_.drawToolbarNow();
-    const bool saved = saveSongTo(path);
-    editor_.usageLog().logCommand(kCmdSaveModule, saved ? 1 : 0);
-    // A save refused for a reason of its own says it on the status line.
-    if (!saved && platform::statusText().rfind("Saving failed:", 0) == 0)
-        platform::setFileMessage("Saving... failed.");
-    else
-        report(saved ? "Saving... complete." : "Saving... failed.");
+    const TesselSaveResult saved = saveSongTo(path);
+    editor_.usageLog().logCommand(kCmdSaveModule, saved == TesselSaveResult::kSaved ? 1 : 0);
+    reportSave(saved, "Saving... complete.");
     keepModuleFolder(path);
     editor_.drawNow(editor_.currentPage());
 }
 
-bool TesselFileCommands::saveSongTo(std::string& path)
+TesselSaveResult TesselFileCommands::saveSongTo(std::string& path)
 {
-    // A failure leaves the old file as it was.
-    return saveSong(*editor_.editing(), path);
+    // Anything but a save leaves the old file as it was. A damaged zip there
+    // is overwritten only once the user has heard what it loses.
+    const std::string asked = path;
+    const TesselSaveResult result = saveSong(*editor_.editing(), path, TesselDamagedTarget::kKeep);
+    if (result != TesselSaveResult::kDamagedTarget || !askYesNo(kDamagedFileQuestion, "Save Module..."))
+        return result;
+    path = asked;
+    return saveSong(*editor_.editing(), path, TesselDamagedTarget::kOverwrite);
 }
 
 bool TesselFileCommands::offerToSaveChanges(const char* caption)

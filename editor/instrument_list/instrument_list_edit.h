@@ -1,8 +1,10 @@
 #pragma once
 // The instrument page's edit under way: a copy of an instrument (its own
 // slot index included) and the copy's markup before the edit, so that the
-// page writes back only what changed. Private to the page's files.
+// page writes back only what changed, and only into the song it was copied
+// from. Private to the page's files.
 
+#include "editing/song_editing.h"
 #include "editor/instrument_list/instrument_list_page.h"
 #include "model/instrument/instrument.h"
 
@@ -12,10 +14,14 @@
 std::string instrumentMarkup(const TesselInstrument& instrument);
 
 struct TesselInstrumentListUI::Edit {
-    explicit Edit(const TesselInstrument& source) : copy(source), before(instrumentMarkup(copy)) {}
+    Edit(const TesselInstrument& source, const TesselSongEditing* editing)
+        : copiedFrom(editing ? editing->stamp() : TesselSongStamp()), copy(source), before(instrumentMarkup(copy))
+    {
+    }
 
     bool changed() const { return instrumentMarkup(copy) != before; }
 
+    const TesselSongStamp copiedFrom;   // taken before the copy
     TesselInstrument copy;
     const std::string before;
 };

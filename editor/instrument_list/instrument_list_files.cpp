@@ -7,8 +7,10 @@
 #include "pagekit/file_box.h"
 #include "gui_vst2/file_selector.h"
 #include "model/file_kind.h"
+#include "model/instrument/instrument_import.h"
 #include "model/song/module.h"
 #include "model/zip/zip_helpers.h"
+#include "platform/busy_windows.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/system/folders.h"
 #include "platform/system/process_files.h"
@@ -41,6 +43,17 @@ std::string lowered(std::string text)
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
+}
+
+// The status line after an instrument came into its slot: `loaded` names
+// it, and the samples that found no free slot are counted.
+void reportLoaded(unsigned result, const std::string& loaded, const TesselImportedSamples& samples)
+{
+    if (result == kFileNoFreeSlot)
+        platform::formatStatusText("%s loaded; %d of its %d samples found no free sample slot.", loaded.c_str(),
+                                   samples.missed, samples.used);
+    else
+        platform::formatStatusText("%s loaded successfully.", loaded.c_str());
 }
 
 std::string folderOf(const std::string& path)
@@ -104,7 +117,12 @@ void TesselInstrumentListUI::loadInstrument(const std::string& path, int32_t tar
     if (target < 0 || target >= kInstruments)
         return;
     platform::setFileMessage("Loading instrument(s)...");
+    // The file is read and decoded on this thread, which pumps nothing
+    // meanwhile: the toolbar's line and the busy pointer reach the screen now.
+    redrawNow(editor ? editor->toolbarPage() : nullptr);
     redrawNow(this);
+    TesselEditorPageServices* full = owner();
+    const platform::BusyWindows busy(full ? full->pointerWindows() : std::vector<platform::Window*>());
     songWritten_ = true;
     const TesselInstrument& slot = song->instruments[static_cast<size_t>(target)];
     unsigned result = kFileUnreadable;
@@ -112,6 +130,7 @@ void TesselInstrumentListUI::loadInstrument(const std::string& path, int32_t tar
     std::string file = path;
     std::string member;
     ScratchFolder scratch;
+    TesselImportedSamples brought;
     if (separator != std::string::npos) {
         file = path.substr(0, separator);
         member = path.substr(separator + 2);
@@ -122,12 +141,12 @@ void TesselInstrumentListUI::loadInstrument(const std::string& path, int32_t tar
         TesselModule* preview = fileBox_->previewModule();
         if (preview && fileBox_->listedPath() == file && index >= 0 && index < kInstruments) {
             result = importInstrumentSlot(*editing, target, preview->instruments[static_cast<size_t>(index)],
-                                          preview->samples);
+                                          preview->samples, &brought);
             logUsageAction(kCmdLoadInstrument, static_cast<int32_t>(result));
-            if (result == kFileLoaded)
-                platform::formatStatusText("Instrument %s loaded successfully.", member.c_str());
         }
-        if (result != kFileLoaded)
+        if (result == kFileLoaded || result == kFileNoFreeSlot)
+            reportLoaded(result, "Instrument " + member, brought);
+        else
             platform::setStatusText("Loading Error: Corrupt or unsupported instrument file.");
     } else {
         if (separator != std::string::npos) {
@@ -146,19 +165,20 @@ void TesselInstrumentListUI::loadInstrument(const std::string& path, int32_t tar
             auto samples = std::make_unique<std::array<TesselSample, kSamples>>();
             result = loaded->loadFile(file, *samples);
             if (result == kFileLoaded)
-                result = importInstrumentSlot(*editing, target, *loaded, *samples);
+                result = importInstrumentSlot(*editing, target, *loaded, *samples, &brought);
         }
         logUsageAction(kCmdLoadInstrument, static_cast<int32_t>(result));
-        if (result == kFileLoaded)
-            platform::formatStatusText("Instrument '%s' loaded successfully.", trimmedName(slot).c_str());
+        if (result == kFileLoaded || result == kFileNoFreeSlot)
+            reportLoaded(result, "Instrument '" + trimmedName(slot) + "'", brought);
         else if (result == kFileNothingFound)
             platform::setStatusText("Loading Error: No instruments found in file.");
         else
             platform::setStatusText("Loading Error: Corrupt or unsupported instrument file.");
     }
-    // The toolbar's line must not call a refused file a completed load.
-    platform::setFileMessage(result == kFileLoaded ? "Loading instrument... completed."
-                                                   : "Loading instrument... failed.");
+    // The toolbar's line must not call a refused file a completed load; an
+    // instrument that came without some samples did load.
+    platform::setFileMessage(result == kFileLoaded || result == kFileNoFreeSlot ? "Loading instrument... completed."
+                                                                                : "Loading instrument... failed.");
     refillPatternEditorList();
     setDirty();
 }

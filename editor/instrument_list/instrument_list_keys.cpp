@@ -55,7 +55,7 @@ int32_t TesselInstrumentListUI::onKeyEvent(const TesselKeyEvent& key)
         releaseKey(key);
         return 1;
     }
-    Edit edit(song->instruments[static_cast<size_t>(current_)]);
+    Edit edit(song->instruments[static_cast<size_t>(current_)], editing);
     songWritten_ = false;
     handleKey(key, edit);
     finishEdit(edit);

@@ -29,7 +29,7 @@ constexpr int32_t kLastField = 16;
 int32_t TesselInstrumentListUI::onMouseDown(int32_t x, int32_t y, CDrawContext* /*context*/, int32_t buttons)
 {
     syncWithEditor();
-    Edit edit(song->instruments[static_cast<size_t>(current_)]);
+    Edit edit(song->instruments[static_cast<size_t>(current_)], editing);
     songWritten_ = false;
     mouseEvent(x, y, buttons, edit);
     lastButtons_ = buttons;
@@ -212,7 +212,7 @@ void TesselInstrumentListUI::onMouseWheel(int32_t x, int32_t y, float distance)
     } else if (tab_ == kBrowser) {
         fileBox_->onWheel(point, distance);
     } else if (tab_ == kGeneral && field_ == 1) {
-        Edit edit(song->instruments[static_cast<size_t>(current_)]);
+        Edit edit(song->instruments[static_cast<size_t>(current_)], editing);
         songWritten_ = false;
         keyMap_->onWheel(point.h, point.v, distance, edit.copy);
         finishEdit(edit);

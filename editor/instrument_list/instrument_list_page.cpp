@@ -13,6 +13,7 @@
 #include "gui/controls/slider.h"
 #include "gui/tessel_font.h"
 #include "gui/controls/text_box.h"
+#include "model/markup/markup.h"
 #include "model/song/module.h"
 #include "model/model_globals.h"
 #include "patterneditor/pattern_editor_page.h"
@@ -32,7 +33,10 @@ std::string instrumentMarkup(const TesselInstrument& instrument)
     FILE* file = open_memstream(&text, &size);
     if (!file)
         return {};
-    instrument.writeXml(instrument.index, file);
+    // A writer of its own: a host saving the song meanwhile writes with its
+    // own depth, so equal instruments always give equal texts.
+    TesselMarkupWriter writer(file);
+    instrument.writeXml(instrument.index, writer);
     std::fclose(file);
     std::string markup(text ? text : "", size);
     std::free(text);
@@ -168,7 +172,7 @@ void TesselInstrumentListUI::finishEdit(Edit& edit)
         const TesselInstrument& old = song->instruments[static_cast<size_t>(edit.copy.index)];
         const bool shown = std::strcmp(old.label, edit.copy.label) != 0 || old.nameText() != edit.copy.nameText()
             || old.colour != edit.copy.colour;
-        if (writeInstrumentSlot(*editing, edit.copy) && shown)
+        if (writeInstrumentSlot(*editing, edit.copy, edit.copiedFrom) && shown)
             refillPatternEditorList();
     }
     songWritten_ = false;

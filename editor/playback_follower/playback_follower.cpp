@@ -26,12 +26,12 @@ int32_t TesselPlaybackFollower::currentPattern() const
     return page ? page->getCurrentPattern() : -1;
 }
 
-bool TesselPlaybackFollower::noteEntry(TesselNoteEntry& entry) const
+bool TesselPlaybackFollower::noteEntry(TesselNoteEntry& entry, bool windowShown) const
 {
     TesselPatternEditorPage* page = patternEditor_.load();
     if (!page || !page->noteEntry(entry))
         return false;
-    entry.windowShown = windowShown_.load(std::memory_order_relaxed);
+    entry.windowShown = windowShown;
     return true;
 }
 

@@ -41,13 +41,11 @@ public:
 
     // The pattern editor the engine reads (null while there is none).
     void linkPatternEditor(TesselPatternEditorPage* page) { patternEditor_.store(page); }
-    // The engine's link (audio thread).
+    // The engine's link (audio thread). `windowShown`: the editor window is
+    // on the screen, where the user sees the notes the host's MIDI enters;
+    // with it hidden, however the host hid it, they only sound.
     int32_t currentPattern() const;
-    bool noteEntry(TesselNoteEntry& entry) const;
-    // Whether the editor window is on the screen, where the user sees the
-    // notes the host's MIDI enters; with it hidden, however the host hid it,
-    // they only sound (any thread: the window's screen watch, or the idle).
-    void setWindowShown(bool shown) { windowShown_.store(shown, std::memory_order_relaxed); }
+    bool noteEntry(TesselNoteEntry& entry, bool windowShown) const;
     void setPlaybackPosition(int32_t order, int32_t pattern, int32_t row)
     {
         playingOrder_.store(order, std::memory_order_relaxed);
@@ -88,7 +86,6 @@ private:
     std::atomic<int32_t> playingPattern_{-1};
     std::atomic<int32_t> playingRow_{-1};
     std::atomic<bool> refreshRequested_{false};
-    std::atomic<bool> windowShown_{false};
     std::atomic<std::thread::id> guiThread_;
     // The take of MIDI notes under way (GUI thread).
     TesselMidiRecording recording_;

@@ -9,6 +9,7 @@
 #include "pagekit/frame2.h"
 #include "model/file_kind.h"
 #include "model/zip/zip_helpers.h"
+#include "platform/busy_windows.h"
 #include "platform/system/folders.h"
 #include "platform/system/process_files.h"
 #include "platform/status_text.h"
@@ -95,6 +96,10 @@ void TesselSampleListUI::loadSample(const std::string& path, int32_t target)
 {
     platform::setFileMessage("Loading sample(s)...");
     redrawProgress();
+    // The file is read and decoded on this thread, which pumps nothing
+    // meanwhile: the line above and the busy pointer reach the screen now.
+    TesselEditorPageServices* editorObject = owner();
+    const platform::BusyWindows busy(editorObject ? editorObject->pointerWindows() : std::vector<platform::Window*>());
     TesselSampleEdit edit(editing, target);
     std::string archive;
     std::string member;

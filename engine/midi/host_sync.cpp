@@ -81,7 +81,7 @@ void TesselEngine::hostTransportChanged(const VstTimeInfo& time)
             }
         }
         hostLoopArmed = false;
-    } else if (transport >= 2) {
+    } else if (isPlayingState(transport)) {
         stop();
     }
 }

@@ -9,10 +9,29 @@
 // ".zip" already (in any letter case).
 std::string moduleSavePath(const std::string& path);
 
+// What a save of the song to a file came to.
+enum class TesselSaveResult {
+    kSaved,
+    // Nothing written: the file could not be completed (the song lock busy,
+    // the folder, the disk or the memory refused), the old file as it was.
+    kFailed,
+    // Nothing written: the file there is a zip that is damaged (cut short,
+    // its directory or an entry unreadable), so its other entries cannot be
+    // carried over; saved again with kOverwrite, the song is written with
+    // only what of that file can still be read.
+    kDamagedTarget,
+};
+// What a save does with a damaged zip at its path.
+enum class TesselDamagedTarget { kKeep, kOverwrite };
+
 // loadModule's answer for a song that needs more memory than the machine
 // can give (weighed before it is read, or refused an allocation while it was
 // read): nothing is loaded, and the status line says what it needs.
 constexpr int kSongLoadTooLarge = -1;
+// loadModule's answer for a song read whole that could not take the
+// engine's place because the editor stayed busy (a dialog open, a host's
+// callback waiting): the song in place stays, and the status line says so.
+constexpr int kSongLoadEditorBusy = -2;
 
 // Whether a song file of this kind (`songFileKind`) that the load answered
 // with `result` is now the song: an XM file may lack some samples and still

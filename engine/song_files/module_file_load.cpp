@@ -9,7 +9,6 @@
 #include "model/import/it_import.h"
 #include "model/markup/markup.h"
 #include "model/audio_files/memory_file.h"
-#include "model/model_globals.h"
 #include "model/import/mod_import.h"
 #include "model/import/s3m_import.h"
 #include "model/import/xm_import.h"
@@ -22,15 +21,13 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace {
 
 // Left to the program beside the loaded song: the song's exchange, its
-// timing lists, the editor, a save's working buffers.
+// timing lists, the editor.
 constexpr uint64_t kRoomLeftBesideTheSong = 64u << 20;
-// An imported module is read whole, and its samples are stored in it as
-// 8-bit values at the most compact, each a float in memory.
-constexpr uint64_t kImportGrowth = 1 + 4;
 
 std::string memoryText(uint64_t bytes)
 {
@@ -42,27 +39,73 @@ std::string memoryText(uint64_t bytes)
     return text;
 }
 
-// What reading the file of that kind will hold in memory at most: a module
-// file weighed from its archive's directory, another module by its size.
-uint64_t loadCost(int kind, const std::string& path, ZipArchive& archive)
+bool isImport(int kind)
 {
-    if (kind == 1)
-        return moduleLoadCost(archive);
-    return kind >= 2 && kind <= 5 ? fileSize(path.c_str()) * kImportGrowth : 0;
+    return kind >= kModuleIt && kind <= kModuleMod;
+}
+
+// What the song of the file of that kind will hold in memory at its peak
+// (song_cost.h): a module file weighed from its archive's directory, an
+// import from the headers of its image.
+uint64_t loadCost(int kind, ZipArchive& archive, TesselMemoryFile& image)
+{
+    TesselImportCost declared;
+    switch (kind) {
+    case kModuleZip: return moduleLoadCost(archive).peak();
+    case kModuleIt: declared = impulseTrackerImportCost(image.data, image.size); break;
+    case kModuleS3m: declared = screamTracker3ImportCost(image); break;
+    case kModuleXm: declared = fastTrackerImportCost(image); break;
+    case kModuleMod: declared = modImportCost(image); break;
+    default: return 0;
+    }
+    return declared.songCost(image.size).peak();
 }
 
 // Whether the machine can give what the load needs beside what the process
 // holds already (the song in place among it, which stays until the new one
-// has taken its place); when not, the status line says so.
+// has taken its place) and the room the program keeps for itself; when not,
+// the status line says so, the room kept counted in what the song needs.
 bool roomToLoad(uint64_t need)
 {
     const uint64_t room = platform::memoryRoom();
-    if (room >= kRoomLeftBesideTheSong && need <= room - kRoomLeftBesideTheSong)
+    const uint64_t withReserve =
+        need > UINT64_MAX - kRoomLeftBesideTheSong ? UINT64_MAX : need + kRoomLeftBesideTheSong;
+    if (withReserve <= room)
         return true;
-    const std::string text = "Loading failed: the song needs " + memoryText(need) + " of memory, " +
+    const std::string text = "Loading failed: the song needs " + memoryText(withReserve) + " of memory, " +
                              memoryText(room) + " is free.";
     platform::setStatusText(text.c_str());
     return false;
+}
+
+// A module to import is read whole before it is weighed, which it can be
+// only when there is room for it: false (the status line set) when there is
+// not. A file that cannot be read leaves the image empty, which the
+// importer refuses.
+bool readImportImage(const std::string& path, TesselMemoryFile& image)
+{
+    if (!roomToLoad(fileSize(path.c_str())))
+        return false;
+    image.load(path);
+    return true;
+}
+
+// What the preferences give a song that a refused Scream Tracker 3 file leaves behind.
+TesselSongSettings songSettingsOf(const TesselEnginePreferences& preferences)
+{
+    return {preferences.defaultTempo, static_cast<double>(preferences.defaultResolution),
+            preferences.defaultRowsPerBeat};
+}
+
+int importImage(int kind, TesselMemoryFile& image, TesselModule& target, const TesselSongSettings& defaults)
+{
+    switch (kind) {
+    case kModuleIt: return ::importImpulseTracker(image.data, image.size, target);
+    case kModuleS3m: return ::importScreamTracker3(image, target, defaults);
+    case kModuleXm: return ::importFastTracker(image, target);
+    case kModuleMod: return ::importMod(image, target);
+    default: return 1;
+    }
 }
 
 // The document and every sample read from their places in the opened
@@ -86,25 +129,38 @@ int refusedForWantOfMemory()
     return kSongLoadTooLarge;
 }
 
+// The file's kind. A module file's archive is opened and its directory read
+// once, here: whether it holds a document and then the document and every
+// sample come from that one reading.
+int openSongFile(const std::string& path, ZipArchive& archive)
+{
+    if (hasModuleArchiveName(path))
+        return archive.open(path) && archive.indexOf("Module.xml") >= 0 ? kModuleZip : kModuleNone;
+    return songFileKind(path);
+}
+
 } // namespace
 
 int TesselEngine::loadModule(const std::string& path, TesselModule* module)
 {
-    // A module file's archive is opened and its directory read once, here:
-    // whether it holds a document and then the document and every sample
-    // come from that one reading. Memory refused anywhere in the load, the
-    // directory's records first, refuses the load; nothing is thrown to the
-    // host.
+    return loadSongFile(path, module, true);
+}
+
+int TesselEngine::loadModuleUnnamed(const std::string& path)
+{
+    return loadSongFile(path, nullptr, false);
+}
+
+// Memory refused anywhere in the load, the directory's records first,
+// refuses the load; nothing is thrown to the host.
+int TesselEngine::loadSongFile(const std::string& path, TesselModule* module, bool named)
+{
     try {
         ZipArchive archive;
-        int kind;
-        if (hasModuleArchiveName(path))
-            kind = archive.open(path) && archive.indexOf("Module.xml") >= 0 ? kModuleZip : kModuleNone;
-        else
-            kind = songFileKind(path);
+        const int kind = openSongFile(path, archive);
         if (archive.tooLarge())
             return refusedForWantOfMemory();
-        return loadSong(kind, path, archive, module);
+        return loadSong(kind, path, archive, module, named);
     } catch (const std::bad_alloc&) {
         platform::noteRefusedAllocation();
         return refusedForWantOfMemory();
@@ -126,16 +182,16 @@ int TesselEngine::loadModuleFromMemory(const void* data, size_t size, TesselModu
     }
 }
 
-int TesselEngine::loadSong(int kind, const std::string& path, ZipArchive& archive, TesselModule* module)
+int TesselEngine::loadSong(int kind, const std::string& path, ZipArchive& archive, TesselModule* module, bool named)
 {
     TesselModule& target = module ? *module : song;
     const bool own = &target == &song;
     // The file is read into a song apart while the audio thread plays on; the
     // lock is held only to put it in place, and only when it loaded whole.
-    // The readers leave the document version and the pattern defaults
-    // process-wide; a refused load must leave them as they were.
-    const SharedReadState shared;
-    if (!roomToLoad(loadCost(kind, path, archive)))
+    TesselMemoryFile image;
+    if (isImport(kind) && !readImportImage(path, image))
+        return kSongLoadTooLarge;
+    if (!roomToLoad(loadCost(kind, archive, image)))
         return kSongLoadTooLarge;
     // Any allocation refused while the song is read refuses the whole song:
     // a sample left out for want of memory would be lost at the next save.
@@ -145,14 +201,10 @@ int TesselEngine::loadSong(int kind, const std::string& path, ZipArchive& archiv
     int result = 0;
     try {
         loaded = std::make_unique<TesselModule>();
-        switch (kind) {
-        case 1: result = readModuleArchive(archive, *loaded); break;
-        case 2: result = importImpulseTracker(path, loaded.get()); break;
-        case 3: result = importScreamTracker3(path, loaded.get()); break;
-        case 4: result = importFastTracker(path, loaded.get()); break;
-        case 5: result = importMod(path, loaded.get()); break;
-        default: result = 1; break;
-        }
+        if (kind == kModuleZip)
+            result = readModuleArchive(archive, *loaded);
+        else
+            result = importImage(kind, image, *loaded, songSettingsOf(preferences));
         if (songLoadIsWhole(kind, result)) {
             // Made ready, and its timing lists built, while it is still ours alone.
             prepareIncomingSong(*loaded);
@@ -164,27 +216,34 @@ int TesselEngine::loadSong(int kind, const std::string& path, ZipArchive& archiv
     }
     if (platform::refusedAllocations() != refusedBefore)
         result = refusedForWantOfMemory();
-    if (!songLoadIsWhole(kind, result)) {
-        shared.restore();
+    if (!songLoadIsWhole(kind, result))
         return result;
-    }
 
     // A preview load must not redirect the song's next save. An import
     // replaces the song with one that has no module file yet, as New Module
     // does: the next Save must ask for a name, never write over the module
     // file loaded before.
-    std::string songFile = kind == 1 ? path : std::string();
+    std::string songFile = kind == 1 && named ? path : std::string();
+    // The editor reads the engine's song between its calls without the song
+    // lock: the exchange, the refresh and the old song's freeing wait for
+    // the call in progress, and a busy editor refuses the song.
+    std::optional<TesselEditorGate::Arrival> arrival;
+    if (own && !arrival.emplace(editorGate)) {
+        platform::setStatusText("Loading failed: the editor was busy, so the song in place stays.");
+        return kSongLoadEditorBusy;
+    }
     // Stopping clears the status line: what the importer reported on it stays.
     const std::string status = platform::statusText();
     const bool swapped = swapInSong(target, *loaded, lists.get(), songFile, false);
     platform::setStatusText(status.c_str());
-    if (!swapped) {
-        shared.restore();
+    if (!swapped)
         return 0;
-    }
     if (own && editor)
         editor->refreshAfterLoad();
-    return result;   // the old song and its lists go here, after the lock
+    // The old song and its lists, after the lock and before the editor's next call.
+    loaded.reset();
+    lists.reset();
+    return result;
 }
 
 int TesselEngine::loadModuleFile(const std::string& path, TesselModule* module)
@@ -212,9 +271,7 @@ int TesselEngine::importFastTracker(const std::string& path, TesselModule* modul
 
 int TesselEngine::importScreamTracker3(const std::string& path, TesselModule* module)
 {
-    const TesselSongSettings defaults{preferences.defaultTempo, static_cast<double>(preferences.defaultResolution),
-                                      preferences.defaultRowsPerBeat};
-    return ::importScreamTracker3(path, module ? *module : song, defaults);
+    return ::importScreamTracker3(path, module ? *module : song, songSettingsOf(preferences));
 }
 
 int TesselEngine::importMod(const std::string& path, TesselModule* module)

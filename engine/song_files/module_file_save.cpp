@@ -14,6 +14,7 @@
 #include "model/zip/zip_helpers.h"
 #include "model/zip/zip_writer.h"
 #include "model/sample/sample_audio_entry.h"
+#include "platform/system/memory_room.h"
 #include "platform/status_text.h"
 
 #include <cstdio>
@@ -124,30 +125,64 @@ std::unique_ptr<TesselModule> songCopy(TesselEngine& engine, TesselModule& song)
     return copy;
 }
 
+// Whether the file begins as a zip does, with an entry's local header: a
+// zip cut short has lost its end record but not its start.
+bool beginsAsZip(const std::string& path)
+{
+    char start[4] = {};
+    FILE* file = std::fopen(path.c_str(), "rb");
+    const bool read = file && std::fread(start, 1, sizeof start, file) == sizeof start;
+    if (file)
+        std::fclose(file);
+    return read && std::memcmp(start, "PK\x03\x04", sizeof start) == 0;
+}
+
+// A part of the replaced file that could not be read: damaged, unless the
+// memory to read it was refused (a later save may have it).
+TesselSaveResult unreadable(uint64_t refusedBefore)
+{
+    return platform::refusedAllocations() != refusedBefore ? TesselSaveResult::kFailed
+                                                           : TesselSaveResult::kDamagedTarget;
+}
+
 // Moves what the replaced file holds into the new zip and the archive of
 // earlier documents, each entry copied as it is stored: the replaced file is
 // opened and its directory walked once, the new zip and the archive opened
 // once each, so that a file of many entries costs once what each costs.
-bool carryOver(const std::string& path, const SaveTemporaries& temp, ZipWriter& archive)
+// A zip whose entries cannot all be reached is not written over unasked
+// (kDamagedTarget): they would be lost. Asked to overwrite it, what can be
+// read is carried over all the same.
+TesselSaveResult carryOver(const std::string& path, const SaveTemporaries& temp, ZipWriter& archive,
+                           TesselDamagedTarget damaged)
 {
+    const uint64_t refusedBefore = platform::refusedAllocations();
+    const auto lost = [&] {
+        const TesselSaveResult result = unreadable(refusedBefore);
+        return result == TesselSaveResult::kDamagedTarget && damaged == TesselDamagedTarget::kOverwrite
+                   ? TesselSaveResult::kSaved
+                   : result;
+    };
     ZipArchive replaced;
     if (!replaced.open(path)) {
-        // Not an archive: nothing of it to keep. An archive whose entries
-        // cannot all be reached, or cannot be read for want of memory, is
-        // not written over: they would be lost.
-        if (replaced.damaged())
-            platform::setStatusText("Saving failed: the file there is a damaged zip; it is left as it was.");
-        if (replaced.tooLarge())
+        // Another kind of file: nothing of it to keep. An archive whose
+        // directory cannot be read for want of memory is left as it was; one
+        // whose entries cannot all be reached is written over only when asked.
+        if (replaced.tooLarge()) {
             platform::setStatusText(
                 "Saving failed: there is not enough memory to read the file there; it is left as it was.");
-        return !replaced.damaged() && !replaced.tooLarge();
+            return TesselSaveResult::kFailed;
+        }
+        if (!replaced.damaged() && !beginsAsZip(path))
+            return TesselSaveResult::kSaved;
+        return lost();
     }
     ZipEntryList referenced;
     zipModuleSampleNames(replaced, referenced);
 
+    constexpr TesselSaveResult kFailed = TesselSaveResult::kFailed;
     const int32_t earlierIndex = replaced.indexOf("Archive.zip");
     if (earlierIndex >= 0 && !zipExtractFile(path.c_str(), temp.earlier.c_str(), "Archive.zip"))
-        return false;
+        return kFailed;
     ZipWriter earlier;
     bool earlierOpen = false;
     for (int32_t i = 0; i < replaced.count(); ++i) {
@@ -155,16 +190,19 @@ bool carryOver(const std::string& path, const SaveTemporaries& temp, ZipWriter& 
         if (referenced.indexOf(name) >= 0 || strcasecmp(name, "Archive.zip") == 0)
             continue;
         ZipStoredEntry entry;
-        if (!replaced.readStored(i, entry))
-            return false;
+        if (!replaced.readStored(i, entry)) {
+            if (lost() != TesselSaveResult::kSaved)
+                return lost();
+            continue;
+        }
         const bool document = strcasecmp(name, "Module.xml") == 0;
         if (!document && !isArchivedDocumentName(name)) {
             if (!archive.addStored(entry, name))
-                return false;
+                return kFailed;
             continue;
         }
         if (!earlierOpen && !(earlierOpen = earlier.append(temp.earlier)))
-            return false;
+            return kFailed;
         // The replaced document is named by its own date, as stored in the zip.
         const tm_unz d = dosTimeFields(replaced.info(i).dosDate);
         const std::string archivedName =
@@ -173,30 +211,35 @@ bool carryOver(const std::string& path, const SaveTemporaries& temp, ZipWriter& 
                                             static_cast<int>(d.tm_min), static_cast<int>(d.tm_sec))
                      : std::string(name);
         if (!earlier.addStored(entry, archivedName.c_str()))
-            return false;
+            return kFailed;
     }
-    return !earlierOpen || earlier.close();
+    return !earlierOpen || earlier.close() ? TesselSaveResult::kSaved : kFailed;
 }
 
 } // namespace
 
-bool TesselEngine::saveModule(std::string& path)
+TesselSaveResult TesselEngine::saveModule(std::string& path, TesselDamagedTarget damaged)
 {
+    constexpr TesselSaveResult kFailed = TesselSaveResult::kFailed;
     path = moduleSavePath(path);
     const std::unique_ptr<TesselModule> copy = songCopy(*this, song);
     if (!copy)
-        return false;   // the file stays as it was
+        return kFailed;   // the file stays as it was
     const SaveTemporaries temp(path);
     ZipWriter archive;
     if (temp.archive.empty() || !archive.create(temp.archive) || !writeModuleEntries(*copy, archive) ||
         !samplesStored(*copy, archive))
-        return false;
+        return kFailed;
     const ReplacedFile replaced(path);
-    if (replaced.exists() && !carryOver(replaced.path(), temp, archive))
-        return false;
+    if (replaced.exists()) {
+        const TesselSaveResult carried = carryOver(replaced.path(), temp, archive, damaged);
+        if (carried != TesselSaveResult::kSaved)
+            return carried;
+    }
     if (fileExists(temp.earlier.c_str()) && !archive.addFile(temp.earlier.c_str(), "Archive.zip"))
-        return false;
-    return archive.close() && std::rename(temp.archive.c_str(), path.c_str()) == 0;
+        return kFailed;
+    const bool saved = archive.close() && std::rename(temp.archive.c_str(), temp.folder.target().c_str()) == 0;
+    return saved ? TesselSaveResult::kSaved : kFailed;
 }
 
 bool TesselEngine::saveModuleInMemory(std::vector<uint8_t>& bytes, TesselModule* module)

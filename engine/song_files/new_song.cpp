@@ -11,17 +11,18 @@ bool TesselEngine::newSong()
 
     // The empty song is made apart and put in place as a loaded one is, so
     // that erasing a big song costs the audio thread no more than loading a
-    // small one. Resetting it sets the process-wide pattern defaults and
-    // document version, which a refusal puts back.
-    const SharedReadState shared;
+    // small one; its pattern defaults come along with it.
     auto fresh = std::make_unique<TesselModule>(this);
     fresh->reset(preferences.defaultTempo, preferences.defaultResolution, preferences.defaultRowsPerBeat);
     prepareIncomingSong(*fresh);
-    TesselTimingLists lists(*fresh);
+    auto lists = std::make_unique<TesselTimingLists>(*fresh);
     std::string noFile;
-    if (!swapInSong(song, *fresh, &lists, noFile, true)) {
-        shared.restore();
+    // Passes on the editor's thread, which holds the gate already.
+    const TesselEditorGate::Arrival arrival(editorGate);
+    if (!arrival || !swapInSong(song, *fresh, lists.get(), noFile, true))
         return false;
-    }
-    return true;   // the old song and its lists go here, after the lock
+    // The old song and its lists, after the lock and before the editor's next call.
+    fresh.reset();
+    lists.reset();
+    return true;
 }

@@ -72,6 +72,8 @@ bool TesselEngine::swapInSong(TesselModule& target, TesselModule& incoming, Tess
     if (!own)
         return true;
     song.songPath.swap(path);
+    // Loaded or new, it holds nothing to offer to save.
+    song.markUnedited();
     if (lists) {
         songTiming.exchange(lists->song);
         for (size_t p = 0; p < patternTiming.size(); ++p)

@@ -187,7 +187,7 @@ ExportResult WavExporter::run(int mode, const std::string& path)
     else
         result = render(mode, file, writeError);
     writeError = finishFile(file, result.frames, writeError);
-    if (!writeError && result.failure.empty() && !inPlace && !replaceWith(written, path))
+    if (!writeError && result.failure.empty() && !inPlace && !replaceWith(written, temporaries->target()))
         writeError = errno ? errno : EIO;
 
     char text[kPluginTextSize + 32];

@@ -5,6 +5,7 @@
 #include "model/sample/sample.h"
 #include "model/zip/zip_helpers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -15,6 +16,9 @@ constexpr auto kAbort = FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
 // block of constant subframes); a larger claim is hostile and would only
 // allocate memory that no audio backs.
 constexpr uint64_t kMaxFramesPerFileByte = 8192;
+// What a stream of unknown length is first given room for: a little more
+// than lossless compression usually leaves of 16-bit audio.
+constexpr uint64_t kGuessedFramesPerFileByte = 1;
 
 bool isSupportedLayout(uint32_t channels, uint32_t bits)
 {
@@ -27,6 +31,8 @@ bool FLACDecoder::decodeFile(const std::string& path)
 {
     image_.free();
     framesRead_ = 0;
+    totalSamples_ = 0;
+    frameLimit_ = 0;
     damaged_ = false;
     fileBytes_ = fileSize(path.c_str());
     set_md5_checking(true);
@@ -65,11 +71,33 @@ void FLACDecoder::metadata_callback(const ::FLAC__StreamMetadata* metadata)
     bitsPerSample_ = info.bits_per_sample;
     // A stream that a WAV image cannot describe gets no image, which the
     // write callback then refuses.
-    const uint64_t bytes = dataBytes() + kWavHeaderSize;
-    if (!isSupportedLayout(channels_, bitsPerSample_) || bytes > std::numeric_limits<uint32_t>::max()
-        || totalSamples_ / kMaxFramesPerFileByte > fileBytes_)
+    if (!isSupportedLayout(channels_, bitsPerSample_))
         return;
-    image_.allocate(uint32_t(bytes));
+    frameLimit_ = std::min<uint64_t>(fileBytes_ * kMaxFramesPerFileByte,
+                                     (std::numeric_limits<uint32_t>::max() - kWavHeaderSize) / frameBytes());
+    if (totalSamples_ > frameLimit_)
+        return;
+    if (totalSamples_ != 0) {
+        image_.allocate(uint32_t(dataBytes() + kWavHeaderSize));
+        return;
+    }
+    // A stream written to a pipe could not go back to note its length: the
+    // image grows as its frames come, up to the same bound.
+    const uint64_t guess = std::min<uint64_t>(frameLimit_, fileBytes_ * kGuessedFramesPerFileByte);
+    image_.allocate(uint32_t(guess * frameBytes() + kWavHeaderSize));
+}
+
+bool FLACDecoder::roomFor(uint64_t frames)
+{
+    if (frames > frameLimit_)
+        return false;
+    const uint64_t needed = frames * frameBytes() + kWavHeaderSize;
+    if (needed <= image_.size)
+        return true;
+    if (totalSamples_ != 0)
+        return false;   // more than STREAMINFO claimed
+    const uint64_t most = frameLimit_ * frameBytes() + kWavHeaderSize;
+    return image_.resize(uint32_t(std::min(most, std::max(needed, uint64_t(image_.size) * 2))));
 }
 
 bool FLACDecoder::writeHeader(uint64_t frames)
@@ -92,17 +120,18 @@ bool FLACDecoder::writeHeader(uint64_t frames)
     if (!isSupportedLayout(channels_, bitsPerSample_) || frame->header.channels != channels_
         || frame->header.bits_per_sample != bitsPerSample_)
         return kAbort;
-    if (image_.data == nullptr || image_.size < dataBytes())
-        return kAbort;
-    if (totalSamples_ == 0)
+    if (image_.data == nullptr)
         return kAbort;
     // A frame must follow the ones before it: a damaged stream may skip
     // frames, and the image has no place for a gap.
+    const uint64_t frames = framesRead_ + frame->header.blocksize;
     if (frame->header.number_type != FLAC__FRAME_NUMBER_TYPE_SAMPLE_NUMBER
-        || frame->header.number.sample_number != framesRead_ || framesRead_ + frame->header.blocksize > totalSamples_) {
+        || frame->header.number.sample_number != framesRead_ || (totalSamples_ != 0 && frames > totalSamples_)) {
         damaged_ = true;
         return kAbort;
     }
+    if (!roomFor(frames))
+        return kAbort;
     if (framesRead_ == 0 && !writeHeader(totalSamples_))
         return kAbort;
     for (uint32_t i = 0; i < frame->header.blocksize; ++i) {

@@ -15,8 +15,9 @@ class FLACDecoder : public FLAC::Decoder::File {
 public:
     FLACDecoder() = default;
 
-    // Decodes the whole file; true when decoding ran to the end of the stream
-    // with at least one frame. The image then holds the WAV of the frames
+    // Decodes the whole file, also one whose header does not give its
+    // length; true when decoding ran to the end of the stream with at least
+    // one frame. The image then holds the WAV of the frames
     // that were read, positioned at its start; on failure it is freed.
     bool decodeFile(const std::string& path);
     // The stream ran out before the frames its header announced, or libFLAC
@@ -37,10 +38,14 @@ private:
     uint64_t dataBytes() const;
     uint32_t frameBytes() const { return channels_ * (bitsPerSample_ / 8); }
     bool writeHeader(uint64_t frames);
+    // Whether the image holds `frames` frames, grown to them when the
+    // stream's length was not known; false past the stream's bound.
+    bool roomFor(uint64_t frames);
 
     TesselMemoryFile image_;
     uint64_t fileBytes_ = 0;
-    uint64_t totalSamples_ = 0;
+    uint64_t totalSamples_ = 0;   // 0: not known (a stream written to a pipe)
+    uint64_t frameLimit_ = 0;     // the most frames the file can back and an image hold
     uint32_t sampleRate_ = 0;
     uint32_t channels_ = 0;
     uint32_t bitsPerSample_ = 0;

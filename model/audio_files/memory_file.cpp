@@ -3,6 +3,7 @@
 #include "platform/system/aligned_memory.h"
 #include "platform/system/memory_room.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,6 +85,30 @@ bool TesselMemoryFile::allocate(uint32_t count)
     size = count;
     end = data + size;
     position = data;
+    return true;
+}
+
+bool TesselMemoryFile::resize(uint32_t count)
+{
+    if (!data)
+        return allocate(count);
+    const size_t at = std::min<size_t>(offset(), count);
+    if (locked_)
+        platform::unlockMemory(data, size);
+    // Large blocks are mapped: realloc moves their pages instead of copying.
+    auto* grown = static_cast<uint8_t*>(std::realloc(data, static_cast<size_t>(count) + 1));
+    if (!grown) {
+        platform::noteRefusedAllocation();
+        if (locked_)
+            platform::lockMemory(data, size);
+        return false;
+    }
+    data = grown;
+    size = count;
+    end = data + size;
+    position = data + at;
+    if (locked_)
+        platform::lockMemory(data, size);
     return true;
 }
 

@@ -42,6 +42,10 @@ public:
     void free();
     // A fresh uncleared buffer for writing; position at its start.
     bool allocate(uint32_t size);
+    // The buffer made `size` bytes long, its bytes and the position's offset
+    // kept (clamped to the new end), for a buffer filled before its length is
+    // known. False, and the buffer as it was, when the memory is refused.
+    bool resize(uint32_t size);
 
     bool putByte(uint8_t value);
     // All or nothing: when size x count bytes do not fit, the position goes to

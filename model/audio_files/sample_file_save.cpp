@@ -16,7 +16,7 @@ bool TesselSample::saveFile(const std::string& path, int index) const
         return saveZip(path, index);
     const TemporariesFolder temporaries(path);
     const std::string temporary = temporaries.file(kWavTemporary);
-    return !temporary.empty() && writeWav(temporary) && replaceWith(temporary, path);
+    return !temporary.empty() && writeWav(temporary) && replaceWith(temporary, temporaries.target());
 }
 
 bool TesselSample::saveZip(const std::string& path, int index) const
@@ -24,7 +24,7 @@ bool TesselSample::saveZip(const std::string& path, int index) const
     // The element's index names the audio entry; one outside the table would
     // be read back without its audio.
     const int slot = (index >= 0 && index < kSamples) ? index : 0;
-    return saveZippedDocument(zipTarget(path), "Sample.xml", [&](FILE* file, const std::string& archive) {
-        writeXml(slot, file, archive, true);
+    return saveZippedDocument(zipTarget(path), "Sample.xml", [&](TesselMarkupWriter& writer, const std::string& archive) {
+        writeXml(slot, writer, archive, true);
     });
 }

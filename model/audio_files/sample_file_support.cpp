@@ -1,6 +1,7 @@
 #include "model/audio_files/sample_file_support.h"
 
 #include "model/audio_files/memory_file.h"
+#include "model/markup/markup.h"
 #include "model/song/temporaries_folder.h"
 #include "model/zip/zip_archive.h"
 #include "model/zip/zip_helpers.h"
@@ -50,11 +51,12 @@ bool saveZippedDocument(const std::string& target, const char* entryName, const 
     FILE* file = document.empty() ? nullptr : std::fopen(document.c_str(), "w");
     if (!file)
         return false;
-    write(file, archive);
+    TesselMarkupWriter writer(file);
+    write(writer, archive);
     const bool written = std::ferror(file) == 0;
     const bool closed = std::fclose(file) == 0;
     return written && closed && zipAddFile(document.c_str(), archive.c_str(), entryName) &&
-           replaceWith(archive, target);
+           replaceWith(archive, temporaries.target());
 }
 
 bool loadZippedDocument(ZipArchive& archive, const std::string& path, const char* entryName,

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+class TesselMarkupWriter;
 class TesselMemoryFile;
 class ZipArchive;
 
@@ -21,8 +22,8 @@ bool replaceWith(const std::string& temporary, const std::string& target);
 // Writes the document through `write` (which may add entries to the archive
 // it is given) into "~qrblxml.tmp", zips it as `entryName` into
 // "~qrblzip.tmp", both in the save's own folder, and renames that over the
-// target. False when any step fails.
-using TesselDocumentWriter = std::function<void(FILE* file, const std::string& archive)>;
+// target. False when any step fails. The writer is the document's own.
+using TesselDocumentWriter = std::function<void(TesselMarkupWriter& writer, const std::string& archive)>;
 bool saveZippedDocument(const std::string& target, const char* entryName, const TesselDocumentWriter& write);
 // Opens the archive and reads the entry (any case) into the buffer; false
 // when either is missing or unreadable, or the entry is no document's size.

@@ -216,7 +216,37 @@ int importImage(const ItView& file, TesselModule& song, TesselImportReport* repo
     return finish(kImportLoaded);
 }
 
+// What each structure the import reads declares, read as the import reads it.
+TesselImportCost weighImage(const ItView& file)
+{
+    TesselImportCost cost;
+    if (!file.hasTag(0, "IMPM"))
+        return cost;
+    const Header h = readHeader(file);
+    // A missing header ends the import before any audio is read.
+    for (int i = 0; i < std::min<int>(h.samples, kSamples); ++i) {
+        const uint32_t at = file.u32(h.sampleTable() + 4 * static_cast<size_t>(i));
+        if (!file.hasTag(at, "IMPS"))
+            break;
+        const ItSampleSource source = itSampleSource(file, at);
+        cost.addSample(1, source.length, source.sixteenBit ? 16 : 8);
+        if (source.compressed)
+            cost.addDecoding(uint64_t{source.length} * sizeof(int16_t));
+    }
+    for (int p = 0; p < std::min<int>(h.patterns, kPatterns); ++p) {
+        const uint32_t at = file.u32(h.patternTable() + 4 * static_cast<size_t>(p));
+        if (at != 0)
+            cost.addPattern(std::min<size_t>(file.u16(at), file.available(at + 8)), uint64_t{kMaxRows} * kChannels);
+    }
+    return cost;
+}
+
 } // namespace
+
+TesselImportCost impulseTrackerImportCost(const uint8_t* data, size_t size)
+{
+    return weighImage(ItView{data, size});
+}
 
 bool ItView::hasTag(size_t at, const char* tag) const
 {

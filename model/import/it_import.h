@@ -1,6 +1,7 @@
 #pragma once
 // Impulse Tracker modules ("IMPM") into a song.
 
+#include "model/import/import_cost.h"
 #include "model/import/import_report.h"
 #include "model/import/import_result.h"
 
@@ -18,3 +19,5 @@ int importImpulseTracker(const std::string& path, TesselModule& target, TesselIm
 // The same from a file image already in memory.
 int importImpulseTracker(const uint8_t* data, size_t size, TesselModule& target,
                          TesselImportReport* report = nullptr);
+// What importing the file image will hold in memory, weighed from its headers.
+TesselImportCost impulseTrackerImportCost(const uint8_t* data, size_t size);

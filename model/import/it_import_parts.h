@@ -35,7 +35,8 @@ struct ItLog {
 // What the sample data reader needs from a sample header beyond the slot.
 struct ItSampleSource {
     uint32_t offset = 0;
-    uint32_t length = 0;
+    uint32_t length = 0;     // frames, at most what the file can hold from the offset
+    uint32_t declared = 0;   // frames as the header gives them
     bool sixteenBit = false;
     bool compressed = false;
     bool isSigned = false;
@@ -43,6 +44,10 @@ struct ItSampleSource {
 
 // Instruments: the new layout (compatible version 0x200 and above) or the old.
 void readItInstrument(const ItView& file, size_t at, bool newLayout, TesselInstrument& instrument, ItLog& log);
+// The audio a sample header at `at` declares; the sample data reader
+// allocates its length of frames (plus guard frames), and decodes compressed
+// data through a buffer of 16-bit values as long.
+ItSampleSource itSampleSource(const ItView& file, size_t at);
 ItSampleSource readItSampleHeader(const ItView& file, size_t at, TesselSample& sample, ItLog& log);
 void readItSampleData(const ItView& file, const ItSampleSource& source, bool integrateTwice, TesselSample& sample,
                       ItLog& log);

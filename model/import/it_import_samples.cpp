@@ -82,29 +82,33 @@ bool decodeCompressed(const ItView& file, const ItSampleSource& source, bool int
 
 } // namespace
 
+ItSampleSource itSampleSource(const ItView& file, size_t at)
+{
+    ItSampleSource source;
+    const uint8_t flags = file.u8(at + 18);
+    source.isSigned = (file.u8(at + 46) & kSignedSamples) != 0;
+    source.sixteenBit = (flags & kSixteenBit) != 0;
+    source.compressed = (flags & kCompressed) != 0;
+    source.offset = file.u32(at + 72);
+    source.declared = file.u32(at + 48);
+    source.length = std::min(source.declared, framesInFile(file, source));
+    return source;
+}
+
 ItSampleSource readItSampleHeader(const ItView& file, size_t at, TesselSample& sample, ItLog& log)
 {
     const std::string name = "sample " + std::to_string(sample.index + 1);
-    ItSampleSource source;
+    const ItSampleSource source = itSampleSource(file, at);
     sample.filename = file.text(at + 4, 12);
     sample.globalVolume = std::min<int32_t>(file.u8(at + 17), 64);
     const uint8_t flags = file.u8(at + 18);
     sample.defaultVolume = std::min<int32_t>(file.u8(at + 19), 64);
     sample.setName(file.text(at + 20, 26).c_str());
-    source.isSigned = (file.u8(at + 46) & kSignedSamples) != 0;
     const uint8_t pan = file.u8(at + 47);
     sample.defaultPan = (pan & 0x80) ? std::min(pan & 0x7F, 64) : -1;
-    source.sixteenBit = (flags & kSixteenBit) != 0;
-    source.compressed = (flags & kCompressed) != 0;
-    source.offset = file.u32(at + 72);
-    source.length = file.u32(at + 48);
-
-    const uint32_t inFile = framesInFile(file, source);
-    if (source.length > inFile) {
-        log.warn(name + ": length " + std::to_string(source.length) + " cut to the " + std::to_string(inFile) +
-                 " frames the file can hold");
-        source.length = inFile;
-    }
+    if (source.declared > source.length)
+        log.warn(name + ": length " + std::to_string(source.declared) + " cut to the " +
+                 std::to_string(source.length) + " frames the file can hold");
     sample.length = static_cast<int32_t>(source.length);
     sample.speed = static_cast<int32_t>(std::min<uint32_t>(file.u32(at + 60), INT32_MAX));
     sample.channels = 1;

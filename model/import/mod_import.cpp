@@ -45,12 +45,23 @@ struct SampleHeader {
     int finetune = 0;
 };
 
+size_t sampleHeaderAt(int i)
+{
+    return kSampleHeaders + kSampleHeaderSize * static_cast<size_t>(i);
+}
+
+// The frames sample header i declares (words in the file).
+uint32_t declaredLength(TesselMemoryFile& file, int i)
+{
+    return 2 * readBig16At(file, sampleHeaderAt(i) + 22);
+}
+
 SampleHeader readSampleHeader(TesselMemoryFile& file, int i, TesselSample& sample)
 {
-    const size_t at = kSampleHeaders + kSampleHeaderSize * static_cast<size_t>(i);
+    const size_t at = sampleHeaderAt(i);
     sample.setName(readTextAt(file, at, kSampleNameSize).c_str());
     SampleHeader header;
-    header.length = 2 * readBig16At(file, at + 22);
+    header.length = declaredLength(file, i);
     header.finetune = static_cast<int>(readLittleAt(file, at + 24, 1));
     sample.defaultVolume = std::min<int32_t>(static_cast<int32_t>(readLittleAt(file, at + 25, 1)), kMaxVolume);
     const uint32_t loopStart = 2 * readBig16At(file, at + 26);
@@ -61,20 +72,37 @@ SampleHeader readSampleHeader(TesselMemoryFile& file, int i, TesselSample& sampl
     return header;
 }
 
-// Orders up to the song length; the largest of all 128 bytes counts the patterns.
-int readOrders(TesselMemoryFile& file, TesselModule& song)
+// The largest of all 128 order bytes counts the patterns the file holds.
+int patternsInFile(TesselMemoryFile& file)
 {
-    const int length = std::min<int>(static_cast<int>(readLittleAt(file, kSongLength, 1)), kOrderBytes);
     int largest = 0;
     file.seek(kOrders);
-    for (int i = 0; i < kOrderBytes; ++i) {
+    for (int i = 0; i < kOrderBytes; ++i)
+        largest = std::max(largest, static_cast<int>(file.readUInt(1)));
+    return largest + 1;
+}
+
+// Orders up to the song length.
+void readOrders(TesselMemoryFile& file, TesselModule& song)
+{
+    const int length = std::min<int>(static_cast<int>(readLittleAt(file, kSongLength, 1)), kOrderBytes);
+    file.seek(kOrders);
+    for (int i = 0; i < length; ++i) {
         const int k = static_cast<int>(file.readUInt(1));
-        largest = std::max(largest, k);
-        if (i < length)
-            song.orderList.entries[static_cast<size_t>(i)].pattern = k < kPatterns ? k : kOrderEmpty;
+        song.orderList.entries[static_cast<size_t>(i)].pattern = k < kPatterns ? k : kOrderEmpty;
     }
     song.orderList.updateLength();
-    return largest + 1;
+}
+
+size_t patternBytes(int channels)
+{
+    return size_t{kRows} * static_cast<size_t>(channels) * 4;
+}
+
+// Where the sample data begin: after every pattern the file holds.
+size_t sampleDataStart(TesselMemoryFile& file, int channels)
+{
+    return kPatternData + patternBytes(channels) * static_cast<size_t>(patternsInFile(file));
 }
 
 void readPattern(TesselMemoryFile& file, size_t at, int channels, TesselPattern& pattern)
@@ -135,14 +163,14 @@ int importImage(TesselMemoryFile& file, TesselModule& song)
     for (int i = 0; i < kFileSamples; ++i)
         headers[i] = readSampleHeader(file, i, song.samples[static_cast<size_t>(i)]);
 
-    const size_t patternBytes = size_t{kRows} * static_cast<size_t>(channels) * 4;
-    const int patternsInFile = readOrders(file, song);
-    for (int p = 0; p < std::min(patternsInFile, kPatterns); ++p)
-        readPattern(file, kPatternData + patternBytes * static_cast<size_t>(p), channels,
+    readOrders(file, song);
+    const int patterns = patternsInFile(file);
+    for (int p = 0; p < std::min(patterns, kPatterns); ++p)
+        readPattern(file, kPatternData + patternBytes(channels) * static_cast<size_t>(p), channels,
                     song.patterns[static_cast<size_t>(p)]);
     song.convertImportedEffects();
 
-    size_t at = kPatternData + patternBytes * static_cast<size_t>(patternsInFile);
+    size_t at = sampleDataStart(file, channels);
     for (int i = 0; i < kFileSamples; ++i) {
         readSampleData(file, at, headers[i], song.samples[static_cast<size_t>(i)]);
         at += headers[i].length;
@@ -150,7 +178,43 @@ int importImage(TesselMemoryFile& file, TesselModule& song)
     return kImportLoaded;
 }
 
+// What each structure the import reads declares, read as the import reads
+// it: every sample as much of its length as the file holds from where its
+// data begin.
+TesselImportCost weighImage(TesselMemoryFile& file)
+{
+    TesselImportCost cost;
+    char tag[4];
+    for (int i = 0; i < 4; ++i)
+        tag[i] = static_cast<char>(readLittleAt(file, kTag + static_cast<size_t>(i), 1));
+    const int channels = modChannelsFromTag(tag);
+    if (channels == 0)
+        return cost;
+    const int patterns = std::min(patternsInFile(file), kPatterns);
+    const uint64_t cells = uint64_t{kRows} * static_cast<uint64_t>(channels);
+    for (int p = 0; p < patterns; ++p)
+        cost.addPattern(cells, cells);
+    size_t at = sampleDataStart(file, channels);
+    for (int i = 0; i < kFileSamples; ++i) {
+        const uint32_t length = declaredLength(file, i);
+        cost.addSample(1, framesInFile(file, at, length, 1), 8);
+        at += length;
+    }
+    return cost;
+}
+
 } // namespace
+
+TesselImportCost modImportCost(TesselMemoryFile& file)
+{
+    return weighImage(file);
+}
+
+int importMod(TesselMemoryFile& file, TesselModule& song)
+{
+    song.reset(120.0, 6.0, 4);
+    return importImage(file, song);
+}
 
 int modChannelsFromTag(const char tag[4])
 {

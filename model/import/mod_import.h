@@ -1,12 +1,14 @@
 #pragma once
 // MOD modules (31 samples, a format tag naming the channel count) into a song.
 
+#include "model/import/import_cost.h"
 #include "model/import/import_result.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+class TesselMemoryFile;
 class TesselModule;
 
 // The channel count a format tag names, compared without regard to case:
@@ -20,3 +22,7 @@ int modChannelsFromTag(const char tag[4]);
 int importMod(const std::string& path, TesselModule& target);
 // The same from a file image already in memory.
 int importMod(const uint8_t* data, size_t size, TesselModule& target);
+// The same from a file image already read whole.
+int importMod(TesselMemoryFile& file, TesselModule& target);
+// What importing the file image will hold in memory, weighed from its headers.
+TesselImportCost modImportCost(TesselMemoryFile& file);

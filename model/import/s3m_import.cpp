@@ -18,6 +18,7 @@ namespace {
 constexpr size_t kNameSize = 28;
 constexpr size_t kChannelSettings = 64;
 constexpr int kFileChannels = 32;
+constexpr int kPatternRows = 64;
 constexpr size_t kOrders = 96;
 constexpr uint8_t kDisabled = 0x80;
 constexpr uint8_t kOrderEndByte = 255;
@@ -121,7 +122,39 @@ int importImage(TesselMemoryFile& file, TesselModule& song, const TesselSongSett
     return kImportLoaded;
 }
 
+// What each structure the import reads declares, read as the import reads it.
+TesselImportCost weighImage(TesselMemoryFile& file)
+{
+    TesselImportCost cost;
+    if (!isS3m(file))
+        return cost;
+    const Header h = readHeader(file);
+    for (int i = 0; i < std::min<int>(h.samples, kSamples); ++i) {
+        const S3mSampleSource source = s3mSampleSource(file, parapointer(file, h.sampleTable(), i));
+        if (source.used)
+            cost.addSample(source.channels, source.length, 8 * source.bytes);
+    }
+    for (int p = 0; p < std::min<int>(h.patterns, kPatterns); ++p) {
+        const size_t at = parapointer(file, h.patternTable(), p);
+        if (at != 0 && at + 2 < file.size)
+            cost.addPattern(std::min<size_t>(readLittleAt(file, at, 2), file.size - at - 2),
+                            uint64_t{kPatternRows} * kFileChannels);
+    }
+    return cost;
+}
+
 } // namespace
+
+TesselImportCost screamTracker3ImportCost(TesselMemoryFile& file)
+{
+    return weighImage(file);
+}
+
+int importScreamTracker3(TesselMemoryFile& file, TesselModule& song, const TesselSongSettings& fallback)
+{
+    song.reset(120.0, 6.0, 4);
+    return importImage(file, song, fallback);
+}
 
 int importScreamTracker3(const uint8_t* data, size_t size, TesselModule& song, const TesselSongSettings& fallback)
 {

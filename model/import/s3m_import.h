@@ -1,12 +1,14 @@
 #pragma once
 // Scream Tracker 3 modules ("SCRM") into a song.
 
+#include "model/import/import_cost.h"
 #include "model/import/import_result.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+class TesselMemoryFile;
 class TesselModule;
 
 // The song settings a refused file leaves behind (the preferences' defaults).
@@ -24,3 +26,7 @@ int importScreamTracker3(const std::string& path, TesselModule& target, const Te
 // The same from a file image already in memory.
 int importScreamTracker3(const uint8_t* data, size_t size, TesselModule& target,
                          const TesselSongSettings& fallback = {});
+// The same from a file image already read whole.
+int importScreamTracker3(TesselMemoryFile& file, TesselModule& target, const TesselSongSettings& fallback = {});
+// What importing the file image will hold in memory, weighed from its headers.
+TesselImportCost screamTracker3ImportCost(TesselMemoryFile& file);

@@ -30,31 +30,41 @@ size_t dataPosition(TesselMemoryFile& file, size_t at)
 
 } // namespace
 
-S3mSampleSource readS3mSampleHeader(TesselMemoryFile& file, size_t at, TesselSample& sample)
+S3mSampleSource s3mSampleSource(TesselMemoryFile& file, size_t at)
 {
     S3mSampleSource source;
     if (readLittleAt(file, at, 1) != kSampledInstrument)
         return source;
     source.used = true;
-    sample.filename = readTextAt(file, at + 1, kFileNameSize);
     source.offset = dataPosition(file, at);
-    const uint32_t declared = readLittleAt(file, at + 16, 2);
+    source.stride = readLittleAt(file, at + 16, 2);
+    source.packed = readLittleAt(file, at + 30, 1) == kPacked;
+    const uint32_t flags = readLittleAt(file, at + 31, 1);
+    source.channels = (flags & kStereoFlag) ? 2 : 1;
+    source.bytes = (flags & kSixteenBitFlag) ? 2 : 1;
+    // A header cannot promise more audio than the file holds.
+    source.length =
+        framesInFile(file, source.offset, source.stride, static_cast<uint32_t>(source.bytes * source.channels));
+    return source;
+}
+
+S3mSampleSource readS3mSampleHeader(TesselMemoryFile& file, size_t at, TesselSample& sample)
+{
+    const S3mSampleSource source = s3mSampleSource(file, at);
+    if (!source.used)
+        return source;
+    sample.filename = readTextAt(file, at + 1, kFileNameSize);
     const uint32_t loopBegin = readLittleAt(file, at + 20, 2);
     const uint32_t loopEnd = readLittleAt(file, at + 24, 2);
     sample.defaultVolume = std::min<int32_t>(static_cast<int32_t>(readLittleAt(file, at + 28, 1)), kMaxVolume);
-    source.packed = readLittleAt(file, at + 30, 1) == kPacked;
     const uint32_t flags = readLittleAt(file, at + 31, 1);
     sample.speed = static_cast<int32_t>(readLittleAt(file, at + 32, 2));
     sample.setName(readTextAt(file, at + 48, kSampleNameLength).c_str());
 
-    sample.channels = (flags & kStereoFlag) ? 2 : 1;
-    const int bytes = (flags & kSixteenBitFlag) ? 2 : 1;
-    // A header cannot promise more audio than the file holds.
-    source.stride = declared;
-    const uint32_t length = framesInFile(file, source.offset, declared, static_cast<uint32_t>(bytes * sample.channels));
-    sample.length = static_cast<int32_t>(length);
-    sample.bits = length ? 8 * bytes : 0;
-    sample.fileRate = length ? kImportFileRate : 0;
+    sample.channels = source.channels;
+    sample.length = static_cast<int32_t>(source.length);
+    sample.bits = source.length ? 8 * source.bytes : 0;
+    sample.fileRate = source.length ? kImportFileRate : 0;
     sample.loop.type = (flags & kLoopFlag) ? 1 : 0;
     sample.loop.setBegin(static_cast<int32_t>(loopBegin));
     sample.loop.setEnd(static_cast<int32_t>(loopEnd));

@@ -6,6 +6,7 @@
 #include "model/import/import_reading.h"
 
 #include "model/audio_files/memory_file.h"
+#include "model/import/import_cost.h"
 #include "model/import/xm_import_parts.h"
 #include "model/song/module.h"
 #include "platform/status_text.h"
@@ -101,6 +102,20 @@ int importFastTracker(TesselMemoryFile& file, TesselModule& song)
     song.convertImportedEffects();
     const bool dropped = readXmInstruments(file, header.instruments, song);
     return dropped ? kXmLoadedWithWarning : kXmLoaded;
+}
+
+TesselImportCost fastTrackerImportCost(TesselMemoryFile& file)
+{
+    TesselImportCost cost;
+    if (!file.data || file.size < kSignatureLength || std::memcmp(file.data, kSignature, kSignatureLength) != 0 ||
+        readLittleAt(file, kMarker, 1) != kMarkerByte || readLittleAt(file, kVersion, 2) != 0x0104)
+        return cost;
+    const XmHeader header = readHeader(file);
+    file.seek(kHeaderSize + size_t{header.headerSize});
+    weighXmPatterns(file, header, cost);
+    weighXmInstruments(file, header.instruments, cost);
+    file.seek(0);
+    return cost;
 }
 
 int importFastTracker(const std::string& path, TesselModule& song)

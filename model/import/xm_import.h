@@ -7,6 +7,7 @@
 
 class TesselModule;
 class TesselMemoryFile;
+struct TesselImportCost;
 
 // Results of an XM import.
 enum : int {
@@ -20,3 +21,6 @@ enum : int {
 int importFastTracker(const std::string& path, TesselModule& target);
 // The same from a file image already in memory; the position is used up.
 int importFastTracker(TesselMemoryFile& file, TesselModule& target);
+// What importing the file image will hold in memory, weighed from its
+// headers; the position is left at the start.
+TesselImportCost fastTrackerImportCost(TesselMemoryFile& file);

@@ -2,6 +2,7 @@
 // headers of the instrument, then their delta-coded data.
 
 #include "model/audio_files/memory_file.h"
+#include "model/import/import_cost.h"
 #include "model/import/xm_import_parts.h"
 #include "model/import/xm_samples.h"
 #include "model/song/module.h"
@@ -17,6 +18,8 @@ constexpr int kFirstKey = 12;
 constexpr int kFileKeys = 96;
 constexpr size_t kNameLength = 22;
 constexpr size_t kSampleHeaderSize = 40;
+constexpr size_t kSampleType = 14;
+constexpr size_t kSamplePacking = 17;
 enum EnvelopeType : uint8_t { kEnabled = 1, kSustain = 2, kLoop = 4 };
 
 // Node indexes beyond the nodes read would send the envelope off its nodes.
@@ -60,9 +63,16 @@ void readEnvelope(TesselMemoryFile& file, size_t at, const EnvelopeBytes& where,
     envelope.computeSlopes();
 }
 
+uint32_t readAt(TesselMemoryFile& file, size_t at)
+{
+    file.seek(at);
+    return file.readUInt(1);
+}
+
 // Where an instrument's samples go: a slot each, or -1 for none.
 struct SampleSlots {
     std::vector<int> slots;
+    std::vector<XmSampleSource> declared;   // what each sample's header declares
     int firstSlot = 0;       // where a key naming a sample past the instrument's own points
     bool compacted = false;  // such keys then name no sample
 };
@@ -102,6 +112,7 @@ std::vector<SampleSlots> planSampleSlots(TesselMemoryFile& file, int count)
     struct Planned {
         std::vector<uint32_t> lengths;
         std::vector<bool> played;
+        std::vector<XmSampleSource> declared;
     };
     const size_t start = file.offset();
     std::vector<Planned> instruments;
@@ -125,9 +136,13 @@ std::vector<SampleSlots> planSampleSlots(TesselMemoryFile& file, int count)
         }
         size_t next = at + headerSize;
         for (int s = 0; s < samples; ++s) {
-            file.seek(at + headerSize + static_cast<size_t>(s) * kSampleHeaderSize);
+            const size_t header = at + headerSize + static_cast<size_t>(s) * kSampleHeaderSize;
+            file.seek(header);
             planned.lengths.push_back(std::min(file.readUInt(4), file.size));
             next += kSampleHeaderSize + planned.lengths.back();
+            const auto type = static_cast<uint8_t>(readAt(file, header + kSampleType));
+            const auto packing = static_cast<uint8_t>(readAt(file, header + kSamplePacking));
+            planned.declared.push_back(xmSampleSource(planned.lengths.back(), type, packing));
         }
         total += static_cast<size_t>(samples);
         instruments.push_back(std::move(planned));
@@ -146,6 +161,7 @@ std::vector<SampleSlots> planSampleSlots(TesselMemoryFile& file, int count)
             const bool needed = !compact || planned.lengths[s] != 0 || planned.played[s];
             plan.slots.push_back(needed ? slot++ : -1);
         }
+        plan.declared = planned.declared;
         plans.push_back(std::move(plan));
     }
     return plans;
@@ -218,4 +234,16 @@ bool readXmInstruments(TesselMemoryFile& file, int count, TesselModule& song)
                           dropped;
     }
     return dropped;
+}
+
+void weighXmInstruments(TesselMemoryFile& file, int count, TesselImportCost& cost)
+{
+    // A packed sample is left without audio; a slot beyond the song's none.
+    for (const SampleSlots& plan : planSampleSlots(file, count))
+        for (size_t s = 0; s < plan.slots.size(); ++s) {
+            const XmSampleSource& source = plan.declared[s];
+            if (plan.slots[s] >= 0 && plan.slots[s] < kSamples && !source.packed)
+                cost.addSample(xmSampleChannels(source), static_cast<uint32_t>(xmSampleFrames(source)),
+                               source.sixteenBit ? 16 : 8);
+        }
 }

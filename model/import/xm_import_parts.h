@@ -7,6 +7,7 @@
 
 class TesselMemoryFile;
 class TesselModule;
+struct TesselImportCost;
 
 struct XmHeader {
     uint32_t headerSize = 0;   // counted from offset 60
@@ -28,6 +29,10 @@ void readXmPatterns(TesselMemoryFile& file, const XmHeader& header, TesselModule
 // From the position: instruments with their sample headers and data.
 // True when a sample had to be left out.
 bool readXmInstruments(TesselMemoryFile& file, int count, TesselModule& song);
+// What the same readers would take in, the position left as each leaves it
+// (the instruments' weighing leaves it where it was).
+void weighXmPatterns(TesselMemoryFile& file, const XmHeader& header, TesselImportCost& cost);
+void weighXmInstruments(TesselMemoryFile& file, int count, TesselImportCost& cost);
 
 constexpr char kXmTooManyPatterns[] = " WARNING: XM file contains more than 200 patterns.";
 constexpr char kXmTooManySamples[] = " WARNING: XM file contains more than 99 samples.";

@@ -2,6 +2,7 @@
 // plausible, then cells row by row, each channel in turn.
 
 #include "model/audio_files/memory_file.h"
+#include "model/import/import_cost.h"
 #include "model/import/xm_effects.h"
 #include "model/import/xm_import_parts.h"
 #include "model/song/module.h"
@@ -157,28 +158,56 @@ bool findHeader(TesselMemoryFile& file, uint32_t& length)
     }
 }
 
+// The next pattern's rows and the size of its packed data, the position
+// left where the data begin; false when the file ends first.
+bool nextPattern(TesselMemoryFile& file, int& rows, uint32_t& packedSize)
+{
+    uint32_t length = 0;
+    if (!findHeader(file, length))
+        return false;
+    const size_t headerStart = file.offset() - 4;
+    file.skip(1);   // packing type
+    rows = static_cast<int>(file.readUInt(2));
+    if (rows == 0 || rows > kMaxRows)
+        rows = kDefaultRows;
+    packedSize = file.readUInt(2);
+    // Data follow the header by its own length.
+    file.seek(headerStart + std::max(length, kPlainHeaderLength));
+    return true;
+}
+
 } // namespace
 
 void readXmPatterns(TesselMemoryFile& file, const XmHeader& header, TesselModule& song)
 {
     for (int p = 0; p < header.patterns; ++p) {
-        uint32_t length = 0;
-        if (!findHeader(file, length))
+        int rows = 0;
+        uint32_t packedSize = 0;
+        if (!nextPattern(file, rows, packedSize))
             return;
-        const size_t headerStart = file.offset() - 4;
-        file.skip(1);   // packing type
-        int rows = static_cast<int>(file.readUInt(2));
-        if (rows == 0 || rows > kMaxRows)
-            rows = kDefaultRows;
-        const uint32_t packedSize = file.readUInt(2);
-        // Data follow the header by its own length.
-        file.seek(headerStart + std::max(length, kPlainHeaderLength));
         const size_t dataStart = file.offset();
         if (p >= kPatterns) {
             platform::setStatusText(kXmTooManyPatterns);
         } else if (packedSize != 0) {
             readCells(file, packedSize, rows, header.channels, song.patterns[static_cast<size_t>(p)]);
         }
+        file.seek(dataStart + packedSize);
+    }
+}
+
+void weighXmPatterns(TesselMemoryFile& file, const XmHeader& header, TesselImportCost& cost)
+{
+    const int channels = std::min<int>(header.channels, kChannels);
+    for (int p = 0; p < header.patterns; ++p) {
+        int rows = 0;
+        uint32_t packedSize = 0;
+        if (!nextPattern(file, rows, packedSize))
+            return;
+        const size_t dataStart = file.offset();
+        // Each cell takes a byte at least.
+        if (p < kPatterns)
+            cost.addPattern(std::min<size_t>(packedSize, file.remaining()),
+                            static_cast<uint64_t>(rows) * static_cast<uint64_t>(channels));
         file.seek(dataStart + packedSize);
     }
 }

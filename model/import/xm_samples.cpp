@@ -56,6 +56,26 @@ void decode(TesselMemoryFile& file, const XmSampleSource& source, TesselSample& 
 
 } // namespace
 
+XmSampleSource xmSampleSource(uint32_t bytes, uint8_t type, uint8_t packedMark)
+{
+    XmSampleSource source;
+    source.bytes = bytes;
+    source.sixteenBit = (type & kSixteenBit) != 0;
+    source.stereo = (type & kStereo) != 0;
+    source.packed = !(type & (kSixteenBit | kStereo)) && packedMark == kPackedMark;
+    return source;
+}
+
+int32_t xmSampleFrames(const XmSampleSource& source)
+{
+    return toFrames(source.bytes, source);
+}
+
+int xmSampleChannels(const XmSampleSource& source)
+{
+    return source.stereo ? 2 : 1;
+}
+
 int32_t xmSampleSpeed(int relativeNote, int finetune)
 {
     return static_cast<int32_t>(8363.0 * std::pow(kSemitone, relativeNote + finetune / 128.0));
@@ -63,14 +83,14 @@ int32_t xmSampleSpeed(int relativeNote, int finetune)
 
 XmSampleSource readXmSampleHeader(TesselMemoryFile& file, TesselSample* sample)
 {
-    XmSampleSource source;
     // A length past the whole file cannot be data of this file.
-    source.bytes = std::min(file.readUInt(4), file.size);
+    const uint32_t bytes = std::min(file.readUInt(4), file.size);
     if (!sample) {
         platform::setStatusText(kXmTooManySamples);
+        XmSampleSource source;
+        source.bytes = bytes;
         return source;
     }
-    source.kept = true;
     const uint32_t loopStart = file.readUInt(4);
     const uint32_t loopLength = file.readUInt(4);
     sample->defaultVolume = std::min<int32_t>(static_cast<int32_t>(file.readUInt(1)), kMaxVolume);
@@ -81,16 +101,15 @@ XmSampleSource readXmSampleHeader(TesselMemoryFile& file, TesselSample* sample)
     const auto packed = static_cast<uint8_t>(file.readUInt(1));
     sample->setName(readXmText(file, kNameLength).c_str());
 
-    source.sixteenBit = (type & kSixteenBit) != 0;
-    source.stereo = (type & kStereo) != 0;
-    source.packed = !(type & (kSixteenBit | kStereo)) && packed == kPackedMark;
+    XmSampleSource source = xmSampleSource(bytes, type, packed);
+    source.kept = true;
     sample->defaultPan = ((pan + 1) % 512) / 4;
     sample->speed = xmSampleSpeed(relativeNote, finetune);
     if (source.bytes != 0) {
-        sample->channels = source.stereo ? 2 : 1;
+        sample->channels = xmSampleChannels(source);
         sample->bits = source.sixteenBit ? 16 : 8;
         sample->fileRate = kFileRate;
-        sample->length = toFrames(source.bytes, source);
+        sample->length = xmSampleFrames(source);
     }
     // Loop points stay inside the sample; an empty loop is none.
     const int32_t begin = std::min(toFrames(loopStart, source), sample->length);

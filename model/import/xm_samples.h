@@ -14,6 +14,13 @@ struct XmSampleSource {
     bool kept = false;    // the slot exists
 };
 
+// The audio a header declares by its data's length, its type byte and its
+// packing byte (at 14 and 17): the data reader gives a kept slot's audio
+// xmSampleFrames frames in each channel (plus guard frames), unless packed.
+XmSampleSource xmSampleSource(uint32_t bytes, uint8_t type, uint8_t packedMark);
+int32_t xmSampleFrames(const XmSampleSource& source);
+int xmSampleChannels(const XmSampleSource& source);
+
 // Reads the 40-byte header at the position into the sample (none for a
 // slot beyond 99: only the data's length is taken).
 XmSampleSource readXmSampleHeader(TesselMemoryFile& file, TesselSample* sample);

@@ -38,8 +38,8 @@ public:
     bool isEmpty() const;
 
     // Document markup: an "envelope" with its loops and its nodes on one line.
-    void writeXml(FILE* file) const;
-    void writeNodeXml(FILE* file, int i) const;
+    void writeXml(TesselMarkupWriter& writer) const;
+    void writeNodeXml(TesselMarkupWriter& writer, int i) const;
     // Resets, then the flags, loops and up to 32 nodes (later ones are
     // dropped); slopes are computed at the closing element. False when the
     // input ends first.

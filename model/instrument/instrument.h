@@ -53,11 +53,11 @@ public:
 
     // Document markup (instrument_markup.cpp): the "instrument" element with
     // its groups, MIDI settings, envelopes and key map.
-    void writeXml(int slot, FILE* file) const;
-    // Reads "index" (outside 0..98 it becomes -1), resets, then the rest; a
-    // document older than 1.003 gives the colour as a palette index. False
-    // when the input ends first.
-    bool readXml(TesselMemoryFile& buffer, const TesselElement& element);
+    void writeXml(int slot, TesselMarkupWriter& writer) const;
+    // Reads "index" (outside 0..98 it becomes -1), resets, then the rest, as
+    // the version of the document it comes from wrote them: older than 1.003
+    // gives the colour as a palette index. False when the input ends first.
+    bool readXml(TesselMemoryFile& buffer, const TesselElement& element, float documentVersion);
     // The "pitch" group's attributes: MIDI settings (instrument_midi_markup.cpp).
     void addMidiAttributes(TesselElement& element) const;
     void readMidiAttributes(const TesselElement& element);

@@ -12,7 +12,7 @@ void TesselInstrumentImport::prepare(const TesselInstrument& source,
 {
     instrument_ = std::make_unique<TesselInstrument>(source);
     samples_.clear();
-    missedSlot_ = false;
+    counts_ = {};
     constexpr int kNotMet = -2;
     std::array<int, kSamples + 1> slotOf;
     slotOf.fill(kNotMet);
@@ -23,11 +23,12 @@ void TesselInstrumentImport::prepare(const TesselInstrument& source,
             return 0;
         int& slot = slotOf[static_cast<size_t>(number)];
         if (slot == kNotMet) {
+            ++counts_.used;
             slot = findFreeSample(destination, 0);
             while (slot >= 0 && chosen[static_cast<size_t>(slot)])
                 slot = findFreeSample(destination, slot + 1);
             if (slot < 0) {
-                missedSlot_ = true;
+                ++counts_.missed;
                 return 0;
             }
             chosen[static_cast<size_t>(slot)] = true;

@@ -6,6 +6,7 @@
 #include "model/instrument/instrument_file_keymap.h"
 #include "model/markup/markup.h"
 #include "model/audio_files/sample_file_support.h"
+#include "platform/system/version.h"
 
 #include <memory>
 
@@ -13,6 +14,9 @@ namespace {
 
 constexpr int kNotInFile = -1;   // the file held no sample with that number
 constexpr int kNoSlot = -2;      // it did, but the song had no free slot for it
+// "Instrument.xml" names no version: its records read as this program writes
+// them, whatever song was read before.
+constexpr float kInstrumentFileVersion = platform::programVersion();
 
 // Where the file's sample numbers (1..99) went in the song.
 struct SamplePlacement {
@@ -77,7 +81,7 @@ unsigned TesselInstrument::loadZip(const std::string& path, std::array<TesselSam
     TesselElement element;
     while (readElement(buffer, element)) {
         if (element.is("instrument", "in", kElementOpen | kElementSelf)) {
-            if (instrumentsSeen++ == n && loaded->readXml(buffer, element))
+            if (instrumentsSeen++ == n && loaded->readXml(buffer, element, kInstrumentFileVersion))
                 instrumentRead = true;
         } else if (element.is("sample", "sa", kElementOpen | kElementSelf)) {
             auto sample = std::make_unique<TesselSample>();

@@ -18,7 +18,7 @@ bool TesselInstrument::saveZip(const std::string& path, const std::array<TesselS
     // The reader takes the key map's default from the element's index, so it
     // must be one that reads back.
     const int slot = (index >= 0 && index < kInstruments) ? index : 0;
-    return saveZippedDocument(zipTarget(path), "Instrument.xml", [&](FILE* file, const std::string& archive) {
+    return saveZippedDocument(zipTarget(path), "Instrument.xml", [&](TesselMarkupWriter& writer, const std::string& archive) {
         auto copy = std::make_unique<TesselInstrument>(*this);
         std::array<int, kSamples + 1> written;
         written.fill(-1);
@@ -31,10 +31,10 @@ bool TesselInstrument::saveZip(const std::string& path, const std::array<TesselS
             int& element = written[static_cast<size_t>(number)];
             if (element < 0) {
                 element = next++;
-                samples[static_cast<size_t>(number - 1)].writeXml(element, file, archive, true);
+                samples[static_cast<size_t>(number - 1)].writeXml(element, writer, archive, true);
             }
             return element + 1;
         });
-        copy->writeXml(slot, file);
+        copy->writeXml(slot, writer);
     });
 }

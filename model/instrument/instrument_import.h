@@ -14,6 +14,13 @@
 #include <utility>
 #include <vector>
 
+// The samples an imported instrument uses (each counted once, however many
+// keys name it), and how many of them found no free slot.
+struct TesselImportedSamples {
+    int used = 0;
+    int missed = 0;
+};
+
 class TesselInstrumentImport {
 public:
     // Reads `destination` to choose its free slots and changes nothing of
@@ -28,7 +35,8 @@ public:
     bool moveInto(TesselInstrument& slot, std::array<TesselSample, kSamples>& samples);
     // kFileLoaded, or kFileNoFreeSlot when some sample found no free slot
     // (its keys and regions then name none).
-    unsigned result() const { return missedSlot_ ? kFileNoFreeSlot : kFileLoaded; }
+    unsigned result() const { return counts_.missed > 0 ? kFileNoFreeSlot : kFileLoaded; }
+    const TesselImportedSamples& samples() const { return counts_; }
 
     // A whole import into `destination`'s slot `target`: prepared apart and
     // moved in by `hold`, which runs its change under the song lock and
@@ -46,7 +54,7 @@ private:
     std::unique_ptr<TesselInstrument> instrument_;
     // Each chosen slot with the copy that goes into it.
     std::vector<std::pair<int, std::unique_ptr<TesselSample>>> samples_;
-    bool missedSlot_ = false;
+    TesselImportedSamples counts_;
 };
 
 template <class Hold>

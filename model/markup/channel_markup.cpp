@@ -12,7 +12,7 @@ constexpr int32_t kMaxFilterValue = 127;
 
 } // namespace
 
-void TesselChannel::writeXml(FILE* file) const
+void TesselChannel::writeXml(TesselMarkupWriter& writer) const
 {
     TesselElement element("channel", kElementSelf);
     element.addInt("index", index);
@@ -24,7 +24,7 @@ void TesselChannel::writeXml(FILE* file) const
     element.addInt("solo", solo, solo != 0);
     element.add("name", name);
     element.addInt("colour", colour, colour != 0xFFFFFF);
-    writeElement(file, element, true, true);
+    writer.writeElement(element, true, true);
 }
 
 bool TesselChannel::readXml(TesselMemoryFile& buffer, const TesselElement& element)

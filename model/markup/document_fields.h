@@ -47,9 +47,9 @@ inline bool readByteWithin(const TesselElement& element, const char* longName, c
     return true;
 }
 
-inline void writeClose(FILE* file, const char* name, bool indent = true, bool newline = true)
+inline void writeClose(TesselMarkupWriter& writer, const char* name, bool indent = true, bool newline = true)
 {
-    writeIntElement(file, name, kElementClose, nullptr, 0, indent, newline);
+    writer.writeIntElement(name, kElementClose, nullptr, 0, indent, newline);
 }
 
 // Hands every element up to the closing `longName`/`shortName` to `child`:

@@ -17,30 +17,30 @@ uint16_t nodeValueWithin(int32_t value)
 
 } // namespace
 
-void TesselEnvelope::writeNodeXml(FILE* file, int i) const
+void TesselEnvelope::writeNodeXml(TesselMarkupWriter& writer, int i) const
 {
     const TesselEnvelopeNode& n = node(i);
     TesselElement element("node", kElementSelf);
     element.addInt("tick", n.tick);
     element.addInt("value", n.value);
     element.addInt("value2", n.value2);
-    writeElement(file, element, false, false);
+    writer.writeElement(element, false, false);
 }
 
-void TesselEnvelope::writeXml(FILE* file) const
+void TesselEnvelope::writeXml(TesselMarkupWriter& writer) const
 {
     TesselElement element("envelope", kElementOpen);
     element.addInt("enabled", enabled, enabled != 0);
     element.addInt("carry", carry, carry != 0);
-    writeElement(file, element, true, true);
+    writer.writeElement(element, true, true);
     if (!loop.isEmpty())
-        loop.writeXml(file, false);
+        loop.writeXml(writer, false);
     if (!sustain.isEmpty())
-        sustain.writeXml(file, true);
+        sustain.writeXml(writer, true);
     const int n = static_cast<int>(std::min<uint32_t>(nodeCount, kEnvelopeNodes));
     for (int i = 0; i < n; ++i)
-        writeNodeXml(file, i);
-    writeClose(file, "envelope");
+        writeNodeXml(writer, i);
+    writeClose(writer, "envelope");
 }
 
 bool TesselEnvelope::readXml(TesselMemoryFile& buffer, const TesselElement& element)

@@ -3,7 +3,6 @@
 
 #include "model/instrument/instrument.h"
 #include "model/markup/document_fields.h"
-#include "model/model_globals.h"
 
 #include <array>
 
@@ -23,10 +22,10 @@ constexpr int32_t kMaxPan = 64;
 constexpr int32_t kMaxFilterValue = 127;
 constexpr uint8_t kHighestFilterRange = 2;
 
-void writeEnvelopeIn(FILE* file, const TesselEnvelope& envelope)
+void writeEnvelopeIn(TesselMarkupWriter& writer, const TesselEnvelope& envelope)
 {
     if (!envelope.isEmpty())
-        envelope.writeXml(file);
+        envelope.writeXml(writer);
 }
 
 // A group's children up to its closing element: its envelope, and for
@@ -46,59 +45,59 @@ bool readGroup(TesselMemoryFile& buffer, const TesselElement& group, const char*
 
 } // namespace
 
-void TesselInstrument::writeXml(int slot, FILE* file) const
+void TesselInstrument::writeXml(int slot, TesselMarkupWriter& writer) const
 {
     TesselElement element("instrument", kElementOpen);
     element.addInt("index", slot);
     element.add("name", nameText().c_str());
     element.add("label", label);
     element.addInt("colour", colour);
-    writeElement(file, element, true, true);
+    writer.writeElement(element, true, true);
 
     TesselElement general("general", kElementOpen);
     general.addInt("newNoteAction", newNoteAction, newNoteAction != 0);
     general.addInt("duplicateCheckType", duplicateCheckType, duplicateCheckType != 0);
     general.addInt("duplicateAction", duplicateAction, duplicateAction != 0);
-    writeElement(file, general, true, true);
+    writer.writeElement(general, true, true);
     if (!keymap.isDefault(slot))
-        keymap.writeXml(file, slot);
-    writeClose(file, "general");
+        keymap.writeXml(writer, slot);
+    writeClose(writer, "general");
 
     TesselElement volume("volume", kElementOpen);
     volume.addInt("global", globalVolume, globalVolume != 64);
     volume.addInt("fadeOut", fadeOut, fadeOut != 0);
     volume.addInt("swing", volumeSwing, volumeSwing != 0);
-    writeElement(file, volume, true, true);
-    writeEnvelopeIn(file, envelopes[kVolumeEnvelope]);
-    writeClose(file, "volume");
+    writer.writeElement(volume, true, true);
+    writeEnvelopeIn(writer, envelopes[kVolumeEnvelope]);
+    writeClose(writer, "volume");
 
     TesselElement panning("panning", kElementOpen);
     panning.addInt("default", defaultPan, defaultPan != -1);
     panning.addInt("pitchCentre", pitchCentre, pitchCentre != 60);
     panning.addInt("pitchSeparation", pitchSeparation, pitchSeparation != 0);
     panning.addInt("swing", panningSwing, panningSwing != 0);
-    writeElement(file, panning, true, true);
-    writeEnvelopeIn(file, envelopes[kPanningEnvelope]);
-    writeClose(file, "panning");
+    writer.writeElement(panning, true, true);
+    writeEnvelopeIn(writer, envelopes[kPanningEnvelope]);
+    writeClose(writer, "panning");
 
     TesselElement filter("filter", kElementOpen);
     filter.addInt("cutoff", filterCutoff, filterCutoff != -1);
     filter.addInt("resonance", filterResonance, filterResonance != -1);
     filter.addInt("range", filterRange, filterRange != 2);
-    writeElement(file, filter, true, true);
-    writeEnvelopeIn(file, envelopes[kFilterEnvelope]);
-    writeClose(file, "filter");
+    writer.writeElement(filter, true, true);
+    writeEnvelopeIn(writer, envelopes[kFilterEnvelope]);
+    writeClose(writer, "filter");
 
     TesselElement pitch("pitch", kElementOpen);
     addMidiAttributes(pitch);
-    writeElement(file, pitch, true, true);
-    writeEnvelopeIn(file, envelopes[kPitchEnvelope]);
-    writeClose(file, "pitch");
+    writer.writeElement(pitch, true, true);
+    writeEnvelopeIn(writer, envelopes[kPitchEnvelope]);
+    writeClose(writer, "pitch");
 
-    writeClose(file, "instrument");
+    writeClose(writer, "instrument");
 }
 
-bool TesselInstrument::readXml(TesselMemoryFile& buffer, const TesselElement& element)
+bool TesselInstrument::readXml(TesselMemoryFile& buffer, const TesselElement& element, float documentVersion)
 {
     int32_t number = -1;
     element.getInt("index", "i", number);
@@ -111,7 +110,7 @@ bool TesselInstrument::readXml(TesselMemoryFile& buffer, const TesselElement& el
         setLabel(text);
     int32_t value = 0;
     if (element.getInt("colour", "c", value)) {
-        if (static_cast<double>(documentVersion()) >= kPaletteColoursUntil)
+        if (static_cast<double>(documentVersion) >= kPaletteColoursUntil)
             colour = static_cast<uint32_t>(value);
         else if (value >= 0 && value < static_cast<int32_t>(kOldPalette.size()))
             colour = kOldPalette[static_cast<size_t>(value)];

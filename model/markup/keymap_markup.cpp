@@ -18,7 +18,7 @@ bool hasRegions(const TesselKeyRegions& regions)
 
 } // namespace
 
-void TesselKeymap::writeRegionXml(FILE* file, int key) const
+void TesselKeymap::writeRegionXml(TesselMarkupWriter& writer, int key) const
 {
     const TesselKeyRegions& list = regionsOf(key);
     const int n = list.count();
@@ -29,38 +29,38 @@ void TesselKeymap::writeRegionXml(FILE* file, int key) const
         element.addInt("from", region.from);
         element.addInt("to", region.to);
         element.addInt("value", region.value);
-        writeElement(file, element, true, false);
+        writer.writeElement(element, true, false);
     }
     if (n > 0)
-        std::fputc('\n', file);
+        std::fputc('\n', writer.stream());
 }
 
-void TesselKeymap::writeMapXml(FILE* file) const
+void TesselKeymap::writeMapXml(TesselMarkupWriter& writer) const
 {
-    writeElement(file, TesselElement("map", kElementOpen), true, true);
+    writer.writeElement(TesselElement("map", kElementOpen), true, true);
     for (int key = 0; key < kKeys; ++key)
-        writeRegionXml(file, key);
-    writeClose(file, "map");
+        writeRegionXml(writer, key);
+    writeClose(writer, "map");
 }
 
-void TesselKeymap::writeXml(FILE* file, int instrumentIndex) const
+void TesselKeymap::writeXml(TesselMarkupWriter& writer, int instrumentIndex) const
 {
-    writeElement(file, TesselElement("keymap", kElementOpen), true, true);
+    writer.writeElement(TesselElement("keymap", kElementOpen), true, true);
     bool anyRegions = false;
     for (int key = 0; key < kKeys; ++key) {
         anyRegions = anyRegions || hasRegions(regionsOf(key));
         const TesselRow* row = rowAt(key);
         if (row && !isDefaultKeyRow(*row, key, instrumentIndex)) {
-            row->writeXml(file);
+            row->writeXml(writer);
         } else if (!row && !isDefaultKeyRow(TesselRow::blank(), key, instrumentIndex)) {
             // A key without a row plays nothing: written as an empty row of its number.
             TesselRow empty(static_cast<int16_t>(key));
-            empty.writeXml(file);
+            empty.writeXml(writer);
         }
     }
     if (anyRegions)
-        writeMapXml(file);
-    writeClose(file, "keymap");
+        writeMapXml(writer);
+    writeClose(writer, "keymap");
 }
 
 bool TesselKeymap::readRegionsXml(TesselMemoryFile& buffer, const TesselElement& element)

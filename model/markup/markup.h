@@ -1,7 +1,8 @@
 #pragma once
 // One markup tag as read or written. Readers pull tags one at a time out of a
-// memory file and follow nesting themselves; writers fill an element and write
-// it as one line, indented by the program-wide `markupDepth`.
+// memory file and follow nesting themselves; writers fill an element and hand
+// it to the document's TesselMarkupWriter, which writes it as one line,
+// indented by that document's depth.
 
 #include "model/audio_files/memory_file.h"
 
@@ -75,17 +76,9 @@ struct TesselElement {
                                 bool shortCaseBlind) const;
 };
 
-// Nesting depth of the element writer, one for the whole program. A file
-// written completely leaves it where it started; only one writer at a time.
-extern int32_t markupDepth;
-
 // Reads the next tag; null when the tag is malformed or the text is exhausted,
 // which readers take as the end of their input.
 TesselElement* readElement(TesselMemoryFile& file, TesselElement& element);
-
-// Writes one tag with its present attributes escaped; an open element raises
-// the depth after it is written, a close element lowers it before.
-void writeElement(FILE* stream, const TesselElement& element, bool indent, bool newline);
 
 // One attribute of a tag whose values are all integers.
 struct TesselIntAttribute {
@@ -94,11 +87,36 @@ struct TesselIntAttribute {
     bool present = true;
 };
 
-// As writeElement, for a tag whose attributes are all integers (a closing tag
-// has none), without building an element: the song's cells, most of its
-// document, are written this way. Same bytes, same depth.
-void writeIntElement(FILE* stream, const char* name, int32_t kind, const TesselIntAttribute* attributes, int n,
-                     bool indent, bool newline);
+// Writes one document's tags to its stream, each indented by the document's
+// nesting depth. A document has a writer of its own, made where the
+// document starts: a host may save the song on its own thread while the
+// editor writes an instrument's markup, and neither may see the other's depth.
+class TesselMarkupWriter {
+public:
+    explicit TesselMarkupWriter(FILE* stream) : stream_(stream) {}
+    TesselMarkupWriter(const TesselMarkupWriter&) = delete;
+    TesselMarkupWriter& operator=(const TesselMarkupWriter&) = delete;
+
+    // For text a record writes around its tags.
+    FILE* stream() const { return stream_; }
+    // 0 outside every element; a document written whole ends where it began.
+    int32_t depth() const { return depth_; }
+
+    // One tag with its present attributes escaped; an open element raises
+    // the depth after it is written, a close element lowers it before.
+    void writeElement(const TesselElement& element, bool indent, bool newline);
+    // As writeElement, for a tag whose attributes are all integers (a closing
+    // tag has none), without building an element: the song's cells, most of
+    // its document, are written this way. Same bytes, same depth.
+    void writeIntElement(const char* name, int32_t kind, const TesselIntAttribute* attributes, int n, bool indent,
+                         bool newline);
+
+private:
+    void writeIndent();
+
+    FILE* stream_;
+    int32_t depth_ = 0;
+};
 
 // Escapes the five special characters of a value; `out` must hold
 // kMarkupEscapedSize bytes, enough for a value made only of them.

@@ -1,10 +1,8 @@
-// The tag writer: one tag a call, indented by the program-wide depth.
+// The tag writer: one tag a call, indented by its document's depth.
 
 #include "model/markup/markup.h"
 
 #include <charconv>
-
-int32_t markupDepth = 0;
 
 void escapeMarkup(const char* value, char* out)
 {
@@ -29,14 +27,6 @@ void escapeMarkup(const char* value, char* out)
 
 namespace {
 
-void writeIndent(FILE* stream)
-{
-    static const char spaces[] = "                                                                ";
-    constexpr int32_t kRun = sizeof spaces - 1;
-    for (int32_t left = markupDepth; left > 0; left -= kRun)
-        std::fwrite(spaces, 1, static_cast<size_t>(left < kRun ? left : kRun), stream);
-}
-
 // Appends at most kMarkupNameSize - 1 characters of the name, as "%.*s" would.
 char* appendName(char* at, const char* name)
 {
@@ -52,13 +42,21 @@ char* appendInt(char* at, long long value)
 
 } // namespace
 
-void writeIntElement(FILE* stream, const char* name, int32_t kind, const TesselIntAttribute* attributes, int n,
-                     bool indent, bool newline)
+void TesselMarkupWriter::writeIndent()
+{
+    static const char spaces[] = "                                                                ";
+    constexpr int32_t kRun = sizeof spaces - 1;
+    for (int32_t left = depth_; left > 0; left -= kRun)
+        std::fwrite(spaces, 1, static_cast<size_t>(left < kRun ? left : kRun), stream_);
+}
+
+void TesselMarkupWriter::writeIntElement(const char* name, int32_t kind, const TesselIntAttribute* attributes, int n,
+                                         bool indent, bool newline)
 {
     if (kind == kElementClose)
-        --markupDepth;
+        --depth_;
     if (indent)
-        writeIndent(stream);
+        writeIndent();
     // Room for the name, "</" or "<", "/>" and the newline, and one attribute
     // more than the largest that is flushed before it.
     char text[256];
@@ -73,7 +71,7 @@ void writeIntElement(FILE* stream, const char* name, int32_t kind, const TesselI
             if (!attributes[i].present)
                 continue;
             if (static_cast<size_t>(at - text) > kFlushAt) {
-                std::fwrite(text, 1, static_cast<size_t>(at - text), stream);
+                std::fwrite(text, 1, static_cast<size_t>(at - text), stream_);
                 at = text;
             }
             *at++ = ' ';
@@ -88,23 +86,23 @@ void writeIntElement(FILE* stream, const char* name, int32_t kind, const TesselI
         *at++ = '/';
     *at++ = '>';
     if (kind == kElementOpen)
-        ++markupDepth;
+        ++depth_;
     if (newline)
         *at++ = '\n';
-    std::fwrite(text, 1, static_cast<size_t>(at - text), stream);
+    std::fwrite(text, 1, static_cast<size_t>(at - text), stream_);
 }
 
-void writeElement(FILE* stream, const TesselElement& element, bool indent, bool newline)
+void TesselMarkupWriter::writeElement(const TesselElement& element, bool indent, bool newline)
 {
     if (element.kind == kElementClose)
-        --markupDepth;
+        --depth_;
     if (indent)
-        writeIndent(stream);
+        writeIndent();
     int nameLength = kMarkupNameSize - 1;
     if (element.kind == kElementClose) {
-        std::fprintf(stream, "</%.*s>", nameLength, element.name);
+        std::fprintf(stream_, "</%.*s>", nameLength, element.name);
     } else {
-        std::fprintf(stream, "<%.*s", nameLength, element.name);
+        std::fprintf(stream_, "<%.*s", nameLength, element.name);
         int n = element.count < 0 ? 0 : (element.count > kMarkupSlots ? kMarkupSlots : element.count);
         char escaped[kMarkupEscapedSize];
         for (int i = 0; i < n; ++i) {
@@ -112,15 +110,15 @@ void writeElement(FILE* stream, const TesselElement& element, bool indent, bool 
             if (!slot.present)
                 continue;
             escapeMarkup(slot.value, escaped);
-            std::fprintf(stream, " %.*s=\"%s\"", nameLength, slot.name, escaped);
+            std::fprintf(stream_, " %.*s=\"%s\"", nameLength, slot.name, escaped);
         }
         if (element.kind == kElementOpen) {
-            std::fputs(">", stream);
-            ++markupDepth;
+            std::fputs(">", stream_);
+            ++depth_;
         } else {
-            std::fputs("/>", stream);
+            std::fputs("/>", stream_);
         }
     }
     if (newline)
-        std::fputc('\n', stream);
+        std::fputc('\n', stream_);
 }

@@ -29,59 +29,62 @@ auto* slotAt(Array& slots, int i)
 
 } // namespace
 
-void TesselModule::writeOrderXml(FILE* file) const
+void TesselModule::writeOrderXml(TesselMarkupWriter& writer) const
 {
-    writeElement(file, TesselElement("order", kElementOpen), true, true);
+    writer.writeElement(TesselElement("order", kElementOpen), true, true);
     for (const TesselOrderEntry& entry : orderList.entries)
         if (!entry.isEmpty())
-            entry.writeXml(file);
-    writeClose(file, "order");
+            entry.writeXml(writer);
+    writeClose(writer, "order");
 }
 
-void TesselModule::writeOutputsXml(FILE* file)
+void TesselModule::writeOutputsXml(TesselMarkupWriter& writer)
 {
     outputBus.name[kStoredOutputBusName] = '\0';
-    writeElement(file, TesselElement("outputs", kElementOpen), true, true);
-    outputBus.writeXml(file);
-    writeClose(file, "outputs");
+    writer.writeElement(TesselElement("outputs", kElementOpen), true, true);
+    outputBus.writeXml(writer);
+    writeClose(writer, "outputs");
 }
 
 void TesselModule::writeXml(FILE* file, const std::string& zipPath, bool storeAudio)
 {
-    documentVersion() = platform::programVersion();
+    TesselMarkupWriter writer(file);
     TesselElement element("module", kElementOpen);
     char number[64];
-    std::snprintf(number, sizeof number, "%f", static_cast<double>(documentVersion()));
+    std::snprintf(number, sizeof number, "%f", static_cast<double>(platform::programVersion()));
     element.add("version", number);
     std::snprintf(number, sizeof number, "%f", tempo);
     element.add("tempo", number);
     element.addInt(timingMode == Resolution ? "resolution" : "speed", static_cast<long long>(resolution + 0.1));
     element.addInt("midiIn", midiIn);
     element.addInt("rowsPerQuarter", rowsPerQuarter);
-    writeElement(file, element, true, true);
+    writer.writeElement(element, true, true);
 
     for (int i = 0; i < kSamples; ++i)
         if (!samples[static_cast<size_t>(i)].isEmpty())
-            samples[static_cast<size_t>(i)].writeXml(i, file, zipPath, storeAudio);
+            samples[static_cast<size_t>(i)].writeXml(i, writer, zipPath, storeAudio);
     for (int i = 0; i < kInstruments; ++i)
         if (!instruments[static_cast<size_t>(i)].isEmpty())
-            instruments[static_cast<size_t>(i)].writeXml(i, file);
+            instruments[static_cast<size_t>(i)].writeXml(i, writer);
     for (const TesselChannel& channel : channels)
-        channel.writeXml(file);
+        channel.writeXml(writer);
     if (!orderList.isEmpty())
-        writeOrderXml(file);
+        writeOrderXml(writer);
     if (!outputBus.isDefault())
-        writeOutputsXml(file);
+        writeOutputsXml(writer);
     for (const TesselPattern& pattern : patterns)
         if (!pattern.isLeftOutOfDocument())
-            pattern.writeXml(file);
-    writeClose(file, "module");
+            pattern.writeXml(writer);
+    writeClose(writer, "module");
 }
 
 int TesselModule::readXml(TesselMemoryFile& buffer, ZipArchive* archive, const TesselElement& element)
 {
     reset(120.0, 6.0, 4);
-    element.getFloat("version", "v", documentVersion());
+    // The version this document was written by, which decides how its
+    // records read; none is this program's own.
+    float version = platform::programVersion();
+    element.getFloat("version", "v", version);
     // Timing values beyond what the editor, the effects and the importers set
     // would only make the audio thread step ticks and rows without end.
     element.getDouble("tempo", "t", tempo);
@@ -115,8 +118,8 @@ int TesselModule::readXml(TesselMemoryFile& buffer, ZipArchive* archive, const T
             if (TesselSample* slot = slotAt(samples, sample->index))
                 slot->assign(*sample);
         } else if (child.is("instrument", "in", kElementAny)) {
-            instrument->readXml(buffer, child);
-            if (static_cast<double>(documentVersion()) < kCarryFlagsSince)
+            instrument->readXml(buffer, child, version);
+            if (static_cast<double>(version) < kCarryFlagsSince)
                 for (TesselEnvelope& envelope : instrument->envelopes)
                     envelope.carry = 0;
             if (TesselInstrument* slot = slotAt(instruments, instrument->index))
@@ -126,7 +129,7 @@ int TesselModule::readXml(TesselMemoryFile& buffer, ZipArchive* archive, const T
             if (TesselChannel* slot = slotAt(channels, channel->index))
                 slot->assign(*channel);
         } else if (child.is("pattern", "pa", kElementAny)) {
-            pattern->readXml(buffer, child);
+            pattern->readXml(buffer, child, patternDefaults);
             if (TesselPattern* slot = slotAt(patterns, pattern->index))
                 slot->assign(*pattern);
         } else if (child.is("order", "or", kElementAny)) {

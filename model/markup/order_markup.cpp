@@ -4,12 +4,12 @@
 #include "model/song/order_list.h"
 #include "model/song/pattern.h"
 
-void TesselOrderEntry::writeXml(FILE* file) const
+void TesselOrderEntry::writeXml(TesselMarkupWriter& writer) const
 {
     TesselElement element("entry", kElementSelf);
     element.addInt("index", index);
     element.addInt("pattern", pattern);
-    writeElement(file, element, true, true);
+    writer.writeElement(element, true, true);
 }
 
 bool TesselOrderList::readXml(TesselMemoryFile& buffer, const TesselElement& element)

@@ -3,7 +3,7 @@
 #include "model/markup/document_fields.h"
 #include "model/song/output_bus.h"
 
-void TesselOutputBus::writeXml(FILE* file) const
+void TesselOutputBus::writeXml(TesselMarkupWriter& writer) const
 {
     if (isDefault())
         return;
@@ -11,7 +11,7 @@ void TesselOutputBus::writeXml(FILE* file) const
     element.addInt("index", index);
     element.add("name", name);
     element.addInt("type", type);
-    writeElement(file, element, true, true);
+    writer.writeElement(element, true, true);
 }
 
 bool TesselOutputBus::readXml(TesselMemoryFile& buffer, const TesselElement& element)

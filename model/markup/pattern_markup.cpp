@@ -8,7 +8,7 @@ bool TesselPattern::isLeftOutOfDocument() const
     return tracks.isEmpty() && length() == 64 && majorStep == 16 && minorStep == 4 && label[0] == '\0';
 }
 
-void TesselPattern::writeXml(FILE* file) const
+void TesselPattern::writeXml(TesselMarkupWriter& writer) const
 {
     TesselElement element("pattern", kElementOpen);
     element.addInt("index", index);
@@ -16,21 +16,22 @@ void TesselPattern::writeXml(FILE* file) const
     element.addInt("majorStep", majorStep);
     element.addInt("minorStep", minorStep);
     element.addInt("length", length());
-    writeElement(file, element, true, true);
+    writer.writeElement(element, true, true);
     for (int i = 0; i < kChannels; ++i) {
         const TesselTrack* track = tracks.trackAt(i);
         if (track && !track->isEmpty())
-            track->writeXml(file);
+            track->writeXml(writer);
     }
-    writeClose(file, "pattern");
+    writeClose(writer, "pattern");
 }
 
-bool TesselPattern::readXml(TesselMemoryFile& buffer, const TesselElement& element)
+bool TesselPattern::readXml(TesselMemoryFile& buffer, const TesselElement& element,
+                            const TesselPatternDefaults& defaults)
 {
     int32_t number = -1;
     element.getInt("index", "i", number);
     index = (number >= 0 && number < kPatterns) ? number : -1;
-    reset(patternDefaults().length);
+    reset(defaults);
     element.getInt("majorStep", "p", majorStep);
     element.getInt("minorStep", "v", minorStep);
     char text[kMarkupValueSize] = {};

@@ -5,7 +5,7 @@
 
 namespace {
 
-void writeEffect(FILE* file, const TesselEffect& effect)
+void writeEffect(TesselMarkupWriter& writer, const TesselEffect& effect)
 {
     if (effect.command == '.' && effect.parameter == 0)
         return;
@@ -13,7 +13,7 @@ void writeEffect(FILE* file, const TesselEffect& effect)
     const TesselIntAttribute attributes[] = {{"index", effect.cellIndex, effect.cellIndex != 0},
                                              {"command", static_cast<int8_t>(effect.command), effect.command != '.'},
                                              {"parameter", effect.parameter, effect.parameter != 0}};
-    writeIntElement(file, "effect", kElementSelf, attributes, 3, false, false);
+    writer.writeIntElement("effect", kElementSelf, attributes, 3, false, false);
 }
 
 void readEffect(const TesselElement& element, TesselEffect& effect)
@@ -28,15 +28,15 @@ void readEffect(const TesselElement& element, TesselEffect& effect)
 
 } // namespace
 
-void TesselSubrow::writeOpen(FILE* file) const
+void TesselSubrow::writeOpen(TesselMarkupWriter& writer) const
 {
     const TesselIntAttribute attributes[] = {{"index", index},
                                              {"pitch", pitch, pitch != -1},
                                              {"volume", volume, volume != -1},
                                              {"panning", panning, panning != -1},
                                              {"instrument", instrument, instrument != 0}};
-    writeIntElement(file, "row", kElementOpen, attributes, 5, true, false);
-    writeEffect(file, effect);
+    writer.writeIntElement("row", kElementOpen, attributes, 5, true, false);
+    writeEffect(writer, effect);
 }
 
 void TesselSubrow::readAttributes(const TesselElement& element, const char* panningShortName)
@@ -49,12 +49,12 @@ void TesselSubrow::readAttributes(const TesselElement& element, const char* pann
     element.getShort("panning", panningShortName, panning);
 }
 
-void TesselSubrow::writeXml(FILE* file) const
+void TesselSubrow::writeXml(TesselMarkupWriter& writer) const
 {
     if (index == -1)
         return;
-    writeOpen(file);
-    writeClose(file, "row", false, true);
+    writeOpen(writer);
+    writeClose(writer, "row", false, true);
 }
 
 bool TesselSubrow::readXml(TesselMemoryFile& buffer, const TesselElement& element)
@@ -68,13 +68,13 @@ bool TesselSubrow::readXml(TesselMemoryFile& buffer, const TesselElement& elemen
     });
 }
 
-void TesselRow::writeXml(FILE* file) const
+void TesselRow::writeXml(TesselMarkupWriter& writer) const
 {
-    writeOpen(file);
+    writeOpen(writer);
     if (subrows_)
         for (const TesselSubrow& subrow : *subrows_)
-            subrow.writeXml(file);
-    writeClose(file, "row", false, true);
+            subrow.writeXml(writer);
+    writeClose(writer, "row", false, true);
 }
 
 bool TesselRow::readXml(TesselMemoryFile& buffer, const TesselElement& element)

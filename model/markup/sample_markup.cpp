@@ -37,13 +37,13 @@ std::string decodeFileNameText(char* text)
 
 } // namespace
 
-void TesselLoop::writeXml(FILE* file, bool sustainLoop) const
+void TesselLoop::writeXml(TesselMarkupWriter& writer, bool sustainLoop) const
 {
     TesselElement element(sustainLoop ? "sustain" : "loop", kElementSelf);
     element.addInt("type", type);
     element.addInt("begin", begin);
     element.addInt("end", end);
-    writeElement(file, element, true, true);
+    writer.writeElement(element, true, true);
 }
 
 void TesselLoop::readXml(const TesselElement& element)
@@ -57,9 +57,9 @@ void TesselLoop::readXml(const TesselElement& element)
         setEnd(value);
 }
 
-void TesselVibrato::writeXml(FILE* file) const
+void TesselVibrato::writeXml(TesselMarkupWriter& writer) const
 {
-    std::fprintf(file, "  <vi s=\"%d\" w=\"%d\" r=\"%d\" d=\"%d\"/>\n", speed, waveform, rate, depth);
+    std::fprintf(writer.stream(), "  <vi s=\"%d\" w=\"%d\" r=\"%d\" d=\"%d\"/>\n", speed, waveform, rate, depth);
 }
 
 void TesselVibrato::readXml(const TesselElement& element)
@@ -71,7 +71,7 @@ void TesselVibrato::readXml(const TesselElement& element)
     readIntWithin(element, "depth", "d", depth, 0, kMaxVibratoByte);
 }
 
-bool TesselSample::writeDataXml(FILE* file, const std::string& zipPath, int slot, bool storeAudio) const
+bool TesselSample::writeDataXml(TesselMarkupWriter& writer, const std::string& zipPath, int slot, bool storeAudio) const
 {
     TesselElement element("samplefile", kElementSelf);
     // A sample read without a speed keeps its file's rate: a speed of 0 set
@@ -79,13 +79,13 @@ bool TesselSample::writeDataXml(FILE* file, const std::string& zipPath, int slot
     element.addInt("speed", speed, speed != 0 || fileRate != 0);
     element.addInt("pitch", pitch, pitch != 60);
     element.add("filename", filename.c_str(), !filename.empty());
-    writeElement(file, element, false, false);
+    writer.writeElement(element, false, false);
     if (storeAudio)
         storeSampleAudio(*this, zipPath, slot);
     return true;
 }
 
-void TesselSample::writeXml(int slot, FILE* file, const std::string& zipPath, bool storeAudio) const
+void TesselSample::writeXml(int slot, TesselMarkupWriter& writer, const std::string& zipPath, bool storeAudio) const
 {
     TesselElement element("sample", kElementOpen);
     element.addInt("index", slot);
@@ -93,12 +93,12 @@ void TesselSample::writeXml(int slot, FILE* file, const std::string& zipPath, bo
     element.addInt("defaultVolume", defaultVolume);
     element.addInt("globalVolume", globalVolume);
     element.addInt("defaultPan", defaultPan);
-    writeElement(file, element, true, true);
-    writeDataXml(file, zipPath, slot, storeAudio);
-    loop.writeXml(file, false);
-    sustain.writeXml(file, true);
-    vibrato.writeXml(file);
-    writeClose(file, "sample");
+    writer.writeElement(element, true, true);
+    writeDataXml(writer, zipPath, slot, storeAudio);
+    loop.writeXml(writer, false);
+    sustain.writeXml(writer, true);
+    vibrato.writeXml(writer);
+    writeClose(writer, "sample");
 }
 
 bool TesselSample::readDataXml(TesselMemoryFile& buffer, const TesselElement& element)

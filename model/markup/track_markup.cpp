@@ -3,21 +3,21 @@
 #include "model/markup/document_fields.h"
 #include "model/song/track.h"
 
-void TesselTrack::writeRows(FILE* file) const
+void TesselTrack::writeRows(TesselMarkupWriter& writer) const
 {
     for (int i = 0; i < length_; ++i) {
         const TesselRow* row = rows_[static_cast<size_t>(i)].get();
         if (row && !row->isEmpty())
-            row->writeXml(file);
+            row->writeXml(writer);
     }
 }
 
-void TesselTrack::writeXml(FILE* file) const
+void TesselTrack::writeXml(TesselMarkupWriter& writer) const
 {
     const TesselIntAttribute attributes[] = {{"index", index}};
-    writeIntElement(file, "track", kElementOpen, attributes, 1, true, true);
-    writeRows(file);
-    writeClose(file, "track");
+    writer.writeIntElement("track", kElementOpen, attributes, 1, true, true);
+    writeRows(writer);
+    writeClose(writer, "track");
 }
 
 bool TesselTrack::readXml(TesselMemoryFile& buffer, const TesselElement& element)

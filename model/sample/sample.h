@@ -116,8 +116,8 @@ public:
 
     // Document markup (sample_markup.cpp). With the store flag the slot's
     // audio goes into the zip at `zipPath` as "Sample %.3d.wav".
-    void writeXml(int slot, FILE* file, const std::string& zipPath, bool storeAudio) const;
-    bool writeDataXml(FILE* file, const std::string& zipPath, int slot, bool storeAudio) const;
+    void writeXml(int slot, TesselMarkupWriter& writer, const std::string& zipPath, bool storeAudio) const;
+    bool writeDataXml(TesselMarkupWriter& writer, const std::string& zipPath, int slot, bool storeAudio) const;
     // Reads "index" (outside 0..98 it becomes -1), resets, then the settings,
     // the audio entry of the open archive (none without one) and the
     // children; false when the input ends first.

@@ -38,18 +38,18 @@ bool storeSampleAudio(const TesselSample& sample, ZipWriter& archive, int slot)
     if (!hasAudio)
         return sample.unreadAudio && sample.unreadAudio->kept &&
                archive.addStored(*sample.unreadAudio, sampleEntryName(slot).c_str());
-    // Written in memory and deflated from there, on several threads.
-    char* wav = nullptr;
-    size_t size = 0;
-    FILE* file = open_memstream(&wav, &size);
-    if (!file)
+    // Written straight into the entry, which deflates it as it comes: the
+    // WAV image is never held whole beside the song.
+    if (!archive.beginEntry(sampleEntryName(slot).c_str(), dosTimeOf(std::time(nullptr))))
         return false;
-    const bool written = sample.writeWav(file);
-    const bool closed = std::fclose(file) == 0;
-    const bool stored = written && closed &&
-                        archive.addBuffer(wav, size, sampleEntryName(slot).c_str(), dosTimeOf(std::time(nullptr)));
-    std::free(wav);
-    return stored;
+    cookie_io_functions_t intoEntry{};
+    intoEntry.write = [](void* writer, const char* data, size_t size) -> ssize_t {
+        return static_cast<ZipWriter*>(writer)->writeEntry(data, size) ? static_cast<ssize_t>(size) : -1;
+    };
+    FILE* file = fopencookie(&archive, "w", intoEntry);
+    bool written = file && sample.writeWav(file);
+    written = file && std::fclose(file) == 0 && written;
+    return archive.endEntry() && written;
 }
 
 bool storeSampleAudio(const TesselSample& sample, const std::string& zipPath, int slot)

@@ -1,7 +1,6 @@
 #pragma once
 // A sample slot's audio as the "Sample %.3d.wav" entry of a module zip:
-// written into memory and added from there, read from the module's open
-// archive.
+// written into the entry as it is made, read from the module's open archive.
 
 #include <string>
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 struct TesselElement;
+class TesselMarkupWriter;
 
 // The furthest frame a sample loop may name. The voice walk takes positions
 // as frames times 2^32 in 64 bits and adds up to three loop lengths at once;
@@ -37,7 +38,7 @@ struct TesselLoop {
     void keepWithin(int32_t last);
 
     // Document markup: a self-contained "sustain" (flag set) or "loop".
-    void writeXml(FILE* file, bool sustainLoop) const;
+    void writeXml(TesselMarkupWriter& writer, bool sustainLoop) const;
     // Zeroes the loop, then takes "type", "begin" and "end".
     void readXml(const TesselElement& element);
 };
@@ -51,7 +52,7 @@ struct TesselVibrato {
     bool isZero() const { return speed == 0 && waveform == 0 && depth == 0 && rate == 0; }
     bool operator==(const TesselVibrato&) const = default;
     // Documents carry it as a raw "vi" line of short names.
-    void writeXml(FILE* file) const;
+    void writeXml(TesselMarkupWriter& writer) const;
     // Zeroes all four, then takes speed, waveform, rate and depth.
     void readXml(const TesselElement& element);
 };

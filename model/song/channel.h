@@ -10,6 +10,7 @@
 
 class TesselMemoryFile;
 struct TesselElement;
+class TesselMarkupWriter;
 
 constexpr int kChannelNameSize = 15;     // 14 characters and the terminator
 constexpr int kPreviewChannel = 64;
@@ -33,7 +34,7 @@ public:
     std::string nameText() const { return name; }
 
     // Document markup: a self-contained "channel" element.
-    void writeXml(FILE* file) const;
+    void writeXml(TesselMarkupWriter& writer) const;
     // Reads "index" (outside 0..63 it becomes -1), resets, then the settings;
     // false when an open element's input ends first.
     bool readXml(TesselMemoryFile& buffer, const TesselElement& element);

@@ -1,7 +1,6 @@
 #include "model/song/module.h"
 
 #include "platform/system/library_handle.h"
-#include "platform/system/version.h"
 
 #include <algorithm>
 
@@ -20,18 +19,14 @@ void TesselModule::reset(double newTempo, double newResolution, int newRowsPerQu
     songCounter().fetch_add(1);
     std::fill(std::begin(text), std::end(text), '\0');
     orderList.reset();
-    documentVersion() = platform::programVersion();
     tempo = newTempo;
     resolution = newResolution;
     rowsPerQuarter = r;
-    TesselPatternDefaults& defaults = patternDefaults();
-    defaults.minorStep = r;
+    patternDefaults = {16 * r, 4 * r, r};
     midiIn = 1;
     timingMode = Resolution;
-    defaults.length = 16 * r;
-    defaults.majorStep = 4 * r;
     for (int i = 0; i < kPatterns; ++i) {
-        patterns[static_cast<size_t>(i)].reset(defaults.length);
+        patterns[static_cast<size_t>(i)].reset(patternDefaults);
         patterns[static_cast<size_t>(i)].index = i;
     }
     for (int j = 0; j < kSamples; ++j) {
@@ -55,6 +50,7 @@ void TesselModule::copySettingsFrom(const TesselModule& other)
     tempo = other.tempo;
     resolution = other.resolution;
     rowsPerQuarter = other.rowsPerQuarter;
+    patternDefaults = other.patternDefaults;
     outputBus = other.outputBus;
     reserved = other.reserved;
     midiIn = other.midiIn;
@@ -100,6 +96,7 @@ void TesselModule::copyInstrumentFrom(const TesselModule& other, size_t i)
 
 void TesselModule::takeSongFrom(TesselModule& other)
 {
+    generation_.fetch_add(1, std::memory_order_relaxed);
     copySettingsFrom(other);
     for (size_t i = 0; i < patterns.size(); ++i)
         patterns[i].swap(other.patterns[i]);

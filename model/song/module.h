@@ -50,16 +50,17 @@ public:
     TesselModule(const TesselModule&) = delete;
     TesselModule& operator=(const TesselModule&) = delete;
 
-    // Caller holds the song lock. Also sets the process-wide pattern defaults,
-    // document version and song counter. rowsPerQuarter is kept to 1..16 so
-    // that the default pattern length fits 256 rows.
+    // Caller holds the song lock. Also sets the song's pattern defaults from
+    // its rows per quarter and counts a new song (the song counter).
+    // rowsPerQuarter is kept to 1..16 so that the default pattern length
+    // fits 256 rows.
     void reset(double tempo, double resolution, int rowsPerQuarter);
 
     // Caller holds the song lock. This module takes the other's song, all but
     // the file name: patterns, audio and key maps change hands without a
     // copy, and the other keeps what is left of this one's, to be freed after
     // the lock. Allocates and frees nothing; its work does not grow with
-    // what either song holds.
+    // what either song holds. The module's generation grows.
     void takeSongFrom(TesselModule& other);
     // Caller holds the other's song lock. This module becomes a copy of the
     // other's song, file name and all: what a save writes while the song
@@ -92,16 +93,17 @@ public:
     // then empty tracks are freed.
     void convertImportedEffects();
 
-    // The song document "Module.xml" (module_document.cpp). Writing sets the
-    // document version to the program's own and cuts the bus name to 13
-    // characters; with the store flag each sample's audio is added to the
-    // zip at `zipPath`.
+    // The song document "Module.xml" (module_document.cpp), a document of
+    // its own from its first tag: written as the program's version, the bus
+    // name cut to 13 characters; with the store flag each sample's audio is
+    // added to the zip at `zipPath`.
     void writeXml(FILE* file, const std::string& zipPath, bool storeAudio);
-    void writeOrderXml(FILE* file) const;
-    void writeOutputsXml(FILE* file);
+    void writeOrderXml(TesselMarkupWriter& writer) const;
+    void writeOutputsXml(TesselMarkupWriter& writer);
     // Resets the song, then reads the module element's attributes and
-    // children; sample audio comes from the open module file (none without
-    // one). 2 at the closing element, 0 when the input ends first.
+    // children, each record as the document's own version wrote it; sample
+    // audio comes from the open module file (none without one). 2 at the
+    // closing element, 0 when the input ends first.
     int readXml(TesselMemoryFile& buffer, ZipArchive* archive, const TesselElement& element);
 
     // What a cell plays at, for the cursor guide: -1 without an instrument
@@ -120,6 +122,12 @@ public:
     double tempo = 120.0;
     double resolution = 6.0;   // ticks per row in speed mode
     int32_t rowsPerQuarter = 4;
+    // What this song's new patterns take, and what makes one of them unused:
+    // 16, 4 and 1 times the rows per quarter of its last reset. Reading a
+    // module file resets to 4 before it reads the document's rows per
+    // quarter, so the song it gives keeps 64 rows, steps 16 and 4. Copies of
+    // the song, and the song that takes its place, take them along.
+    TesselPatternDefaults patternDefaults;
     TesselOutputBus outputBus;
     int32_t reserved = 1;
     int32_t midiIn = 1;
@@ -144,13 +152,20 @@ public:
     void markUnedited() { edited_.store(false, std::memory_order_relaxed); }
     bool edited() const { return edited_.load(std::memory_order_relaxed); }
     uint32_t editCount() const { return edits_.load(std::memory_order_relaxed); }
+    // Which song the module holds: it grows, under the song lock, each time
+    // a whole song takes the module's place (takeSongFrom). An edit made on
+    // a copy compares it under the lock before its exchange, so that it
+    // never lands in a song other than the one it was copied from.
+    uint64_t generation() const { return generation_.load(std::memory_order_relaxed); }
 
 private:
-    // The text, timing, output bus and order list, which every song copy takes.
+    // The text, timing, pattern defaults, output bus and order list, which
+    // every song copy takes.
     void copySettingsFrom(const TesselModule& other);
 
     platform::SharedMutex mutex_;   // released before the slots are destroyed
     std::atomic<bool> edited_{false};
     std::atomic<uint32_t> edits_{0};
+    std::atomic<uint64_t> generation_{0};
     TesselEngine* owner_ = nullptr;
 };

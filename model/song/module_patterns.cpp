@@ -83,7 +83,7 @@ int TesselModule::findEmptyPattern(int from) const
     if (!isPatternNumber(from))
         return -1;
     for (int p = from; p < kPatterns; ++p)
-        if (patterns[static_cast<size_t>(p)].isUnused())
+        if (patterns[static_cast<size_t>(p)].isUnused(patternDefaults))
             return p;
     return -1;
 }

@@ -10,6 +10,7 @@
 
 class TesselMemoryFile;
 struct TesselElement;
+class TesselMarkupWriter;
 
 constexpr int kOrderEntries = 256;
 constexpr int kOrderPitches = 120;
@@ -34,7 +35,7 @@ public:
     // Empties value slot n; the entry has only slot 0.
     void clearSlot(int n);
     // Document markup: a self-contained "entry" with its position and pattern.
-    virtual void writeXml(FILE* file) const;
+    virtual void writeXml(TesselMarkupWriter& writer) const;
 
     int32_t index = 0;
     int32_t pattern = kOrderEmpty;

@@ -7,6 +7,7 @@
 
 class TesselMemoryFile;
 struct TesselElement;
+class TesselMarkupWriter;
 
 constexpr int kOutputBusNameSize = 64;
 constexpr int32_t kMaxOutputBusType = 2;
@@ -22,7 +23,7 @@ struct TesselOutputBus {
     void setName(const char* text);   // cut to 63 characters
 
     // Document markup: a self-contained "bus", nothing when at the default.
-    void writeXml(FILE* file) const;
+    void writeXml(TesselMarkupWriter& writer) const;
     // Resets to bus 0, then takes each "bus" of index 0 up to the closing
     // "outputs" (name cut to 13 characters, type at most 2); false when the
     // input ends first.

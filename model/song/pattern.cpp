@@ -57,6 +57,12 @@ bool TesselTrackTable::isEmpty() const
     return std::all_of(tracks_.begin(), tracks_.end(), [](const auto& t) { return !t || t->isEmpty(); });
 }
 
+bool TesselTrackTable::hasEmptyToFree() const
+{
+    return std::any_of(tracks_.begin(), tracks_.end(),
+                       [](const auto& t) { return t && (t->isEmpty() || t->hasEmptyRows()); });
+}
+
 void TesselTrackTable::freeEmptyTracks()
 {
     for (auto& track : tracks_) {
@@ -75,12 +81,12 @@ void TesselTrackTable::clear()
         track.reset();
 }
 
-void TesselPattern::reset(int length)
+void TesselPattern::reset(const TesselPatternDefaults& defaults)
 {
-    majorStep = patternDefaults().majorStep;
-    minorStep = patternDefaults().minorStep;
+    majorStep = defaults.majorStep;
+    minorStep = defaults.minorStep;
     tracks.clear();
-    tracks.setLength(length);
+    tracks.setLength(defaults.length);
     label[0] = '\0';
 }
 
@@ -92,11 +98,9 @@ void TesselPattern::assign(const TesselPattern& other)
 
 void TesselPattern::assignOutline(const TesselPattern& other)
 {
-    reset(other.length());
+    reset({other.length(), other.majorStep, other.minorStep});
     std::copy(std::begin(other.label), std::end(other.label), label);
     label[kPatternLabelSize - 1] = '\0';
-    majorStep = other.majorStep;
-    minorStep = other.minorStep;
 }
 
 void TesselPattern::swap(TesselPattern& other) noexcept
@@ -152,9 +156,8 @@ void TesselPattern::setLabel(const char* text)
     std::snprintf(label, sizeof label, "%s", text ? text : "");
 }
 
-bool TesselPattern::isUnused() const
+bool TesselPattern::isUnused(const TesselPatternDefaults& d) const
 {
-    const TesselPatternDefaults& d = patternDefaults();
     return tracks.isEmpty() && length() == d.length && majorStep == d.majorStep && minorStep == d.minorStep &&
            label[0] == '\0';
 }
@@ -163,14 +166,15 @@ int TesselPattern::firstUnused(const TesselModule& song, int from)
 {
     return firstUnused(
         song.orderList, [&song](int p) -> const TesselPattern& { return song.patterns[static_cast<size_t>(p)]; },
-        from);
+        song.patternDefaults, from);
 }
 
 int TesselPattern::firstUnused(const TesselOrderList& orders,
-                               const std::function<const TesselPattern&(int)>& patternAt, int from)
+                               const std::function<const TesselPattern&(int)>& patternAt,
+                               const TesselPatternDefaults& defaults, int from)
 {
     for (int p = std::max(from, 0); p < kPatterns; ++p)
-        if (patternAt(p).isUnused() && !orders.contains(p))
+        if (patternAt(p).isUnused(defaults) && !orders.contains(p))
             return p;
     return -1;
 }

@@ -17,15 +17,14 @@ constexpr int kChannels = 64;
 constexpr int kPatterns = 200;
 constexpr int kPatternLabelSize = 4;   // 3 characters and the terminator
 
-// Set by the song reset from its rows per quarter note; process-wide.
+// What a song's new patterns take: each song keeps its own, set by its
+// reset from its rows per quarter note (TesselModule::patternDefaults). A
+// pattern made apart from any song takes these.
 struct TesselPatternDefaults {
     int length = 64;
     int majorStep = 16;
     int minorStep = 4;
 };
-// What every new pattern takes: a process-wide value kept with the model's
-// others (model/model_globals.h).
-TesselPatternDefaults& patternDefaults();
 
 class TesselTrackTable {
 public:
@@ -51,6 +50,8 @@ public:
     // freed.
     void swapTrack(int i, std::unique_ptr<TesselTrack>& track) noexcept { slot(i).swap(track); }
     bool isEmpty() const;
+    // Whether freeEmptyTracks would free a track or a row.
+    bool hasEmptyToFree() const;
     void freeEmptyTracks();
     void clear();
 
@@ -68,11 +69,12 @@ private:
 
 class TesselPattern {
 public:
-    TesselPattern() { reset(patternDefaults().length); }
+    TesselPattern() { reset(TesselPatternDefaults{}); }
     TesselPattern(const TesselPattern&) = delete;
     TesselPattern& operator=(const TesselPattern&) = delete;
 
-    void reset(int length);
+    // No tracks and no label; length and steps from the defaults.
+    void reset(const TesselPatternDefaults& defaults);
     void assign(const TesselPattern& other);
     // Label, steps and length, with no tracks yet; the index stays.
     void assignOutline(const TesselPattern& other);
@@ -90,22 +92,23 @@ public:
     // The label, or the number as "%03d" when there is none or a number is asked for.
     std::string displayLabel(bool asNumber) const;
     void setLabel(const char* text);   // cut to 3 characters
-    // All tracks empty, steps and length at the defaults, no label.
-    bool isUnused() const;
+    // All tracks empty, steps and length at the song's defaults, no label.
+    bool isUnused(const TesselPatternDefaults& defaults) const;
     // The first pattern number from `from` to 199 that is unused and not in
     // the order list; -1 when none.
     static int firstUnused(const TesselModule& song, int from);
     // The same among patterns seen as `patternAt` (number -> pattern) gives
-    // them, beside an order list of their own.
+    // them, beside an order list of their own, by the defaults of their song.
     static int firstUnused(const TesselOrderList& orders,
-                           const std::function<const TesselPattern&(int)>& patternAt, int from);
+                           const std::function<const TesselPattern&(int)>& patternAt,
+                           const TesselPatternDefaults& defaults, int from);
 
     // Document markup: a "pattern" element with one "track" per non-empty track.
-    void writeXml(FILE* file) const;
-    // Reads "index" (outside 0..199 it becomes -1), resets to the current
+    void writeXml(TesselMarkupWriter& writer) const;
+    // Reads "index" (outside 0..199 it becomes -1), resets to the song's
     // default length and steps, then the attributes and tracks; false when
     // the input ends first.
-    bool readXml(TesselMemoryFile& buffer, const TesselElement& element);
+    bool readXml(TesselMemoryFile& buffer, const TesselElement& element, const TesselPatternDefaults& defaults);
     // Empty, 64 rows, steps 16 and 4, no label: the document leaves it out
     // whatever the song's defaults are.
     bool isLeftOutOfDocument() const;

@@ -22,7 +22,7 @@ public:
     void mergeRow(const TesselRow& other);
 
     // The row's own subrow, its effect and its further subrows as nested rows.
-    void writeXml(FILE* file) const override;
+    void writeXml(TesselMarkupWriter& writer) const override;
     bool readXml(TesselMemoryFile& buffer, const TesselElement& element) override;
 
     // Stores data as subrow n (0 = the own subrow) and returns the stored subrow.

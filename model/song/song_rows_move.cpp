@@ -181,7 +181,8 @@ void TesselSongRowsMove::extendSong(int n)
     const int32_t order = last + 1;
     const int e = order >= 0 && order < kOrderEntries
                       ? TesselPattern::firstUnused(
-                            orders_, [this](int p) -> const TesselPattern& { return patternAsItIs(p); }, 0)
+                            orders_, [this](int p) -> const TesselPattern& { return patternAsItIs(p); },
+                            song_->patternDefaults, 0)
                       : -1;
     if (e < 0) {
         lostRows_ = n;

@@ -8,6 +8,7 @@
 
 class TesselMemoryFile;
 struct TesselElement;
+class TesselMarkupWriter;
 
 struct TesselEffect {
     uint8_t cellIndex = 0;     // a subrow has exactly one cell, number 0
@@ -47,7 +48,7 @@ public:
 
     // Document markup: a "row" element with its "effect" cell. A subrow whose
     // index is -1 writes nothing.
-    virtual void writeXml(FILE* file) const;
+    virtual void writeXml(TesselMarkupWriter& writer) const;
     // Reads the element's attributes, then its children up to the closing
     // "row"; false when the input ends first.
     virtual bool readXml(TesselMemoryFile& buffer, const TesselElement& element);
@@ -56,7 +57,7 @@ protected:
     // Index, then a clear, then the note fields; panning's short name differs
     // between a row ("b") and a nested subrow ("x").
     void readAttributes(const TesselElement& element, const char* panningShortName);
-    void writeOpen(FILE* file) const;
+    void writeOpen(TesselMarkupWriter& writer) const;
 };
 
 // Further subrows of a row, kept in ascending index order, one per index.

@@ -1,6 +1,7 @@
 #include "model/song/temporaries_folder.h"
 
 #include "model/file_kind.h"
+#include "model/song/leftover_save_folders.h"
 #include "platform/system/folders.h"
 #include "platform/system/process_files.h"
 
@@ -84,9 +85,13 @@ bool isTemporariesNote(const std::string& name)
 
 TemporariesFolder::TemporariesFolder(const std::string& besidePath)
 {
+    // Renaming over a link would put the file in the link's place and leave
+    // what it leads to as it was.
+    const std::string target = platform::followLinks(besidePath);
     char parent[PATH_MAX];
-    if (!realpath(folderOf(besidePath).c_str(), parent))
+    if (target.empty() || !realpath(folderOf(target).c_str(), parent))
         return;   // errno tells why
+    removeLeftoverSaveFoldersBeside(target);
     const std::string home = platform::temporaryFolder();
     int noteFd = -1;
     if (!home.empty()) {
@@ -109,14 +114,20 @@ TemporariesFolder::TemporariesFolder(const std::string& besidePath)
             unlink(note_.c_str());
             note_.clear();   // the work goes on unnoted
         }
-        if (mkdir(folder.c_str(), 0700) == 0)
+        if (mkdir(folder.c_str(), 0700) == 0) {
             folder_ = folder;
+            // Its note may be gone after a restart; this tells a later save
+            // whose folder it was.
+            writeSaveFolderOwner(folder_);
+        }
         else if (errno != EEXIST)
             break;
     }
     const int made = errno;
     if (noteFd >= 0)
         close(noteFd);
+    if (!folder_.empty())
+        target_ = platform::joinPath(parent, nameOf(target));
     if (folder_.empty()) {
         if (!note_.empty())
             unlink(note_.c_str());

@@ -7,15 +7,20 @@
 // on one file system and so whole. While the folder exists, a note naming it
 // lies in the private temporary folder ("Quorbel-<pid>-XXXXXX.beside"). A
 // process killed meanwhile leaves both, and a later start removes them once
-// that process no longer runs.
+// that process no longer runs; the folder also holds a record of its maker,
+// by which a save or load that meets it after a restart removes it
+// (model/song/leftover_save_folders.h). A target that is a symbolic link is saved
+// through: the folder goes beside the file the link leads to, and that file
+// is replaced, so the link stays a link.
 
 #include <string>
 
 class TemporariesFolder {
 public:
-    // Makes the folder beside `besidePath`; without a private temporary
-    // folder it is not noted and the work goes on all the same. When the
-    // folder cannot be made, file() answers empty and errno tells why.
+    // Makes the folder beside the file `besidePath` names (target());
+    // without a private temporary folder it is not noted and the work goes
+    // on all the same. When the folder cannot be made, file() and target()
+    // answer empty and errno tells why.
     explicit TemporariesFolder(const std::string& besidePath);
     // Removes the folder with whatever it still holds, then the note.
     ~TemporariesFolder();
@@ -24,9 +29,13 @@ public:
 
     // The temporary file of that name in the folder; empty without a folder.
     std::string file(const char* name) const;
+    // What the finished file is renamed over: `besidePath` with its links
+    // followed; empty without a folder.
+    const std::string& target() const { return target_; }
 
 private:
     std::string folder_;
+    std::string target_;
     std::string note_;
 };
 

@@ -46,6 +46,14 @@ bool TesselRowTable::isEmpty() const
     return true;
 }
 
+bool TesselRowTable::hasEmptyRows() const
+{
+    for (int i = 0; i < length_; ++i)
+        if (rows_[static_cast<size_t>(i)] && rows_[static_cast<size_t>(i)]->isEmpty())
+            return true;
+    return false;
+}
+
 void TesselRowTable::freeEmptyRows()
 {
     for (int i = 0; i < length_; ++i)

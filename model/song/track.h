@@ -42,6 +42,8 @@ public:
     // Frees every row; the length stays.
     void clear();
     bool isEmpty() const;
+    // Whether freeEmptyRows would free a row.
+    bool hasEmptyRows() const;
     void freeEmptyRows();
     void assign(const TesselRowTable& other);
     // Exchanges rows and lengths in constant time, allocating nothing.
@@ -91,9 +93,9 @@ public:
                                  const TesselSpeedAtRow& speedAtRow);
 
     // Document markup: a "track" element holding its non-empty rows.
-    void writeXml(FILE* file) const;
+    void writeXml(TesselMarkupWriter& writer) const;
     // Every row slot below the row count that holds a non-empty row, in order.
-    void writeRows(FILE* file) const;
+    void writeRows(TesselMarkupWriter& writer) const;
     // Frees the rows, takes "length" when given (0..256), then the rows whose
     // index lies inside the row count; false when the input ends first.
     bool readXml(TesselMemoryFile& buffer, const TesselElement& element);

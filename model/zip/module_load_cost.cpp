@@ -1,6 +1,7 @@
 #include "model/zip/module_load_cost.h"
 
 #include "model/audio_files/wav_reader.h"
+#include "model/song/song_cost.h"
 #include "model/zip/zip_archive.h"
 #include "model/zip/zip_helpers.h"
 
@@ -14,9 +15,6 @@
 
 namespace {
 
-// A song's cells and rows take about what their text takes; the tracks
-// they open take a table each, at most this much for all of them.
-constexpr uint64_t kTrackTables = 32u << 20;
 // A slot's audio has a few guard frames beyond its own.
 constexpr uint64_t kGuardBytes = 64;
 // The leading bytes that hold a WAV file's format.
@@ -73,17 +71,34 @@ uint64_t audioAtMost(ZipArchive& archive, int32_t index, SlotStreams& streams)
     return wavAudioBytesAtMost(known->bytes, known->size, record.inflatedSize);
 }
 
+// What an entry adds to the module file a save writes, with its headers:
+// its stored bytes when it travels on as stored (not inflated, or not read),
+// or its audio deflated again, never more than it inflates to and a little
+// more than it came as (another writer's deflate may have done a few
+// percent better).
+uint64_t savedEntryBytes(const ZipRecord& record, uint64_t stored, bool inflates)
+{
+    constexpr uint64_t kHeaders = 256;
+    if (!inflates)
+        return stored + kHeaders;
+    const uint64_t deflatedAgain = record.inflatedSize + record.inflatedSize / 1024;
+    return std::max(stored, std::min(deflatedAgain, stored + stored / 16)) + kHeaders;
+}
+
 } // namespace
 
-uint64_t moduleLoadCost(ZipArchive& archive)
+TesselSongCost moduleLoadCost(ZipArchive& archive)
 {
-    uint64_t cost = 0;
+    TesselSongCost cost;
+    uint64_t text = 0;
     const int32_t document = archive.indexOf("Module.xml");
     if (document >= 0) {
-        const uint64_t text = std::min<uint64_t>(archive.info(document).inflatedSize, kZipMaxDocumentSize);
-        cost += 2 * text + kTrackTables;
+        text = std::min<uint64_t>(archive.info(document).inflatedSize, kZipMaxDocumentSize);
+        cost.held += text + kSongTrackTables;
+        cost.reading = text;
     }
     std::array<uint64_t, kModuleSampleListLimit> slots{};
+    std::array<uint64_t, kModuleSampleListLimit> saved{};
     std::vector<SlotStreams> streams(kModuleSampleListLimit);
     uint64_t largestImage = 0;
     for (int32_t i = 0; i < archive.count(); ++i) {
@@ -92,20 +107,28 @@ uint64_t moduleLoadCost(ZipArchive& archive)
             continue;
         const ZipRecord& record = archive.info(i);
         // Stored bytes are kept only while they lie inside the archive.
-        uint64_t held = std::min<uint64_t>(record.compressedSize, archive.size());
-        if (inflated(record)) {
+        const uint64_t stored = std::min<uint64_t>(record.compressedSize, archive.size());
+        uint64_t held = stored;
+        const bool inflates = inflated(record);
+        if (inflates) {
             held = std::max<uint64_t>(held, audioAtMost(archive, i, streams[static_cast<size_t>(slot)]) + kGuardBytes);
             largestImage = std::max<uint64_t>(largestImage, record.inflatedSize);
         }
-        slots[static_cast<size_t>(slot)] = std::max(slots[static_cast<size_t>(slot)], held);
+        const size_t at = static_cast<size_t>(slot);
+        slots[at] = std::max(slots[at], held);
+        saved[at] = std::max(saved[at], savedEntryBytes(record, stored, inflates));
     }
-    for (const uint64_t held : slots)
-        cost += held;
-    cost += largestImage;
+    uint64_t moduleFile = text;
+    for (size_t at = 0; at < slots.size(); ++at) {
+        cost.held += slots[at];
+        moduleFile += saved[at];
+    }
+    cost.reading += largestImage;
+    cost.handingBack = handingBackCost(moduleFile, text);
     // Each slot's weight is at least the image it inflates (floats take no
     // less than the values they are read from), and the document's more
     // than its text: a load reads no more than this unless something is
     // inflated in vain, which then stops here.
-    archive.holdInflationWithin(cost);
+    archive.holdInflationWithin(cost.held + cost.reading);
     return cost;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // File and zip helpers over path names. Archive files are streamed through a
-// 16 KiB buffer, never held in memory whole (entries given from memory, the
-// song document and the samples' audio, are deflated from there; only the
+// 16 KiB buffer, never held in memory whole (the song document is deflated
+// from memory, the samples' audio as it is written, zip_writer.h; only the
 // plug-in's chunk, where no folder can be written, is an archive in memory,
 // zip_memory_io.h). Archives are written through minizip and read through it
 // by the archive reader (zip_archive.h).

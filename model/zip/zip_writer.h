@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+class ZipPieceDeflater;
 struct ZipMemoryArchive;
 struct ZipStoredEntry;
 
@@ -36,8 +37,16 @@ public:
     // Bytes in memory as a new entry dated `dosDate`, deflated at level 9;
     // large ones in pieces on several threads, each piece primed with the
     // 32 KiB before it, into one deflate stream: what any reader inflates, at
-    // a fraction of the time a single stream at that level takes.
+    // a fraction of the time a single stream at that level takes
+    // (zip_deflate_pieces.h).
     bool addBuffer(const void* data, size_t size, const char* name, uint32_t dosDate);
+    // The same entry made in turns: begun, its bytes written as often as
+    // they come, ended; the zip's bytes are those addBuffer writes of them
+    // all, but neither they nor their deflated form are ever held whole.
+    // An entry that fails leaves the writer failed.
+    bool beginEntry(const char* name, uint32_t dosDate);
+    bool writeEntry(const void* data, size_t size);
+    bool endEntry();
     // The file at `source` as a new entry, deflated at level 9 and dated by
     // its last-write time.
     bool addFile(const char* source, const char* name);
@@ -75,4 +84,8 @@ private:
     std::vector<uint8_t> memory_;
     // What minizip reads and writes through, when in memory.
     std::unique_ptr<ZipMemoryArchive> memoryTarget_;
+    // The entry begun and not yet ended.
+    std::unique_ptr<ZipPieceDeflater> entry_;
+    std::string entryName_;
+    bool entryFailed_ = false;
 };

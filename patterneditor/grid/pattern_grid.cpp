@@ -55,8 +55,8 @@ TesselPatternUI::TesselPatternUI(std::unique_ptr<TesselSongEditing> own, TesselS
     texts_.assign(size_t(channels_) * kRowsCap, emptyCellText());
     textDirty_.assign(texts_.size(), 1);
     marks_.assign(texts_.size(), 0);
-    view.majorStep = patternDefaults().majorStep;
-    view.minorStep = patternDefaults().minorStep;
+    view.majorStep = song_.patternDefaults.majorStep;
+    view.minorStep = song_.patternDefaults.minorStep;
     view.copyInstrument = 1;   // notes take the current instrument until the mark is cleared
     host_ = &defaultHost_;
     if (editing_->playback().keepsTiming())

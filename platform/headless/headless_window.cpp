@@ -150,7 +150,8 @@ public:
 
     bool hasFocus() const override { return system_.focus_ == handle_ && alive_; }
     void setCursor(Cursor cursor) override { cursor_ = cursor; }
-    Cursor cursor() const override { return cursor_; }
+    Cursor cursor() const override { return busy_ ? Cursor::Wait : cursor_; }
+    void setBusy(bool busy) override { busy_ = busy; }
     void acceptDrops(bool accept) override { drops_ = accept; }
 
     // Visible up to its top-level window.
@@ -184,6 +185,7 @@ public:
     Rect invalid_;
     WindowTimers timers_;
     Cursor cursor_ = Cursor::Arrow;
+    bool busy_ = false;
     bool drops_ = false;
     WindowHandler* handler_;
     const bool tool_;

@@ -1,6 +1,7 @@
 #include "platform/system/folders.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,6 +63,31 @@ bool makeFolders(const std::string& path)
             break;
     }
     return folderExists(path);
+}
+
+std::string followLinks(const std::string& path)
+{
+    // As many levels as the kernel itself follows before it gives up.
+    constexpr int kMostLevels = 40;
+    std::string at = path;
+    for (int level = 0; level <= kMostLevels; ++level) {
+        struct stat info;
+        if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return at;
+        char target[PATH_MAX];
+        const ssize_t n = readlink(at.c_str(), target, sizeof target);
+        if (n <= 0 || n >= static_cast<ssize_t>(sizeof target)) {
+            if (n >= 0)
+                errno = ENAMETOOLONG;
+            return {};
+        }
+        const std::string named(target, static_cast<size_t>(n));
+        // A relative target is read from the link's own folder.
+        const size_t slash = at.find_last_of('/');
+        at = named[0] == '/' || slash == std::string::npos ? named : at.substr(0, slash + 1) + named;
+    }
+    errno = ELOOP;
+    return {};
 }
 
 bool fileExists(const std::string& path)

@@ -21,6 +21,12 @@ bool makeFolders(const std::string& path);
 bool fileExists(const std::string& path);
 bool folderExists(const std::string& path);
 
+// What a save to `path` replaces: the path itself, or, when it is a
+// symbolic link, the file the links lead to, every level followed (a
+// dangling link names the file to create). Empty, errno set, when a link
+// cannot be read or the links go round (ELOOP).
+std::string followLinks(const std::string& path);
+
 // Joins with exactly one '/' between the parts.
 std::string joinPath(const std::string& folder, const std::string& name);
 

@@ -4,14 +4,27 @@
 // tells a refusal of memory from a damaged file while it reads.
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
-// The smaller of the memory the machine still has available (MemAvailable:
-// free, and cache it can give back) and the room left under the process's
+// The smallest of the memory the machine still has available (MemAvailable:
+// free, and cache it can give back), the room left under the process's
 // address-space limit (RLIMIT_AS, as `ulimit -v` sets it, less what the
-// process maps already); UINT64_MAX when neither is known. Any thread.
+// process maps already) and the room its cgroup leaves (below);
+// UINT64_MAX when none is known. Any thread.
 uint64_t memoryRoom();
+// The room the memory limits of the process's cgroup (version 2: the
+// "0::/path" line of `selfCgroupFile`, normally /proc/self/cgroup, under
+// `cgroupRoot`, normally /sys/fs/cgroup) leave: for that cgroup and each
+// above it, memory.max less memory.current, of which the inactive file
+// cache (memory.stat) counts as free, as the kernel gives it back first; the
+// smallest of them. "max", and a file missing or unreadable, mean no limit:
+// UINT64_MAX when none is set.
+uint64_t cgroupMemoryLeft(const std::string& selfCgroupFile, const std::string& cgroupRoot);
+// The files memoryRoom reads the process's cgroup from (empty: the
+// system's): a tree of a test's own.
+void readCgroupFrom(const std::string& selfCgroupFile, const std::string& cgroupRoot);
 // The room never said to be more than `bytes` (0: no cap): a small machine
 // for fuzzing, where inputs that declare gigabytes are refused at once.
 void capMemoryRoom(uint64_t bytes);

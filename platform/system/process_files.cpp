@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -41,7 +43,69 @@ void removeEntry(int parent, const char* name)
     unlinkat(parent, name, AT_REMOVEDIR);
 }
 
+// The first line of a small system file, without its line end.
+std::string firstLine(const char* path)
+{
+    std::string line;
+    if (FILE* file = std::fopen(path, "rb")) {
+        char buffer[256];
+        if (std::fgets(buffer, sizeof buffer, file))
+            line = buffer;
+        std::fclose(file);
+    }
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    return line;
+}
+
+ProcessOrigin readOrigin()
+{
+    ProcessOrigin origin;
+    std::string machine = firstLine("/etc/machine-id");
+    if (machine.empty())
+        machine = firstLine("/var/lib/dbus/machine-id");
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) != 0)
+        host[0] = '\0';
+    // Either alone is ambiguous: copied system images share a machine id,
+    // and two machines may share a name.
+    if (!machine.empty() || host[0])
+        origin.machine = machine + "@" + host;
+    origin.boot = firstLine("/proc/sys/kernel/random/boot_id");
+    char space[64];
+    const ssize_t n = readlink("/proc/self/ns/pid", space, sizeof space);
+    if (n > 0 && n < static_cast<ssize_t>(sizeof space))
+        origin.pidSpace.assign(space, static_cast<size_t>(n));
+    return origin;
+}
+
 } // namespace
+
+const ProcessOrigin& thisProcessOrigin()
+{
+    static const ProcessOrigin origin = readOrigin();
+    return origin;
+}
+
+unsigned long long processStartTicks(long pid)
+{
+    if (pid <= 0)
+        return 0;
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    char buffer[1024];
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return 0;
+    const size_t n = std::fread(buffer, 1, sizeof buffer - 1, file);
+    std::fclose(file);
+    buffer[n] = '\0';
+    // The name in parentheses may hold spaces and parentheses itself; the
+    // start is the 20th field after its closing one.
+    const char* at = std::strrchr(buffer, ')');
+    for (int field = 0; at && field < 20; ++field)
+        at = std::strchr(at + 1, ' ');
+    return at ? std::strtoull(at + 1, nullptr, 10) : 0;
+}
 
 std::string processFileName(long pid, const char* extension)
 {

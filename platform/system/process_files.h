@@ -22,6 +22,22 @@ long processOfFileName(const std::string& name);
 // program that got the id: its files are then left alone all the same).
 bool processIsRunning(long pid);
 
+// Where a process runs, as far as a file it leaves can tell a later one:
+// the machine (its machine id and host name), the boot (the kernel's boot
+// id) and the process-id namespace. A process id names the same process
+// only for a reader with the same origin.
+struct ProcessOrigin {
+    std::string machine, boot, pidSpace;
+    bool operator==(const ProcessOrigin&) const = default;
+};
+// This process's origin, read once; fields the system does not tell are empty.
+const ProcessOrigin& thisProcessOrigin();
+
+// When process `pid` of this process-id namespace started, in clock ticks
+// after boot; 0 when no such process runs or the system does not tell. A
+// process that got an ended one's id has another start.
+unsigned long long processStartTicks(long pid);
+
 // Removes the file or the folder (with what it holds) at `path`; links are
 // removed, never followed.
 void removeWithContents(const std::string& path);

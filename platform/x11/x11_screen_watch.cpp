@@ -12,11 +12,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <new>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -28,22 +32,41 @@ public:
     XcbScreenWatch(xcb_connection_t* connection, std::vector<uint32_t> windows, std::function<void(bool)> changed,
                    int wakeRead, int wakeWrite)
         : connection_(connection), windows_(std::move(windows)), changed_(std::move(changed)), wakeRead_(wakeRead),
-          wakeWrite_(wakeWrite), thread_([this] { run(); })
+          wakeWrite_(wakeWrite)
     {
     }
+    // Owns the connection and the pipe from the start: whether or not the
+    // thread ever ran, they go with the object.
     ~XcbScreenWatch() override
     {
-        const char stop = 1;
-        while (write(wakeWrite_, &stop, 1) < 0 && errno == EINTR) {
+        if (thread_.joinable()) {
+            const char stop = 1;
+            while (write(wakeWrite_, &stop, 1) < 0 && errno == EINTR) {
+            }
+            thread_.join();
         }
-        thread_.join();
         close(wakeRead_);
         close(wakeWrite_);
         xcb_disconnect(connection_);
     }
 
+    // False when no thread could be started: then the watch never ran.
+    bool start(const X11WindowSystem::ThreadStart& startThread)
+    {
+        try {
+            thread_ = startThread ? startThread([this] { run(); }) : std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            return false;
+        }
+        return thread_.joinable();
+    }
+    bool watching() const override { return watching_.load(std::memory_order_acquire); }
+
 private:
     void run();
+    // Waits for the server or the wake pipe; false when the watch must end
+    // (asked to stop, or it can wait no longer).
+    bool waitForNews();
     // Hears each window and every one above it, up to the root, that it
     // does not hear yet.
     void listenUpwards();
@@ -56,7 +79,9 @@ private:
     const int wakeRead_;
     const int wakeWrite_;
     std::set<uint32_t> heard_;
-    std::thread thread_;   // last: starts once the rest is there
+    std::atomic<bool> watching_{true};
+    bool stopAsked_ = false;   // the watch's thread only
+    std::thread thread_;
 };
 
 void XcbScreenWatch::listenUpwards()
@@ -96,6 +121,7 @@ bool XcbScreenWatch::allViewable()
 
 void XcbScreenWatch::run()
 {
+    pthread_setname_np(pthread_self(), kScreenWatchThreadName);
     bool told = false, last = false;
     bool askAgain = true;
     for (;;) {
@@ -121,25 +147,43 @@ void XcbScreenWatch::run()
             }
             std::free(event);
         }
-        if (askAgain)
-            continue;
-        if (xcb_connection_has_error(connection_)) {
-            if (last)
-                changed_(false);
-            return;
-        }
+        if (!askAgain && (xcb_connection_has_error(connection_) || !waitForNews()))
+            break;
+    }
+    if (stopAsked_)
+        return;
+    // Ended on its own: what it told last may no longer hold, and nothing
+    // tells of it now but the windows' owner's own look.
+    if (last)
+        changed_(false);
+    watching_.store(false, std::memory_order_release);
+}
+
+bool XcbScreenWatch::waitForNews()
+{
+    for (;;) {
         pollfd waits[2] = {{xcb_get_file_descriptor(connection_), POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-        if (poll(waits, 2, -1) < 0 && errno != EINTR)
-            return;
-        if (waits[1].revents != 0)
-            return;
+        if (poll(waits, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (waits[1].revents != 0) {
+            stopAsked_ = true;
+            return false;
+        }
+        // A descriptor the system no longer knows would wake the poll at
+        // once, for ever; a hang-up or an error shows as the connection's
+        // error when it is read.
+        return (waits[0].revents & POLLNVAL) == 0;
     }
 }
 
 } // namespace
 
 std::unique_ptr<ScreenWatch> startScreenWatch(const char* displayName, std::vector<uint32_t> windows,
-                                              std::function<void(bool)> changed)
+                                              std::function<void(bool)> changed,
+                                              const X11WindowSystem::ThreadStart& start)
 {
     xcb_connection_t* connection = xcb_connect(displayName, nullptr);
     if (!connection || xcb_connection_has_error(connection)) {
@@ -152,7 +196,18 @@ std::unique_ptr<ScreenWatch> startScreenWatch(const char* displayName, std::vect
         xcb_disconnect(connection);
         return nullptr;
     }
-    return std::make_unique<XcbScreenWatch>(connection, std::move(windows), std::move(changed), wake[0], wake[1]);
+    std::unique_ptr<XcbScreenWatch> watch;
+    try {
+        watch = std::make_unique<XcbScreenWatch>(connection, std::move(windows), std::move(changed), wake[0], wake[1]);
+    } catch (const std::bad_alloc&) {
+        close(wake[0]);
+        close(wake[1]);
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    if (!watch->start(start))
+        return nullptr;   // the connection and the pipe went with it
+    return watch;
 }
 
 } // namespace platform::x11

@@ -103,7 +103,7 @@ std::unique_ptr<ScreenWatch> System::watchOnScreen(const std::vector<platform::W
     if (xids.empty())
         return nullptr;
     XFlush(display_);   // the watch sees what we asked of the windows so far
-    return startScreenWatch(DisplayString(display_), std::move(xids), std::move(changed));
+    return startScreenWatch(DisplayString(display_), std::move(xids), std::move(changed), threadStart_);
 }
 
 uint32_t System::ticks()
@@ -248,7 +248,7 @@ void System::warpPointer(Point screen)
 
 ::Cursor System::fontCursor(Cursor cursor)
 {
-    static constexpr unsigned int kShapes[] = {XC_left_ptr, XC_hand2, XC_fleur, XC_plus};
+    static constexpr unsigned int kShapes[kCursorKinds] = {XC_left_ptr, XC_hand2, XC_fleur, XC_plus, XC_watch};
     const auto index = static_cast<size_t>(cursor);
     if (index >= cursors_.size())
         return None;
@@ -350,6 +350,15 @@ void System::pump()
     }
     dispatchPosted();
     serviceWindows();
+}
+
+void System::presentNow()
+{
+    presentDamage();
+    // On the screen before the caller's work begins, not when the server
+    // gets to it. Events read meanwhile wait in the library's queue, where
+    // the next pump looks first.
+    XSync(display_, False);
 }
 
 int System::eventsArrived()

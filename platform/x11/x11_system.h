@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::x11 {
@@ -121,7 +122,8 @@ public:
     void takeFocus() override;
     bool hasFocus() const override;
     void setCursor(Cursor cursor) override;
-    Cursor cursor() const override { return cursor_; }
+    Cursor cursor() const override { return busy_ ? Cursor::Wait : cursor_; }
+    void setBusy(bool busy) override;
     // Also makes the window (and our top level above it) XdndAware.
     void acceptDrops(bool accept) override;
     bool acceptsDrops() const { return drops_; }
@@ -143,6 +145,8 @@ private:
     // WM_TRANSIENT_FOR: the owner's top-level window, found anew each time,
     // as the owner's program may have moved it since.
     void writeOwnerHint();
+    // The pointer shape the server shows over the window, from cursor_ and busy_.
+    void defineCursor();
     // Asks the window manager for the frame it will give the window.
     void askFrameMargins();
     // A request about this window to the window manager: a client message
@@ -174,6 +178,9 @@ private:
     std::unique_ptr<SharedPixels> shared_;   // made at the first present
     WindowTimers timers_;
     Cursor cursor_ = Cursor::Arrow;
+    // Until a cursor is chosen the window shows its parent's.
+    bool cursorChosen_ = false;
+    bool busy_ = false;
     bool drops_ = false;
     bool tool_ = false;
     Presenter presenter_;
@@ -216,6 +223,7 @@ public:
     bool hasFocus() const override { return false; }
     void setCursor(Cursor) override {}
     Cursor cursor() const override { return Cursor::Arrow; }
+    void setBusy(bool) override {}
     void acceptDrops(bool) override {}
 
 private:
@@ -247,6 +255,7 @@ public:
     bool sendKeyEvent(platform::Window& target, uint8_t windowsKey, unsigned int state, bool down);
     Rect screenArea() override;
     void pump() override;
+    void presentNow() override;
     void waitForEvents(uint32_t timeoutMs) override;
     std::vector<platform::Window*> children(platform::Window& parent) override;
     void placeWindow(platform::Window& window, const Rect& rect) override;
@@ -263,6 +272,7 @@ public:
     std::vector<Rect> programWindows(platform::Window& window) override;
     std::unique_ptr<ScreenWatch> watchOnScreen(const std::vector<platform::Window*>& windows,
                                                std::function<void(bool)> changed) override;
+    void setThreadStart(ThreadStart start) override { threadStart_ = std::move(start); }
 
     Display* display() const { return display_; }
     ::Window root() const { return root_; }
@@ -347,7 +357,7 @@ private:
     std::map<uint32_t, HotKey> hotKeys_;   // by modifiers << 8 | key
     unsigned int hotKeyHeld_ = 0;
     std::bitset<256> keysDown_;
-    std::array<::Cursor, 4> cursors_{};
+    std::array<::Cursor, kCursorKinds> cursors_{};
     PopupSession* popup_ = nullptr;
     friend class PopupSession;
     // Top-level windows coming and going, as the root tells them once we
@@ -365,6 +375,7 @@ private:
     std::unique_ptr<DropReceiver> dropReceiver_;
     uint32_t nextModalIdle_ = 0;
     bool sharingRefused_ = false;   // the server cannot share memory with us
+    ThreadStart threadStart_;       // the screen watch's; empty: std::thread
     // The number the next request will get at the last flush: a flush also
     // reads whatever the server sent, so it is skipped when nothing waits.
     unsigned long flushedRequest_ = 0;

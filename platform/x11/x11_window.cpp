@@ -374,8 +374,24 @@ bool OwnWindow::hasFocus() const
 void OwnWindow::setCursor(Cursor cursor)
 {
     cursor_ = cursor;
-    if (alive_)
-        XDefineCursor(system_.display(), xid_, system_.fontCursor(cursor));
+    cursorChosen_ = true;
+    defineCursor();
+}
+
+void OwnWindow::setBusy(bool busy)
+{
+    busy_ = busy;
+    defineCursor();
+}
+
+void OwnWindow::defineCursor()
+{
+    if (!alive_)
+        return;
+    if (busy_ || cursorChosen_)
+        XDefineCursor(system_.display(), xid_, system_.fontCursor(busy_ ? Cursor::Wait : cursor_));
+    else
+        XUndefineCursor(system_.display(), xid_);
 }
 
 bool OwnWindow::showing() const

@@ -11,7 +11,9 @@
 
 #include "platform/window.h"
 
+#include <functional>
 #include <memory>
+#include <thread>
 
 namespace platform {
 
@@ -29,6 +31,12 @@ public:
     // id shows above other windows (kept above as well): a box that must be
     // answered before anything else, shown by a program of the desktop.
     virtual void keepWindowsOfProcessAbove(int pid) = 0;
+
+    // How the screen watch (watchOnScreen) starts its thread: a std::thread
+    // unless set. A start that fails as a system out of threads fails
+    // (std::system_error), or gives no joinable thread, leaves no watch.
+    using ThreadStart = std::function<std::thread(std::function<void()>)>;
+    virtual void setThreadStart(ThreadStart start) = 0;
 
 protected:
     X11WindowSystem() = default;

@@ -2,6 +2,8 @@
 // whole or not at all, marked, undoable in one step, and the timing lists
 // that the change touches rebuilt.
 #include "editing_fixture.h"
+#include "editing/channel_edits.h"
+#include "editing/pattern_edits.h"
 #include "support/lock_held_elsewhere.h"
 #include "support/short_edit_lock_wait.h"
 
@@ -61,6 +63,44 @@ TEST_F(SongEditingTest, ATimingEditRebuildsThePatternsListAndTheSongsThatPlaysIt
     }));
     EXPECT_EQ(engine->patternTiming[5]->count, 20);
     EXPECT_EQ(engine->songTiming.count, 10);
+}
+
+// While the editor must ask before the song shown is changed (the host's
+// session keeps another), only changes that mark the song ask, and only once
+// they change something: a mute, a key that types nothing and a pattern's
+// copy left as it was ask nothing. A change refused is dropped whole.
+TEST_F(SongEditingTest, OnlyChangesOfTheSongAskForConsentAndARefusalDropsThem)
+{
+    int asked = 0;
+    bool granted = false;
+    bool needed = true;
+    editing->setEditConsent({[&] { return needed; }, [&] {
+                                 ++asked;
+                                 return granted;
+                             }});
+    const TesselPattern& pattern = song().patterns[2];
+    const TesselGridPosition at{0, 0, 5, 0};
+    TesselTypingRun run;
+    EXPECT_TRUE(toggleChannelMute(*editing, 3));
+    EXPECT_EQ(typeIntoCell(*editing, pattern, run, at, 1, [](TesselSubrow&) {}), TesselTyped::kUnchanged);
+    EXPECT_FALSE(editing->editPatternCopy(pattern, {}, [](TesselPattern&) { return false; }));
+    EXPECT_EQ(asked, 0);
+
+    const auto typeNote = [](TesselSubrow& cell) { cell.pitch = 60; };
+    EXPECT_EQ(typeIntoCell(*editing, pattern, run, at, 2, typeNote), TesselTyped::kRefused);
+    EXPECT_FALSE(breakAt(9));
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(song().edited());
+    EXPECT_EQ(songRow(2, 0, 5).pitch, -1);
+    EXPECT_EQ(songRow(2, 4, 9).effect.command, '.');
+
+    granted = true;
+    EXPECT_EQ(typeIntoCell(*editing, pattern, run, at, 3, typeNote), TesselTyped::kChanged);
+    EXPECT_EQ(songRow(2, 0, 5).pitch, 60);
+    EXPECT_TRUE(song().edited());
+    needed = false;
+    EXPECT_TRUE(breakAt(9));
+    EXPECT_EQ(asked, 3);
 }
 
 } // namespace

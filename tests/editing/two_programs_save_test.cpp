@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "model/audio_files/memory_file.h"
 #include "model/scratch_folder.h"
+#include "model/song/leftover_save_folders.h"
 #include "model/song/temporaries_folder.h"
 #include "model/zip/zip_archive.h"
 #include "support/outside_tools.h"
@@ -23,6 +24,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -159,6 +162,58 @@ double wholeSongTempo(const std::string& path)
     return 0.0;
 }
 
+// A save's own folder beside `path`, made by a child process that is then
+// killed (as a save is killed half-way) or, with `stay`, waits until `held`
+// ends; its path, and the child's id in `pid`.
+std::string saveFolderOfChild(const std::string& path, bool stay, pid_t& pid, StartLine& held)
+{
+    int told[2];
+    if (pipe(told) != 0)
+        return {};
+    pid = fork();
+    if (pid == 0) {
+        close(told[0]);
+        close(held.ends[1]);
+        const auto* save = new TemporariesFolder(path);   // never removed
+        if (FILE* f = std::fopen(save->file("~qrblzip.tmp").c_str(), "wb")) {
+            std::fputs("PK", f);
+            std::fclose(f);
+        }
+        const std::string name = save->file("");
+        if (write(told[1], name.data(), name.size() - 1) < 0)
+            _exit(1);
+        close(told[1]);
+        char go = 0;
+        if (stay && read(held.ends[0], &go, 1) < 0)
+            _exit(1);
+        raise(SIGKILL);
+    }
+    close(told[1]);
+    char name[4096];
+    const ssize_t n = read(told[0], name, sizeof name);
+    close(told[0]);
+    if (!stay)
+        waitpid(pid, nullptr, 0);
+    return n > 0 ? std::string(name, static_cast<size_t>(n)) : std::string();
+}
+
+// The record with one line's value replaced.
+std::string withLine(const std::string& record, const std::string& key, const std::string& value)
+{
+    const size_t at = record.find(key + " ");
+    if (at == std::string::npos)
+        return record;
+    const size_t end = record.find('\n', at);
+    return record.substr(0, at) + key + " " + value + record.substr(end);
+}
+
+// Last changed two days ago.
+void age(const std::string& path)
+{
+    const timeval then[2] = {{time(nullptr) - 2 * 24 * 3600, 0}, {time(nullptr) - 2 * 24 * 3600, 0}};
+    utimes(path.c_str(), then);
+}
+
 class TwoProgramsSave : public ::testing::Test {
 protected:
     void SetUp() override
@@ -266,6 +321,80 @@ TEST_F(TwoProgramsSave, BothKilledMidSaveLeaveAWholeFileAndAStartRemovesTheirLef
     const std::string runningFolder = kept.substr(folder.path().size() + 1, kept.rfind('/') - folder.path().size() - 1);
     EXPECT_EQ(folder.namesStartingWith("~qrbl"), std::vector<std::string>{runningFolder});
     EXPECT_EQ(readWholeFile(kept), "PK");
+}
+
+// A restart of the machine empties the folder of the notes, so no start finds
+// the folders of saves killed before it. A save or a load of a song meets
+// them beside it and removes those whose process has surely ended, once a
+// day old; never a running save's, nor one whose maker cannot be known.
+TEST_F(TwoProgramsSave, ASaveOrLoadRemovesOldFoldersOfEndedSavesOnly)
+{
+    const std::string path = folder.file("song.zip");
+    StartLine held;
+    pid_t killed = 0, running = 0;
+    const std::string killedFolder = saveFolderOfChild(path, false, killed, held);
+    const std::string runningFolder = saveFolderOfChild(path, true, running, held);
+    ASSERT_FALSE(killedFolder.empty());
+    ASSERT_FALSE(runningFolder.empty());
+    const std::string record = readWholeFile(killedFolder + "/" + kSaveFolderOwnerName);
+    ASSERT_NE(record.find("boot "), std::string::npos) << record;
+    // The restart: the notes are gone.
+    ASSERT_EQ(std::system(("rm -f '" + runtime.path() + "'/Quorbel/*.beside").c_str()), 0);
+
+    const std::string gone = "~qrbl-" + std::to_string(killed) + "-";
+    const std::string reused = "~qrbl-" + std::to_string(running) + "-";
+    const auto fake = [&](const std::string& name, const std::string* owner) {
+        EXPECT_EQ(mkdir(folder.file(name).c_str(), 0700), 0);
+        folder.write(name + "/~qrblzip.tmp", "PK");
+        if (owner)
+            folder.write(name + "/" + kSaveFolderOwnerName, *owner);
+        return folder.file(name);
+    };
+    const std::string otherMachine = withLine(record, "machine", "0123456789abcdef@elsewhere");
+    const std::string otherSpace = withLine(record, "pids", "pid:[1]");
+    const std::string earlierBoot = withLine(record, "boot", "00000000-1111-2222-3333-444444444444");
+    const std::string otherStart = withLine(record, "start", "1");
+    const std::vector<std::string> removed{killedFolder, fake(reused + "bOOt01", &earlierBoot),
+                                           fake(reused + "sTArt1", &otherStart)};
+    const std::vector<std::string> olderKept{runningFolder, fake(gone + "mAChn1", &otherMachine),
+                                  fake(gone + "sPAce1", &otherSpace), fake(gone + "nOREc1", nullptr),
+                                  fake(gone + "nOTEd1", &record)};
+    const std::string noted = olderKept.back();
+    folder.write("notes.txt", "~qrbl- is only the start of this name");
+    mkdir(runtime.file("Quorbel").c_str(), 0700);
+    runtime.write("Quorbel/Quorbel-" + std::to_string(killed) + "-aBcDeF.beside", noted);
+    for (const auto* list : {&removed, &olderKept})
+        for (const std::string& leftover : *list)
+            age(leftover);
+    std::vector<std::string> kept = olderKept;
+    kept.push_back(fake(gone + "yOUng1", &record));   // changed a moment ago
+
+    auto engine = std::make_unique<TesselEngine>();
+    TesselSongEditing editing(*engine);
+    std::string saved = path;
+    ASSERT_TRUE(saveSong(editing, saved));
+    const auto there = [](const std::string& leftover) {
+        struct stat info {};
+        return lstat(leftover.c_str(), &info) == 0;
+    };
+    for (const std::string& leftover : removed)
+        EXPECT_FALSE(there(leftover)) << leftover;
+    for (const std::string& leftover : kept)
+        EXPECT_TRUE(there(leftover)) << leftover;
+    EXPECT_EQ(readWholeFile(runningFolder + "/~qrblzip.tmp"), "PK");
+    EXPECT_EQ(readWholeFile(folder.file("notes.txt")), "~qrbl- is only the start of this name");
+
+    // A load of a song there meets them too.
+    const std::string later = fake(gone + "lOAd01", &record);
+    age(later);
+    EXPECT_GE(loadSong(editing, path), 2);
+    EXPECT_FALSE(there(later));
+    for (const std::string& leftover : kept)
+        EXPECT_TRUE(there(leftover)) << leftover;
+
+    held.go();
+    kill(running, SIGKILL);
+    waitpid(running, nullptr, 0);
 }
 
 } // namespace

@@ -87,7 +87,7 @@ TEST_F(UndoHistoryTest, ClearingEmptiesEverySlotAndNothingRestores)
     history->clear();
     for (int slot = 0; slot < TesselUndoHistory::kSlots; ++slot) {
         EXPECT_TRUE(history->isEmptySlot(slot)) << slot;
-        EXPECT_TRUE(history->snapshot(slot).isUnused()) << slot;
+        EXPECT_TRUE(history->snapshot(slot).isUnused(song->patternDefaults)) << slot;
     }
     const std::string before = markup();
     EXPECT_EQ(history->restoreCheckpoint(0), -1);

@@ -172,27 +172,46 @@ TEST_F(FileCommandsTest, AFailedSaveKeepsTheOldBytesAndTheSongsFileName)
     ctrl('s');
     ASSERT_EQ(engine().song.songPath, folder.file("first.zip"));
 
-    // Save As over a file that cannot be carried over.
+    // Save As over a file that cannot be carried over: asked whether to
+    // overwrite it anyway, and a cancel there leaves it.
+    const char* const kept = "Saving cancelled: the damaged file there is left as it was.";
     const std::string other = savedSong("other.zip", 99.0);
     const std::string otherBytes = damage(other);
     dialogs().answerPaths({other});
     dialogs().answerButton(platform::kAnswerYes);
     saveAs();
-    expectReport("Saving... failed.", "Saving... failed.");
+    EXPECT_EQ(lastAsked().kind, HeadlessDialogs::Kind::MessageBox);
+    EXPECT_EQ(lastAsked().text, "The file there is damaged: the entries of it that cannot be read would be lost. Overwrite it?");
+    expectReport("Saving... cancelled.", kept);
     EXPECT_EQ(readWholeFile(other), otherBytes);
     EXPECT_EQ(engine().song.songPath, folder.file("first.zip"));
 
-    // The song's own file damaged: Save falls back to asking, and a cancel
-    // there leaves both as they were.
+    // A Save As failing for another reason (no such folder) says so, not
+    // what the save before it met.
+    dialogs().answerPaths({folder.file("none/other.zip")});
+    saveAs();
+    expectReport("Saving... failed.", "Saving... failed.");
+
+    // The song's own file damaged: Save asks the same, and a No there leaves
+    // both as they were and asks for no other file.
     const std::string firstBytes = damage(folder.file("first.zip"));
     const size_t before = asked();
+    dialogs().answerButton(platform::kAnswerNo);
     ctrl('s');
     ASSERT_EQ(asked(), before + 1);
+    EXPECT_EQ(lastAsked().kind, HeadlessDialogs::Kind::MessageBox);
     EXPECT_EQ(lastAsked().title, "Save Module...");
-    expectReport("Saving... cancelled.", "Saving... cancelled.");
+    expectReport("Saving... cancelled.", kept);
     EXPECT_EQ(readWholeFile(folder.file("first.zip")), firstBytes);
     EXPECT_EQ(engine().song.songPath, folder.file("first.zip"));
     EXPECT_EQ(folder.namesStartingWith("~qrbl"), std::vector<std::string>{});
+
+    // Yes writes the song over it with what of it can still be read: the
+    // entry whose header is broken is the one lost.
+    dialogs().answerButton(platform::kAnswerYes);
+    ctrl('s');
+    expectReport("Saving... complete (updated).", "Saving... complete (updated).");
+    EXPECT_EQ(entries(folder.file("first.zip")), (std::vector<std::string>{"Module.xml", "Archive.zip"}));
 }
 
 TEST_F(FileCommandsTest, OpenReportsEachOutcome)

@@ -35,9 +35,7 @@ TEST(LoadTimeGlobals, OneResetPutsEveryLayerBack)
 {
     TesselProcessGlobals& globals = processGlobals();
     songCounter() = 41;
-    documentVersion() = 0.5f;
     patternMap() = identityPatternMap();
-    patternDefaults().length = 128;
     liveChannels()[3].setVolume(12);
     engineGlobals().libraryFileName = "elsewhere.so";
     pluginPreferences().defaultTempo = 200;
@@ -54,10 +52,8 @@ TEST(LoadTimeGlobals, OneResetPutsEveryLayerBack)
     globals.reset();
 
     EXPECT_EQ(songCounter().load(), -1);
-    EXPECT_EQ(documentVersion(), platform::programVersion());
     for (int32_t entry : patternMap())
         EXPECT_EQ(entry, -1);
-    EXPECT_EQ(patternDefaults().length, 64);
     EXPECT_EQ(liveChannels()[3].volume, TesselChannel{}.volume);
     EXPECT_TRUE(engineGlobals().libraryFileName.empty());
     EXPECT_EQ(pluginPreferences().defaultTempo, TesselPreferences{}.defaultTempo);

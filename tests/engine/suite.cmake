@@ -10,3 +10,9 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/bench/CMakeLists.txt AND NOT QB_SANITIZE AND NOT
   add_dependencies(engine_tests render_module)
   target_compile_definitions(engine_tests PRIVATE QB_RENDER_MODULE="$<TARGET_FILE:render_module>")
 endif()
+# A program of its own under an address-space limit, which the load tests
+# start: a limit set in a test program would hold for all its tests.
+add_executable(load_under_limit ${CMAKE_CURRENT_LIST_DIR}/limited/load_under_limit.cpp)
+target_link_libraries(load_under_limit PRIVATE qb_engine)
+add_dependencies(engine_tests load_under_limit)
+target_compile_definitions(engine_tests PRIVATE QB_LOAD_UNDER_LIMIT="$<TARGET_FILE:load_under_limit>")

@@ -94,17 +94,30 @@ TEST(HostProgram, MissingPlugInExitsWithoutOpeningAStream)
     EXPECT_FALSE(contains(run.output, kReady));
 }
 
+// The export says what it does, not that it plays; a target that is a
+// symbolic link is written through, the link kept.
 TEST(HostProgram, ExportsTheSongAndEnds)
 {
-    const std::string path = platform::joinPath(platform::temporaryFolder(), "program-export.wav");
+    ScratchFolder folder;
+    const std::string path = folder.file("program-export.wav");
+    ASSERT_TRUE(platform::makeFolders(folder.file("renders")));
+    folder.write("renders/take.wav", "an earlier take");
+    ASSERT_EQ(symlink("renders/take.wav", path.c_str()), 0);
     const ProgramRun run = runHost({"--plugin", QB_TEST_SYNTH, "--export", path}, false);
     EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(contains(run.output, "HOST> Exporting to " + path + "...\n")) << run.output;
     EXPECT_TRUE(contains(run.output, "HOST> Export complete [0:00.232] in ")) << run.output;
+    EXPECT_FALSE(contains(run.output, "Playing")) << run.output;
     // A render opens no sound device: the sound system is left alone.
     EXPECT_FALSE(contains(run.output, "running silent")) << run.output;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    struct stat link {};
+    ASSERT_EQ(lstat(path.c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    std::ifstream in(folder.file("renders/take.wav"), std::ios::binary | std::ios::ate);
     EXPECT_EQ(static_cast<size_t>(in.tellg()), host::kWavHeaderSize + 10240 * 8);
-    std::remove(path.c_str());
+    EXPECT_EQ(folder.namesStartingWith("~qrbl"), std::vector<std::string>{});
+    const auto beside = std::filesystem::directory_iterator(folder.file("renders"));
+    EXPECT_EQ(std::distance(begin(beside), end(beside)), 1);   // the save's own folder is gone
 }
 
 // A song file named after the target goes to the plug-in as its chunk, as a

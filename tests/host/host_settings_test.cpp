@@ -26,7 +26,6 @@ protected:
     void TearDown() override
     {
         std::remove(path.c_str());
-        EXPECT_EQ(markupDepth, 0);
         HostStateTest::TearDown();
     }
 

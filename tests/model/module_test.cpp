@@ -24,7 +24,7 @@ TEST_F(ModuleTest, AModuleWithoutOwnerStartsFromTheDefaults)
         EXPECT_EQ(p.length(), 64);
         EXPECT_EQ(p.majorStep, 16);
         EXPECT_EQ(p.minorStep, 4);
-        EXPECT_TRUE(p.isUnused());
+        EXPECT_TRUE(p.isUnused(song->patternDefaults));
     }
     for (int j = 0; j < kSamples; ++j) {
         EXPECT_EQ(song->samples[static_cast<size_t>(j)].index, j);
@@ -50,7 +50,7 @@ TEST_F(ModuleTest, AModuleWithoutOwnerStartsFromTheDefaults)
     EXPECT_EQ(song->orderList.length, 0);
 }
 
-TEST_F(ModuleTest, ResetClearsEverythingButTheOutputBusAndSetsTheSharedDefaults)
+TEST_F(ModuleTest, ResetClearsEverythingButTheOutputBusAndSetsTheSongsOwnDefaults)
 {
     auto song = makeSong();
     auto other = makeSong();
@@ -69,11 +69,9 @@ TEST_F(ModuleTest, ResetClearsEverythingButTheOutputBusAndSetsTheSharedDefaults)
     song->instruments[6].colour = 0;
     song->channels[7].mute = 1;
     song->channels[7].setVolume(10);
-    documentVersion() = 0.9f;
 
     song->reset(140.0, 3.0, 6);
     EXPECT_EQ(songCounter().load(), 2);
-    EXPECT_EQ(documentVersion(), platform::programVersion());
     EXPECT_EQ(song->tempo, 140.0);
     EXPECT_EQ(song->resolution, 3.0);
     EXPECT_EQ(song->rowsPerQuarter, 6);
@@ -87,16 +85,18 @@ TEST_F(ModuleTest, ResetClearsEverythingButTheOutputBusAndSetsTheSharedDefaults)
     EXPECT_EQ(song->patterns[4].length(), 96);
     EXPECT_EQ(song->patterns[4].majorStep, 24);
     EXPECT_EQ(song->patterns[4].minorStep, 6);
-    EXPECT_TRUE(song->patterns[4].isUnused());
+    EXPECT_TRUE(song->patterns[4].isUnused(song->patternDefaults));
     EXPECT_TRUE(song->samples[3].isEmpty());
     EXPECT_TRUE(song->instruments[6].isEmpty());
     EXPECT_EQ(song->channels[7].mute, 0);
     EXPECT_EQ(song->channels[7].volume, 64);
 
-    // The defaults are the process's: the other module's untouched 64-row
-    // patterns no longer count as unused.
-    EXPECT_EQ(patternDefaults().length, 96);
-    EXPECT_FALSE(other->patterns[0].isUnused());
+    // The defaults are the song's own: the other module keeps its 64 rows,
+    // by which its untouched patterns still count as unused.
+    EXPECT_EQ(song->patternDefaults.length, 96);
+    EXPECT_EQ(other->patternDefaults.length, 64);
+    EXPECT_TRUE(other->patterns[0].isUnused(other->patternDefaults));
+    EXPECT_FALSE(other->patterns[0].isUnused(song->patternDefaults));
 
     song->reset(120.0, 6.0, 0);   // kept to a length that fits
     EXPECT_EQ(song->patterns[0].length(), 16);
@@ -140,7 +140,7 @@ TEST_F(ModuleTest, AnEditWaitingForTheSongLockHeldElsewhereTimesOutAndChangesNot
     EXPECT_EQ(songCounter().load(), counter);
     EXPECT_EQ(song->tempo, 120.0);
     EXPECT_EQ(song->samples[0].nameText().substr(0, 4), "Keep");
-    EXPECT_EQ(patternDefaults().length, 64);
+    EXPECT_EQ(song->patternDefaults.length, 64);
     EXPECT_TRUE(song->songLock().lock(0));   // free again once the holder is done
     song->songLock().unlock();
 }

@@ -65,15 +65,16 @@ TEST_F(PatternTest, AssignCopiesEverythingButTheIndex)
 
 TEST_F(PatternTest, UnusedMeansDefaultsAndNoNotes)
 {
+    const TesselPatternDefaults fixed;
     TesselPattern p;
-    EXPECT_TRUE(p.isUnused());
+    EXPECT_TRUE(p.isUnused(fixed));
     p.majorStep = 8;
-    EXPECT_FALSE(p.isUnused());
-    p.reset(64);
-    patternDefaults() = {128, 32, 8};
-    EXPECT_FALSE(p.isUnused()) << "steps from the old defaults";
-    p.reset(128);
-    EXPECT_TRUE(p.isUnused());
+    EXPECT_FALSE(p.isUnused(fixed));
+    p.reset(fixed);
+    const TesselPatternDefaults song = {128, 32, 8};
+    EXPECT_FALSE(p.isUnused(song)) << "steps from other defaults";
+    p.reset(song);
+    EXPECT_TRUE(p.isUnused(song));
 }
 
 TEST_F(PatternTest, DeleteRowActsOnEveryTrack)

@@ -45,7 +45,9 @@ TEST_F(ChunkSongFilesTest, SongWithSampleAudioTravelsThroughTheChunk)
     ASSERT_GT(size, 0);
     const std::string bytes(static_cast<const char*>(data), static_cast<size_t>(size));
     EXPECT_EQ(bytes.substr(0, 2), "PK");
-    EXPECT_EQ(entriesIn(platform::temporaryFolder()), before);   // nothing left behind
+    // Nothing left behind but the chunk's own file, kept as the last whole one.
+    EXPECT_EQ(entriesIn(platform::temporaryFolder()), before + 1);
+    EXPECT_EQ(readWholeFile(first.heldChunkPath()), bytes);
 
     ScratchFolder folder;
     const std::string zip = folder.write("chunk.zip", bytes);
@@ -57,7 +59,7 @@ TEST_F(ChunkSongFilesTest, SongWithSampleAudioTravelsThroughTheChunk)
 
     TesselPlugin& second = make();
     ASSERT_EQ(second.setChunk(const_cast<char*>(bytes.data()), size), 2);
-    EXPECT_EQ(entriesIn(platform::temporaryFolder()), before);
+    EXPECT_EQ(entriesIn(platform::temporaryFolder()), before + 1);   // the first one's went with it
     const TesselModule& song = second.getEngine().song;
     EXPECT_EQ(song.tempo, 133.0);
     EXPECT_EQ(song.samples[5].nameText().substr(0, 4), "five");

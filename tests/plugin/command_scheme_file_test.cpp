@@ -57,7 +57,6 @@ protected:
 TEST_F(SchemeFile, DefaultSchemeRoundTrips)
 {
     ASSERT_TRUE(scheme.writeFile(path));
-    EXPECT_EQ(markupDepth, 0);
     const std::string text = ::readWholeFile(path);
     EXPECT_EQ(text.rfind("<scheme name=\"Default\">\n", 0), 0u);
     EXPECT_NE(text.find(" <key command=\"PatternEditor.Pattern.NoteEntry.C#1\" shortcut=\"2\"/>\n"),

@@ -2,12 +2,16 @@
 
 #include "model/scratch_folder.h"
 
+#include "engine/song_files/module_file.h"
 #include "platform/status_text.h"
 #include "platform/system/folders.h"
+#include "platform/system/process_files.h"
 
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 bool FakeSongFiles::save(TesselEngine&, const std::string& path)
 {
@@ -73,19 +77,110 @@ TEST_F(PluginTest, EachChunkCallUsesAPrivateFileOfItsOwnAndRemovesIt)
     }
 }
 
-TEST_F(PluginTest, FailedSaveAnswersZeroAndHandsOverNothing)
+// A getChunk that cannot make a whole chunk hands back the newest whole one
+// it has, from the file it kept of the last one it made or loaded: a file of
+// this process's own, for no one else to read, gone with the plug-in (and,
+// were the process killed, at a later start). With none, nothing, and it says so.
+TEST_F(PluginTest, AFailedSaveHandsBackTheLastWholeChunkOrNothing)
+{
+    // What a killed copy held goes when a plug-in starts.
+    const pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        _exit(0);
+    waitpid(ended, nullptr, 0);
+    const std::string killedCopys = platform::joinPath(
+        platform::temporaryFolder(), platform::processFileName(static_cast<long>(ended), "-1.chunk.zip"));
+    FILE* left = std::fopen(killedCopys.c_str(), "wb");
+    ASSERT_NE(left, nullptr);
+    std::fclose(left);
+
+    TesselPlugin& p = make();
+    EXPECT_FALSE(exists(killedCopys));
+    FakeSongFiles::saveWorks = false;
+    void* data = reinterpret_cast<void*>(1);
+    EXPECT_EQ(p.getChunk(&data), 0);
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(platform::statusText(), "Saving to host... failed. There is no copy of the song to hand back.");
+
+    FakeSongFiles::saveWorks = true;
+    FakeSongFiles::content = "PK made";
+    ASSERT_EQ(p.getChunk(&data), 7);
+    const std::string held = p.heldChunkPath();
+    struct stat info;
+    ASSERT_EQ(stat(held.c_str(), &info), 0) << held;
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(folderOf(held), platform::temporaryFolder());
+    EXPECT_EQ(platform::processOfFileName(held.substr(held.find_last_of('/') + 1)), static_cast<long>(getpid()));
+
+    FakeSongFiles::saveWorks = false;
+    for (int call = 0; call < 2; ++call) {
+        ASSERT_EQ(p.getChunk(&data), 7);
+        EXPECT_EQ(std::string(static_cast<char*>(data), 7), "PK made");
+        EXPECT_EQ(platform::statusText(), "Saving to host... failed. The last whole copy went back.");
+    }
+    // A chunk loaded is the newest whole one then, also without any module file code.
+    char given[] = "PK given";
+    ASSERT_EQ(p.setChunk(given, 8), 2);
+    FakeSongFiles::remove();
+    ASSERT_EQ(p.getChunk(&data), 8);
+    EXPECT_EQ(std::string(static_cast<char*>(data), 8), "PK given");
+
+    plugin.reset();
+    EXPECT_FALSE(exists(held));
+}
+
+// A chunk the plug-in cannot load is the host's song: getChunk hands it back
+// byte for byte, never the song in place, until a song is loaded or made
+// here; a later refused one replaces it. The status line says why and that it
+// is kept.
+TEST_F(PluginTest, ARefusedChunkGoesBackAsItCameUntilASongIsLoadedOrMade)
 {
     TesselPlugin& p = make();
     void* data = nullptr;
     ASSERT_GT(p.getChunk(&data), 0);
-    FakeSongFiles::saveWorks = false;
-    void* stale = data;
-    EXPECT_EQ(p.getChunk(&stale), 0);
-    EXPECT_EQ(stale, nullptr);
-    EXPECT_EQ(platform::statusText(), "Saving to host... failed.");
-    // Without any module file code the chunk fails the same way.
-    FakeSongFiles::remove();
-    EXPECT_EQ(p.getChunk(&data), 0);
+    TesselSongFiles::load = [](TesselEngine&, const std::string&) {
+        platform::setStatusText("Loading failed: the song needs 1.6 GB of memory, 1.2 GB is free.");
+        return kSongLoadTooLarge;
+    };
+    std::string refused = "PK too large";
+    EXPECT_EQ(p.setChunk(refused.data(), static_cast<VstInt32>(refused.size())), 0);
+    EXPECT_EQ(platform::statusText(), "Host's song kept: the song needs 1.6 GB of memory, 1.2 GB is free.");
+    const TesselHeldChunk::Refusal first = p.hostSongRefused();
+    EXPECT_NE(first.number, 0u);
+    EXPECT_EQ(first.reason, "Loading failed: the song needs 1.6 GB of memory, 1.2 GB is free.");
+    const size_t saves = FakeSongFiles::savedTo.size();
+    for (int call = 0; call < 2; ++call) {
+        ASSERT_EQ(p.getChunk(&data), static_cast<VstInt32>(refused.size()));
+        EXPECT_EQ(std::string(static_cast<char*>(data), refused.size()), refused);
+    }
+    EXPECT_EQ(FakeSongFiles::savedTo.size(), saves);   // the song in place is not the session's
+
+    TesselSongFiles::load = FakeSongFiles::load;
+    FakeSongFiles::loadResult = 0;
+    std::string damaged = "PK damaged";
+    EXPECT_EQ(p.setChunk(damaged.data(), static_cast<VstInt32>(damaged.size())), 0);
+    EXPECT_EQ(platform::statusText(), "Loading from host... failed. The host's song is kept as it came.");
+    EXPECT_GT(p.hostSongRefusalNumber(), first.number);
+    ASSERT_EQ(p.getChunk(&data), static_cast<VstInt32>(damaged.size()));
+    EXPECT_EQ(std::string(static_cast<char*>(data), damaged.size()), damaged);
+
+    // Letting go of an older refusal keeps the newer one; a song made here lets it go.
+    p.letGoOfHostSong(first.number);
+    EXPECT_NE(p.hostSongRefusalNumber(), 0u);
+    p.letGoOfHostSong();
+    EXPECT_EQ(p.hostSongRefusalNumber(), 0u);
+    ASSERT_EQ(p.getChunk(&data), static_cast<VstInt32>(FakeSongFiles::content.size()));
+    EXPECT_EQ(std::string(static_cast<char*>(data), FakeSongFiles::content.size()), FakeSongFiles::content);
+
+    // And a chunk that loads replaces one held.
+    EXPECT_EQ(p.setChunk(damaged.data(), static_cast<VstInt32>(damaged.size())), 0);
+    FakeSongFiles::loadResult = 2;
+    char loads[] = "PK loads";
+    ASSERT_EQ(p.setChunk(loads, 8), 2);
+    EXPECT_EQ(p.hostSongRefusalNumber(), 0u);
+    ASSERT_EQ(p.getChunk(&data), static_cast<VstInt32>(FakeSongFiles::content.size()));
+    EXPECT_EQ(std::string(static_cast<char*>(data), FakeSongFiles::content.size()), FakeSongFiles::content);
 }
 
 TEST_F(PluginTest, ChunkBlockIsFreedOnTheNextCallAndAtDeletion)
@@ -139,7 +234,7 @@ TEST_F(PluginTest, RestoredSongHasNoFileName)
         EXPECT_EQ(p.setChunk(block, sizeof block), 0);
         EXPECT_EQ(FakeSongFiles::applied, 1);
         EXPECT_EQ(p.getEngine().song.songPath, "");
-        EXPECT_EQ(platform::statusText(), "Loading from host... failed.");
+        EXPECT_EQ(platform::statusText(), "Loading from host... failed. The host's song is kept as it came.");
     }
     // One that failed before touching the song keeps its name.
     FakeSongFiles::remove();

@@ -267,7 +267,6 @@ TEST_F(Preferences, SaveRoundTripsWithSongValues)
     ASSERT_EQ(p.save(scheme, {140.0, 2.99995, 16}), TesselPreferencesSave::kSaved);
     EXPECT_EQ(platform::statusText(), "Quorbel preferences saved as default.");
     EXPECT_EQ(sink.saved, 1);
-    EXPECT_EQ(markupDepth, 0);
     EXPECT_EQ(p.defaultTempo, 140.0);
     EXPECT_EQ(p.defaultResolution, 3);
     EXPECT_EQ(p.defaultRowsPerBeat, 8);

@@ -38,6 +38,8 @@ endif()
 # own so that the thread sanitizer build (QB_TSAN) builds and runs it alone.
 qb_library_test_program(plugin_thread_tests ${CMAKE_CURRENT_LIST_DIR}/threads/chunk_threads_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/threads/recording_threads_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/threads/markup_threads_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/threads/host_threads_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/library/test_host.cpp ${CMAKE_CURRENT_LIST_DIR}/library/zip_bytes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/library/song_bytes.cpp)
 target_link_libraries(plugin_thread_tests PRIVATE PkgConfig::QB_LIBRARY_TEST_X11)

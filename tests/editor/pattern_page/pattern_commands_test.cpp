@@ -277,6 +277,48 @@ TEST_F(PatternPageTest, PatternJumpsShowThePatternAndCheckpointTheOneLeft)
     EXPECT_EQ(view().cursorRow, 0);
 }
 
+// The page following playback from pattern to pattern (as the user's jumps
+// do) leaves each pattern that has nothing empty to free as it is: no copy
+// exchanged in, no take of the song lock that may change it, no undo step,
+// no mark. One that keeps an empty track has it freed, still unmarked.
+TEST_F(PatternPageTest, FollowingPlaybackLeavesPatternsWithNothingToFreeAsTheyAre)
+{
+    for (int index : {0, 1}) {
+        writable(0, 0, index).pitch = 60;
+        writable(5, 12, index).pitch = 64;
+    }
+    page().goToPattern(0, true);
+    editor->playPattern(0, 0);
+    ASSERT_TRUE(isPlayingState(engine().transport));
+    song().markUnedited();
+    const TesselTrack* tracks[] = {pattern(0).tracks.trackAt(0), pattern(1).tracks.trackAt(5)};
+    const uint64_t takes = song().songLock().changingTakes();
+    const uint32_t edits = song().editCount();
+    const uint32_t steps = page().undoPanel().history().pushCount();
+    for (int pass = 0; pass < 3; ++pass) {
+        page().followPlayback(1, 8);
+        page().followPlayback(0, 16);
+    }
+    EXPECT_EQ(song().songLock().changingTakes(), takes);
+    EXPECT_EQ(pattern(0).tracks.trackAt(0), tracks[0]);
+    EXPECT_EQ(pattern(1).tracks.trackAt(5), tracks[1]);
+    EXPECT_EQ(song().editCount(), edits);
+    EXPECT_FALSE(song().edited());
+    EXPECT_EQ(page().undoPanel().history().pushCount(), steps);
+
+    // A track emptied in place, and an empty row in another: both freed
+    // when the page leaves the pattern.
+    writable(0, 0).pitch = -1;
+    writable(5, 20).pitch = -1;
+    ASSERT_NE(pattern(0).tracks.trackAt(5)->rowAt(20), nullptr);
+    page().followPlayback(1, 0);
+    EXPECT_EQ(pattern(0).tracks.trackAt(0), nullptr);
+    EXPECT_EQ(pattern(0).tracks.trackAt(5)->rowAt(20), nullptr);
+    EXPECT_EQ(cell(5, 12).pitch, 64);
+    EXPECT_FALSE(song().edited());
+    EXPECT_EQ(page().undoPanel().history().pushCount(), steps);
+}
+
 TEST_F(PatternPageTest, AmplifyAsksForAPercentAndRepeats)
 {
     for (int row = 0; row < 2; ++row)

@@ -123,6 +123,17 @@ TEST_F(InstrumentPageTest, SavedNewAndLoadedBackThroughTheFileBox)
     EXPECT_EQ(status(), "Loading Error: Corrupt or unsupported instrument file.");
     EXPECT_EQ(fingerprints(song()), before);
 
+    // Into a song with one free sample slot the instrument comes with one of
+    // its two samples, and the line says what did not come.
+    for (int slot = 4; slot < kSamples - 1; ++slot)
+        giveAudio(song().samples[static_cast<size_t>(slot)]);
+    page().loadInstrument(folder.file("piano.zip"), 6);
+    EXPECT_EQ(status(), "Instrument 'Piano' loaded; 1 of its 2 samples found no free sample slot.");
+    EXPECT_EQ(fileMessage(), "Loading instrument... completed.");
+    EXPECT_EQ(song().samples[kSamples - 1].nameText().substr(0, 3), "Low");
+    EXPECT_EQ(instrument(7).keymap.keyRow(0).instrument, kSamples);
+    EXPECT_EQ(instrument(7).keymap.keyRow(kKeys - 1).instrument, 0);
+
     // Cancelled: nothing written, the message says so.
     dialogs.answerCancel();
     click(fileButtonX(2), kFileButtonY);

@@ -7,6 +7,7 @@
 #include "editor/instrument_list/instrument_list_edit.h"
 #include "editor/instrument_list/instrument_list_layout.h"
 #include "engine/midi/fake_midi.h"
+#include "model/markup/markup.h"
 #include "pagekit/envelope_graph.h"
 #include "plugin/plugin_globals.h"
 #include "support/lock_held_elsewhere.h"
@@ -25,8 +26,9 @@ std::string patternsMarkup(const TesselModule& song)
     char* text = nullptr;
     size_t size = 0;
     FILE* file = open_memstream(&text, &size);
+    TesselMarkupWriter writer(file);
     for (const TesselPattern& pattern : song.patterns)
-        pattern.writeXml(file);
+        pattern.writeXml(writer);
     std::fclose(file);
     std::string markup(text, size);
     std::free(text);

@@ -9,6 +9,7 @@
 #include "editor/editor_fixture.h"
 #include "engine/engine.h"
 #include "pagekit/file_box.h"
+#include "model/markup/markup.h"
 #include "model/scratch_folder.h"
 #include "support/outside_tools.h"
 
@@ -74,7 +75,10 @@ protected:
     // The sample's settings as the song file writes them.
     static std::string markup(const TesselSample& s, int32_t index)
     {
-        return writtenText([&](FILE* f) { s.writeXml(index, f, "", false); });
+        return writtenText([&](FILE* f) {
+            TesselMarkupWriter writer(f);
+            s.writeXml(index, writer, "", false);
+        });
     }
     // Its markup and a digest of its audio, to compare slots byte for byte.
     std::string contents(int32_t index)

@@ -4,11 +4,13 @@
 // names the host's client window as its owner (also before the manager has
 // marked it, and after the host moves it elsewhere), gives way to the host's
 // modal dialogs, and in manual key mode the keys the host hands on enter
-// notes.
+// notes; on a system out of threads the idle alone tells where the host's
+// MIDI notes go.
 
 #include "x11_managed_host_fixture.h"
 
 #include "engine/engine.h"
+#include "platform/x11/x11_window_system.h"
 #include "support/window_manager.h"
 #include "support/x11_grab.h"
 #include "support/x11_properties.h"
@@ -16,9 +18,16 @@
 #include <X11/Xatom.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -303,6 +312,97 @@ TEST_F(EditorBesideAManagedHost, TheHostsModalDialogsAreKnownByItsProcessWhenIts
     shootScreen("host_restored_other_program.png");
     XDestroyWindow(host, foreign);
     dispatch(effEditClose);
+}
+
+// The screen watch gone: no thread can be started for it (a system out of
+// them), or its connection breaks while it runs. The editor opens and its
+// window comes all the same, what the watch had opened is given back, and
+// the idle's look at the windows decides whether the host's MIDI notes are
+// entered, or only sound while the host hides its window.
+TEST_F(EditorBesideAManagedHost, WithoutTheScreenWatchTheIdleTellsWhereNotesGo)
+{
+    // The process's descriptors, sockets or all.
+    const auto descriptors = [](bool socketsOnly) {
+        std::set<std::string> found;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+            if (!socketsOnly || target.starts_with("socket:"))
+                found.insert(fd.path().filename().string());
+        }
+        return found;
+    };
+    const auto noteIn = [&](int pitch) {
+        for (int channel = 0; channel < kChannels; ++channel)
+            for (int row = 0; row < 64; ++row)
+                if (const TesselRow* found = plugin->getEngine().song.patterns[0].findRow(channel, row);
+                    found && found->pitch == pitch)
+                    return true;
+        return false;
+    };
+    const auto playNote = [&](int pitch) {
+        VstMidiEvent midi{};
+        midi.type = kVstMidiType;
+        midi.byteSize = sizeof midi;
+        VstEvents events{};
+        events.numEvents = 1;
+        events.events[0] = reinterpret_cast<VstEvent*>(&midi);
+        for (char status : {char(0x90), char(0x80)}) {
+            midi.midiData[0] = status;
+            midi.midiData[1] = static_cast<char>(pitch);
+            midi.midiData[2] = status == char(0x90) ? 100 : 0;
+            plugin->processEvents(&events);
+        }
+        idlePasses(3);
+        return noteIn(pitch);
+    };
+    // Entered with the editor window shown, not while the host hides its
+    // window, and again once the host shows it and the idle has seen it.
+    const auto notesFollowTheHost = [&](const ::Window top, int pitch, const char* what) {
+        EXPECT_TRUE(playNote(pitch)) << what << ": with the editor window shown";
+        XUnmapWindow(host, top);
+        ASSERT_TRUE(idleUntil([&] { return !viewable(editorXid()); })) << what;
+        EXPECT_FALSE(playNote(pitch + 1)) << what << ": with the host's window hidden";
+        XMapWindow(host, top);
+        ASSERT_TRUE(idleUntil([&] { return shownLinkedBelow(top); })) << what;
+        idlePasses(2);
+        EXPECT_TRUE(playNote(pitch + 2)) << what << ": with the host's window shown again";
+    };
+
+    const ::Window top = hostTopLevel(120, 90, kToolbarWidth, kToolbarHeight, "Host");
+    ASSERT_TRUE(waitUntilManaged(top));
+    const std::set<std::string> before = descriptors(false);
+    ASSERT_EQ(dispatch(effEditOpen, 0, reinterpret_cast<void*>(top)), 1);
+    auto* windows = dynamic_cast<platform::X11WindowSystem*>(editor->windowSystem());
+    ASSERT_NE(windows, nullptr);
+    int starts = 0;
+    windows->setThreadStart([&](std::function<void()>) -> std::thread {
+        ++starts;
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    ASSERT_TRUE(idleUntil([&] { return editorXid() && shownLinkedBelow(top); }));
+    EXPECT_EQ(starts, 1);
+    hostKey(effEditKeyDown, 0, kVkShift);   // the first key ends the splash
+    ASSERT_TRUE(idleUntil([&] { return !editor->splash()->isShown(); }));
+    notesFollowTheHost(top, 61, "no thread");
+    dispatch(effEditClose);
+    EXPECT_EQ(descriptors(false), before) << "what the watch opened was kept";
+
+    // Opened again, the watch runs, on a connection of its own: the socket
+    // the window's creation adds. Shut down under it, it ends.
+    ASSERT_EQ(dispatch(effEditOpen, 0, reinterpret_cast<void*>(top)), 1);
+    const std::set<std::string> editorSockets = descriptors(true);
+    ASSERT_TRUE(idleUntil([&] { return editorXid() && shownLinkedBelow(top); }));
+    std::vector<std::string> added;
+    std::ranges::set_difference(descriptors(true), editorSockets, std::back_inserter(added));
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_TRUE(playNote(70)) << "with the watch running";
+    ASSERT_EQ(shutdown(std::stoi(added.front()), SHUT_RDWR), 0);
+    // Ending, it tells "off the screen" last, then the idle's look takes over.
+    EXPECT_TRUE(idleUntil([&] { return playNote(71); })) << "the watch's connection broken";
+    notesFollowTheHost(top, 72, "the watch's connection broken");
+    dispatch(effEditClose);
+    EXPECT_EQ(descriptors(false), before);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The sample page on a real X server of the test's own: the editor opened
 // over a host window of a second connection, keys through the host's key
 // calls, and PNG screenshots of the list with a stereo sample, a zoomed loop
-// view and the browser, read back from the server.
+// view, the browser and a long load under way, read back from the server;
+// the pointer's shape as the server shows it through XFixes.
 
 #include "editor/core/splash_page.h"
 #include "editor/core/tessel_editor.h"
@@ -11,6 +12,7 @@
 #include "pagekit/file_box.h"
 #include "pagekit/page_globals.h"
 #include "platform/graphics/image.h"
+#include "platform/status_text.h"
 #include "platform/system/folders.h"
 #include "plugin/fake_host.h"
 #include "plugin/plugin_globals.h"
@@ -25,6 +27,8 @@
 // After the window layer's headers: Xlib's macros rename two of its messages.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +42,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -310,6 +316,230 @@ TEST_F(SamplePageOnX, LongFlacFilesPreviewedBesideTheAudioThreadNeverMakeABlockW
     ASSERT_EQ(page->listMode(), TesselSampleListUI::kListMode);
     const platform::Image list = shot("sample_list_long_flac.png");
     EXPECT_GT(count(list, 278, 30, 690, 132, resources::palette::kInkCyan), 2000);
+    dispatch(effEditClose);
+}
+
+// The pointer as the server shows it now (XFixes): its name where a cursor
+// theme gave it one, its ARGB pixels, and where it is.
+struct PointerShape {
+    std::string name;
+    int width = 0;
+    int height = 0;
+    int hotX = 0;
+    int hotY = 0;
+    int x = 0;
+    int y = 0;
+    std::vector<uint32_t> pixels;
+
+    bool sameShape(const PointerShape& other) const
+    {
+        return name == other.name && width == other.width && height == other.height && pixels == other.pixels;
+    }
+};
+
+PointerShape pointerShape(Display* display)
+{
+    PointerShape shape;
+    if (XFixesCursorImage* image = XFixesGetCursorImage(display)) {
+        shape = {image->name ? image->name : "", image->width, image->height, image->xhot, image->yhot,
+                 image->x, image->y, {}};
+        for (int i = 0; i < image->width * image->height; ++i)
+            shape.pixels.push_back(static_cast<uint32_t>(image->pixels[i]));
+        XFree(image);
+    }
+    return shape;
+}
+
+// The pointer moved to the middle of a window.
+void pointTo(Display* display, ::Window w)
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, w, &attributes);
+    XWarpPointer(display, None, w, 0, 0, 0, 0, attributes.width / 2, attributes.height / 2);
+    XSync(display, False);
+}
+
+// What a cursor of the cursor font looks like on this server: the pointer
+// over a window of the test's own that shows it.
+PointerShape fontCursorShape(Display* display, unsigned int shape)
+{
+    XSetWindowAttributes set{};
+    set.cursor = XCreateFontCursor(display, shape);
+    const ::Window w = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 64, 64, 0, CopyFromParent, InputOutput,
+                                     CopyFromParent, CWCursor, &set);
+    XMapRaised(display, w);
+    XSync(display, False);
+    pointTo(display, w);
+    PointerShape seen = pointerShape(display);
+    XDestroyWindow(display, w);
+    XFreeCursor(display, set.cursor);
+    XSync(display, False);
+    return seen;
+}
+
+// An environment variable set while the object lives.
+class EnvironmentSetting {
+public:
+    EnvironmentSetting(const char* name, const char* value) : name_(name)
+    {
+        const char* before = std::getenv(name);
+        had_ = before != nullptr;
+        before_ = before ? before : "";
+        setenv(name, value, 1);
+    }
+    ~EnvironmentSetting()
+    {
+        if (had_)
+            setenv(name_.c_str(), before_.c_str(), 1);
+        else
+            unsetenv(name_.c_str());
+    }
+    EnvironmentSetting(const EnvironmentSetting&) = delete;
+    EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+private:
+    std::string name_;
+    std::string before_;
+    bool had_ = false;
+};
+
+int differingPixels(const platform::Image& a, const platform::Image& b)
+{
+    if (a.width() != b.width() || a.height() != b.height())
+        return -1;
+    int n = 0;
+    for (int32_t y = 0; y < a.height(); ++y)
+        for (int32_t x = 0; x < a.width(); ++x)
+            n += !(a.pixelAt(x, y) == b.pixelAt(x, y));
+    return n;
+}
+
+// The pointer drawn over a shot of a window at its place, as a user sees it.
+void drawPointer(platform::Image& picture, const PointerShape& shape, Display* display, ::Window w)
+{
+    int x = 0, y = 0;
+    ::Window child = 0;
+    XTranslateCoordinates(display, DefaultRootWindow(display), w, shape.x - shape.hotX, shape.y - shape.hotY, &x, &y,
+                          &child);
+    uint32_t* pixels = picture.mutablePixels();
+    for (int row = 0; row < shape.height; ++row)
+        for (int column = 0; column < shape.width; ++column) {
+            const int px = x + column, py = y + row;
+            const uint32_t p = shape.pixels[size_t(row * shape.width + column)];
+            const uint32_t alpha = p >> 24;
+            if (alpha == 0 || px < 0 || py < 0 || px >= picture.width() || py >= picture.height())
+                continue;
+            uint32_t& under = pixels[py * picture.stride() + px];
+            uint32_t mixed = 0;
+            // The cursor's colours come premultiplied.
+            for (int bits = 0; bits < 24; bits += 8)
+                mixed |= std::min<uint32_t>(255, ((p >> bits) & 0xFF) + ((under >> bits) & 0xFF) * (255 - alpha) / 255)
+                         << bits;
+            under = mixed;
+        }
+}
+
+// A five-minute FLAC made by sox and flac, chosen in the browser with Return:
+// while it decodes on the editor's thread, which pumps nothing meanwhile, the
+// server already shows the toolbar's "Loading sample(s)..." line and the busy
+// pointer over the pages and over the toolbar, as another connection sees
+// them (a PNG of the page with the pointer drawn in is written). After the
+// load the pointer is the one from before again.
+TEST_F(SamplePageOnX, ALongFlacLoadingIntoASlotShowsTheLoadingLineAndTheBusyPointer)
+{
+    ASSERT_TRUE(outside_tools::have({"sox", "flac"}));
+    const std::string make = "cd '" + scratch.path() + "' && sox -R -n -r 44100 -c 2 -b 16 n.wav synth 300 pinknoise"
+                             " && flac -s -f -0 -o long.flac n.wav && rm n.wav";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    // The cursor font's own shapes on the test's and the editor's
+    // connections, made from here on: they hold still, where a theme's
+    // animated watch shows another frame at each look.
+    const EnvironmentSetting coreCursors("XCURSOR_CORE", "1");
+    int eventBase = 0, errorBase = 0;
+    ASSERT_TRUE(XFixesQueryExtension(host, &eventBase, &errorBase));
+    const PointerShape watch = fontCursorShape(host, XC_watch);
+    ASSERT_GT(watch.width, 1) << "the watch should be a still shape of the cursor font";
+
+    ASSERT_NO_FATAL_FAILURE(openOverHostWindow());
+    key(kVkF1 + 2);   // F3: the sample page
+    key(kVkF1 + 2);   // F3 on the page: the browser
+    auto* page = dynamic_cast<TesselSampleListUI*>(editor->pages().sampleList);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->listMode(), TesselSampleListUI::kBrowserMode);
+    TesselFileBox& box = page->fileBox();
+    for (int i = 0; i < 100 && box.firstScanPending(); ++i)
+        idlePasses(1);
+    for (int i = 0; i < 10 && box.getList().entry(box.getList().getSelection()).name != "long.flac"; ++i)
+        key(kVkDown);
+    ASSERT_EQ(box.getList().entry(box.getList().getSelection()).name, "long.flac");
+
+    const auto pagesXid = static_cast<::Window>(editor->frame2()->getWindow()->handle());
+    const auto toolbarXid = static_cast<::Window>(editor->toolbarFrame()->getWindow()->handle());
+    pointTo(host, toolbarXid);
+    const PointerShape overToolbarBefore = pointerShape(host);
+    pointTo(host, pagesXid);
+    idlePasses(2);
+    const PointerShape overPagesBefore = pointerShape(host);
+    ASSERT_FALSE(overPagesBefore.sameShape(watch));
+    const platform::Image toolbarBefore = grabWindow(host, toolbarXid);
+
+    // Another connection watches the pointer over the pages and, once it is
+    // the busy one, reads the windows and moves the pointer onto the toolbar.
+    std::atomic<bool> loadReturned{false};
+    bool busyOverPages = false, busyOverToolbar = false, seenWhileLoading = false;
+    platform::Image toolbarDuring, pagesDuring;
+    PointerShape busy;
+    std::thread watcher([&] {
+        Display* look = XOpenDisplay(server->name().c_str());
+        if (!look)
+            return;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!loadReturned && std::chrono::steady_clock::now() < giveUp) {
+            busy = pointerShape(look);
+            if (!busy.sameShape(watch)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            busyOverPages = true;
+            toolbarDuring = grabWindow(look, toolbarXid);
+            pagesDuring = grabWindow(look, pagesXid);
+            pointTo(look, toolbarXid);
+            busyOverToolbar = pointerShape(look).sameShape(watch);
+            seenWhileLoading = !loadReturned;
+            break;
+        }
+        XCloseDisplay(look);
+    });
+    dispatch(effEditKeyDown, 0, kVkReturn);   // the load, on this thread
+    loadReturned = true;
+    watcher.join();
+    dispatch(effEditKeyUp, 0, kVkReturn);
+    idlePasses(3);
+
+    TesselEngine& engine = plugin->getEngine();
+    EXPECT_GE(engine.song.samples[0].length, 300 * 44100);
+    EXPECT_TRUE(busyOverPages) << "the pointer over the pages was never the busy one";
+    EXPECT_TRUE(seenWhileLoading);
+    EXPECT_TRUE(busyOverToolbar);
+    ASSERT_FALSE(pagesDuring.empty());
+    drawPointer(pagesDuring, busy, host, pagesXid);
+    EXPECT_TRUE(platform::makeFolders("screenshots") && pagesDuring.writePng("screenshots/sample_load_busy.png")
+                && toolbarDuring.writePng("screenshots/sample_load_busy_toolbar.png"));
+
+    // The toolbar during the load is the toolbar drawn with the loading line.
+    platform::setFileMessage("Loading sample(s)...");
+    editor->drawToolbarNow();
+    editor->windowSystem()->presentNow();
+    const platform::Image loadingLine = grabWindow(host, toolbarXid);
+    EXPECT_GT(differingPixels(toolbarBefore, loadingLine), 50);
+    EXPECT_EQ(differingPixels(toolbarDuring, loadingLine), 0);
+
+    // Afterwards, each window's pointer as it was.
+    pointTo(host, pagesXid);
+    EXPECT_TRUE(pointerShape(host).sameShape(overPagesBefore));
+    pointTo(host, toolbarXid);
+    EXPECT_TRUE(pointerShape(host).sameShape(overToolbarBefore));
+    EXPECT_EQ(editor->frame2()->getWindow()->cursor(), platform::Cursor::Arrow);
     dispatch(effEditClose);
 }
 

@@ -30,7 +30,10 @@ TEST_F(SongEditThreads, SongRowsAnInstrumentAndTheReportWhileTheSongPlays)
     int written = 0;
     int reports = 0;
     const auto start = std::chrono::steady_clock::now();
-    for (int round = 0; !ranLongEnough(start, moved > 10 && audio.count() > 10); ++round) {
+    // A write may find the lock busy and drop; the loop runs until each kind
+    // of edit went through often enough.
+    const auto enough = [&] { return moved > 10 && written > 10 && reports > 2 && audio.count() > 10; };
+    for (int round = 0; !ranLongEnough(start, enough()); ++round) {
         TesselSelection rows;
         const int shown = engine->song.orderList.entries[0].pattern;
         rows.select(&editing.song().patterns[static_cast<size_t>(shown)], {0, 0, 0, 0}, {63, 8, 1, 0});

@@ -217,6 +217,45 @@ TEST(FlacDecoder, ACutOrDamagedStreamGivesTheFramesReadAndSaysSo)
     EXPECT_EQ(s.loadFile(folder + "/in.flac"), kFileLoaded);
 }
 
+// A FLAC file written by the encoder into a pipe, which cannot go back to
+// note the stream's length (STREAMINFO counts 0 frames): it loads whole, as
+// the reference decoder reads it, and a long silence after the noise (many
+// frames from few bytes) makes its image grow several times on the way.
+TEST(FlacDecoder, AStreamOfUnknownLengthIsReadToItsEnd)
+{
+    ASSERT_TRUE(outside_tools::have({"sox", "flac"}));
+    const std::string folder = freshFolder();
+    const std::string piped = folder + "/piped.flac";
+    ASSERT_TRUE(run("(sox -R -n -r 22050 -c 2 -b 16 -e signed -t raw - synth 0.5 whitenoise pad 0 6 | "
+                    "flac -s --force-raw-format --endian=little --sign=signed --channels=2 --bps=16 "
+                    "--sample-rate=22050 -c - > '" + piped + "')"));
+    ASSERT_TRUE(run("flac -s -d -f '" + piped + "' -o '" + folder + "/ref.wav'"));
+    const Bytes reference = riffChunk(readFile(folder + "/ref.wav"), "data");
+    const uint64_t frames = reference.size() / 4;
+    ASSERT_EQ(frames, 22050u * 13 / 2);
+    const Bytes file = readFile(piped);
+    ASSERT_GT(file.size(), 26u);
+    EXPECT_EQ(file[21] & 0x0F, 0);
+    EXPECT_TRUE(std::all_of(file.begin() + 22, file.begin() + 26, [](uint8_t b) { return b == 0; }));
+
+    FLACDecoder decoder;
+    ASSERT_TRUE(decoder.decodeFile(piped));
+    EXPECT_FALSE(decoder.damaged());
+    ASSERT_EQ(decoder.framesRead(), frames);
+    const Bytes image = imageBytes(decoder.image());
+    ASSERT_EQ(image.size(), 44 + frames * 4);
+    EXPECT_EQ(Bytes(image.begin(), image.begin() + 44), header(1, 2, 22050, 16, uint32_t(frames * 4)));
+    EXPECT_TRUE(std::equal(image.begin() + 44, image.end(), reference.begin()));
+
+    TesselSample s;
+    ASSERT_EQ(s.loadFile(piped), kFileLoaded);
+    EXPECT_EQ(s.length, int(frames) + 1);
+    EXPECT_EQ(s.channels, 2);
+    const size_t last = size_t(frames) - 1;
+    EXPECT_EQ(s.audio.buffers[1][2], float(int16_t(reference[10] | reference[11] << 8)));
+    EXPECT_EQ(s.audio.buffers[0][last], float(int16_t(reference[4 * last] | reference[4 * last + 1] << 8)));
+}
+
 // The same for an Ogg Vorbis file: cut short, its last pages are missing;
 // damaged in its middle, pages are skipped. Either way the load says the
 // file is damaged and the sample holds the frames that were read, no more

@@ -3,6 +3,7 @@
 // layout: a 192-byte header, orders, three offset tables, then instruments,
 // sample headers, packed patterns and sample data.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -186,5 +187,45 @@ struct File {
         return b;
     }
 };
+
+// 8-bit data packed as version 2.14 packs it, in the format's densest form:
+// each block switches to a width of one bit at once, and each of its frames
+// is a zero bit (silence).
+inline Bytes silentPackedData(uint32_t frames)
+{
+    Bytes b;
+    for (uint32_t done = 0; done < frames; done += 0x8000) {
+        const uint32_t count = std::min<uint32_t>(0x8000, frames - done);
+        const size_t bytes = (9 + size_t{count} + 7) / 8;   // the 9-bit escape to width 1, then a bit a frame
+        const size_t at = b.size();
+        put16(b, at, static_cast<uint32_t>(bytes));
+        b.resize(at + 2 + bytes, 0);
+        b[at + 3] = 0x01;   // 0x100 at width 9: the width becomes (0x100 + 1) & 0xFF
+    }
+    return b;
+}
+
+// A file of `samples` sample headers that all declare `frames` packed frames
+// at one and the same block of data: the block's bytes hold every sample's
+// audio at once.
+inline Bytes sharedPackedSampleFile(int samples, uint32_t frames)
+{
+    File file;
+    file.flags = 0x09;   // stereo, linear slides: sample mode
+    for (int i = 0; i < samples; ++i)
+        file.samples.push_back(makeSample("shared " + std::to_string(i), kHasData | kCompressedData, 1, frames,
+                                          i == 0 ? silentPackedData(frames) : Bytes{}));
+    Bytes b = file.build();
+    const size_t table = 192 + file.orders.size();
+    const auto headerAt = [&](int i) {
+        const size_t at = table + 4 * static_cast<size_t>(i);
+        return size_t{b[at]} | size_t{b[at + 1]} << 8 | size_t{b[at + 2]} << 16 | size_t{b[at + 3]} << 24;
+    };
+    const size_t data = headerAt(0) + 72;
+    for (int i = 1; i < samples; ++i)
+        for (size_t k = 0; k < 4; ++k)
+            b[headerAt(i) + 72 + k] = b[data + k];
+    return b;
+}
 
 } // namespace ittest

@@ -46,7 +46,7 @@ TEST_F(DocumentTest, IndexesOutsideTheTablesAreDropped)
     EXPECT_EQ(song->patterns[5].length(), 256);
     for (int i = 0; i < kPatterns; ++i) {
         if (i != 3 && i != 5) {
-            EXPECT_TRUE(song->patterns[static_cast<size_t>(i)].isUnused()) << i;
+            EXPECT_TRUE(song->patterns[static_cast<size_t>(i)].isUnused(song->patternDefaults)) << i;
         }
     }
 

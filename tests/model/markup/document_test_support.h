@@ -1,6 +1,5 @@
 #pragma once
-// Song document tests: text in and out of the markup writers and readers,
-// with the process-wide writer depth and document version put back.
+// Song document tests: text in and out of the markup writers and readers.
 
 #include "model/markup/markup.h"
 #include "model/module_test_support.h"
@@ -10,20 +9,19 @@
 #include <cstdio>
 #include <string>
 
+// What `write` writes through a markup writer of its own, a document of its
+// own from its first tag.
+template <typename Write>
+std::string markupText(Write write)
+{
+    return writtenText([&](FILE* f) {
+        TesselMarkupWriter writer(f);
+        write(writer);
+    });
+}
+
 class DocumentTest : public ModuleTest {
 protected:
-    void SetUp() override
-    {
-        ModuleTest::SetUp();
-        savedDepth_ = markupDepth;
-        markupDepth = 0;
-    }
-    void TearDown() override
-    {
-        markupDepth = savedDepth_;
-        ModuleTest::TearDown();
-    }
-
     static std::string writeSong(TesselModule& song)
     {
         return writtenText([&](FILE* f) { song.writeXml(f, "", false); });
@@ -56,9 +54,6 @@ protected:
             return false;
         return read(file, element);
     }
-
-private:
-    int32_t savedDepth_ = 0;
 };
 
 inline bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

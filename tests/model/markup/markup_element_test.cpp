@@ -17,12 +17,6 @@ TesselElement readOne(const std::string& text)
     return element;
 }
 
-struct DepthGuard {
-    int32_t saved = markupDepth;
-    DepthGuard() { markupDepth = 0; }
-    ~DepthGuard() { markupDepth = saved; }
-};
-
 } // namespace
 
 TEST(MarkupElement, DefaultsAndConstruction)
@@ -161,39 +155,39 @@ TEST(MarkupElement, GetStringIsBoundedByTheCallersField)
 
 TEST(MarkupWrite, IndentationFollowsTheDepthAndReturnsToZero)
 {
-    DepthGuard guard;
     TesselElement open("song", kElementOpen);
     open.add("name", "x");
     open.add("hidden", "y", false);
     TesselElement self("pattern", kElementSelf);
     TesselElement close("song", kElementClose);
     std::string text = writtenText([&](FILE* f) {
-        writeElement(f, open, true, true);
-        writeElement(f, self, true, true);
-        writeElement(f, close, true, true);
+        TesselMarkupWriter writer(f);
+        writer.writeElement(open, true, true);
+        writer.writeElement(self, true, true);
+        writer.writeElement(close, true, true);
+        EXPECT_EQ(writer.depth(), 0);
     });
     EXPECT_EQ(text, "<song name=\"x\">\n <pattern/>\n</song>\n");
-    EXPECT_EQ(markupDepth, 0);
 
     std::string flat = writtenText([&](FILE* f) {
-        writeElement(f, open, false, false);
-        writeElement(f, open, true, false);
-        writeElement(f, close, true, false);
-        writeElement(f, close, false, false);
+        TesselMarkupWriter writer(f);
+        writer.writeElement(open, false, false);
+        writer.writeElement(open, true, false);
+        writer.writeElement(close, true, false);
+        writer.writeElement(close, false, false);
+        EXPECT_EQ(writer.depth(), 0);
     });
     EXPECT_EQ(flat, "<song name=\"x\"> <song name=\"x\"> </song></song>");
-    EXPECT_EQ(markupDepth, 0);
 }
 
 TEST(MarkupWrite, TheFiveSpecialCharactersRoundTrip)
 {
-    DepthGuard guard;
     const char* values[] = {"\"quoted\"", "it's", "a<b>c", "x&y", "&amp;", "&lt;&#65;",
                             "back\\slash", "\"'<>&"};
     TesselElement out("v", kElementSelf);
     for (const char* value : values)
         out.add("a", value);
-    std::string text = writtenText([&](FILE* f) { writeElement(f, out, false, true); });
+    std::string text = writtenText([&](FILE* f) { TesselMarkupWriter(f).writeElement(out, false, true); });
     EXPECT_NE(text.find("a=\"&quot;&apos;&lt;&gt;&amp;\""), std::string::npos) << text;
     TesselElement in = readOne(text);
     ASSERT_EQ(in.count, out.count);
@@ -203,10 +197,9 @@ TEST(MarkupWrite, TheFiveSpecialCharactersRoundTrip)
 
 TEST(MarkupWrite, ValuesFullOfSpecialCharactersAreWrittenWhole)
 {
-    DepthGuard guard;
     TesselElement out("v", kElementSelf);
     out.add("a", std::string(255, '"').c_str());
-    std::string text = writtenText([&](FILE* f) { writeElement(f, out, true, false); });
+    std::string text = writtenText([&](FILE* f) { TesselMarkupWriter(f).writeElement(out, true, false); });
     std::string expected = "<v a=\"";
     for (int i = 0; i < 255; ++i)
         expected += "&quot;";

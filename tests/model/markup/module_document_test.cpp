@@ -21,10 +21,7 @@ std::string emptySongText()
 TEST_F(DocumentTest, AnEmptySongIsTheModuleElementAndSixtyFourChannels)
 {
     auto song = makeSong();
-    documentVersion() = 0.5f;
     EXPECT_EQ(writeSong(*song), emptySongText());
-    EXPECT_EQ(documentVersion(), platform::programVersion());
-    EXPECT_EQ(markupDepth, 0);
 
     auto again = makeSong();
     again->tempo = 99.0;
@@ -48,9 +45,7 @@ TEST_F(DocumentTest, TimingAttributesAndTheirDefaults)
     EXPECT_EQ(read->resolution, 6.0);
     EXPECT_EQ(read->tempo, 137.25);
 
-    // Nothing given: 120, resolution mode 6, midiIn 1, rows per quarter 4,
-    // and the document version is the program's own.
-    documentVersion() = 0.5f;
+    // Nothing given: 120, resolution mode 6, midiIn 1, rows per quarter 4.
     read->tempo = 1.0;
     read->timingMode = TesselModule::Speed;
     ASSERT_EQ(readSong(*read, "<module/>"), 2);
@@ -59,7 +54,6 @@ TEST_F(DocumentTest, TimingAttributesAndTheirDefaults)
     EXPECT_EQ(read->resolution, 6.0);
     EXPECT_EQ(read->midiIn, 1);
     EXPECT_EQ(read->rowsPerQuarter, 4);
-    EXPECT_EQ(documentVersion(), platform::programVersion());
 
     // A zero value keeps 6; "resolution" wins over "speed"; 0 rows per quarter is dropped.
     ASSERT_EQ(readSong(*read, "<module resolution=\"0\" speed=\"3\" rowsPerQuarter=\"0\" midiIn=\"0\"/>"), 2);
@@ -72,7 +66,6 @@ TEST_F(DocumentTest, TimingAttributesAndTheirDefaults)
     EXPECT_EQ(read->resolution, 3.0);
     EXPECT_EQ(read->rowsPerQuarter, 12);
     EXPECT_EQ(read->tempo, 90.0);
-    EXPECT_FLOAT_EQ(documentVersion(), 0.9f);
 }
 
 TEST_F(DocumentTest, PatternsAreLeftOutOnlyWhenEmptyWithTheFixedDefaults)
@@ -103,7 +96,7 @@ TEST_F(DocumentTest, PatternsAreLeftOutOnlyWhenEmptyWithTheFixedDefaults)
     auto read = makeSong();
     read->reset(120.0, 6.0, 2);
     ASSERT_EQ(readSong(*read, text), 2);
-    EXPECT_EQ(patternDefaults().length, 64);
+    EXPECT_EQ(read->patternDefaults.length, 64);
     EXPECT_EQ(read->patterns[3].length(), 64);
     EXPECT_STREQ(read->patterns[3].label, "Abc");
     EXPECT_EQ(read->patterns[4].length(), 32);
@@ -129,7 +122,7 @@ TEST_F(DocumentTest, RowsWithEffectsAndSubrowsFormOneLineEach)
     other.panning = 64;
     other.effect.command = static_cast<char>(-56);
     other.effect.parameter = 0x1FF;
-    const std::string text = writtenText([&](FILE* f) { pattern.writeXml(f); });
+    const std::string text = markupText([&](TesselMarkupWriter& w) { pattern.writeXml(w); });
     EXPECT_EQ(text, "<pattern index=\"2\" majorStep=\"16\" minorStep=\"4\" length=\"64\">\n"
                     " <track index=\"1\">\n"
                     "  <row index=\"0\" pitch=\"60\" instrument=\"1\"><effect command=\"68\"/>"
@@ -140,7 +133,8 @@ TEST_F(DocumentTest, RowsWithEffectsAndSubrowsFormOneLineEach)
                     "</pattern>\n");
 
     TesselPattern read;
-    ASSERT_TRUE(readFirst(text, [&](TesselMemoryFile& f, const TesselElement& e) { return read.readXml(f, e); }));
+    ASSERT_TRUE(readFirst(
+        text, [&](TesselMemoryFile& f, const TesselElement& e) { return read.readXml(f, e, TesselPatternDefaults{}); }));
     EXPECT_EQ(read.index, 2);
     const TesselRow* first = read.findRow(1, 0);
     ASSERT_NE(first, nullptr);
@@ -154,7 +148,7 @@ TEST_F(DocumentTest, RowsWithEffectsAndSubrowsFormOneLineEach)
     EXPECT_EQ(last->effect.command, static_cast<char>(-56));
     EXPECT_EQ(last->effect.parameter, 0x1FF);
     EXPECT_EQ(last->panning, 64);
-    EXPECT_EQ(writtenText([&](FILE* f) { read.writeXml(f); }), text);
+    EXPECT_EQ(markupText([&](TesselMarkupWriter& w) { read.writeXml(w); }), text);
 }
 
 TEST_F(DocumentTest, TrackRowsAreWrittenOnlyInsideTheRowCount)
@@ -162,13 +156,13 @@ TEST_F(DocumentTest, TrackRowsAreWrittenOnlyInsideTheRowCount)
     TesselTrack track(5, kMaxRows);
     track.getRow(255).pitch = 1;
     track.getRow(10);   // exists but empty
-    EXPECT_EQ(writtenText([&](FILE* f) { track.writeRows(f); }), "<row index=\"255\" pitch=\"1\"></row>\n");
+    EXPECT_EQ(markupText([&](TesselMarkupWriter& w) { track.writeRows(w); }), "<row index=\"255\" pitch=\"1\"></row>\n");
     track.setLength(0);
-    EXPECT_EQ(writtenText([&](FILE* f) { track.writeRows(f); }), "");
+    EXPECT_EQ(markupText([&](TesselMarkupWriter& w) { track.writeRows(w); }), "");
 
     TesselTrack blank(0, 64);
     blank.getRow(3);
-    EXPECT_EQ(writtenText([&](FILE* f) { blank.writeRows(f); }), "");
+    EXPECT_EQ(markupText([&](TesselMarkupWriter& w) { blank.writeRows(w); }), "");
 }
 
 TEST_F(DocumentTest, SamplesWriteTheirDataLoopsAndAnAlwaysPresentVibratoLine)

@@ -17,7 +17,6 @@ TEST_F(DocumentTest, WriteReadWriteKeepsEveryByteOfAFullSong)
     checkEverything(*read);
     const std::string second = writeSong(*read);
     EXPECT_EQ(second, first);
-    EXPECT_EQ(markupDepth, 0);
 
     // Spot checks of the layout: nodes on one line, regions a line per key.
     EXPECT_NE(first.find("<node tick=\"1\" value=\"64\" value2=\"0\"/><node tick=\"11\""), std::string::npos);

@@ -134,12 +134,19 @@ TEST_F(LibraryTest, SecondMainIsRefusedUntilTheFirstCloses)
     EXPECT_FALSE(std::ifstream(log).good());
 
     // A host that reads the output count of whatever the refusal returns
-    // (and ended on none) gets a record that does nothing, and frees it.
+    // (and ended on none) gets a record that does nothing, and frees it. It
+    // keeps a deleted track's instance for its undo, which the refusal says
+    // after its first sentence.
     host().vendor = "MusE";
     testing::internal::CaptureStderr();
     using Main = AEffect* (*)(audioMasterCallback);
     AEffect* inert = reinterpret_cast<Main>(host().symbol("main"))(&TestHost::callback);
-    testing::internal::GetCapturedStderr();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("ERROR: You can only run one instance of Quorbel at a time.\n\nThe other instance may "
+                        "belong to a track you deleted: this host keeps it for its undo. Undoing the delete "
+                        "brings that track back with its song."),
+              std::string::npos)
+        << told;
     host().vendor = "Test Vendor";
     ASSERT_NE(inert, nullptr);
     ASSERT_NE(inert, first);

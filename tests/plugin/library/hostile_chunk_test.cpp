@@ -27,13 +27,12 @@ uint64_t machineMemoryAvailable()
     return static_cast<uint64_t>(kib) << 10;
 }
 
-// A document larger than any song writes is refused before it is inflated;
-// the song stays. Real songs whose samples are silence load, although they
+// A document larger than any song writes is refused before it is inflated,
+// and handed back as it came. Real songs whose samples are silence load, although they
 // deflate a thousandfold: what an entry may inflate to is bounded by what
 // the song can hold, not by how well it deflates.
 TEST_F(HostileChunkTest, DocumentsLargerThanAnySongAreRefused)
 {
-    const std::string before = zipEntryOf(host().chunk(), "Module.xml");
     // A document of 600 MiB in an archive of more than 600 MiB / 32, so that
     // only its size gives it away.
     const std::string document = zipWithRepeatedEntry({}, "Module.xml", "<module>" + sparseText(300), 600);
@@ -42,7 +41,7 @@ TEST_F(HostileChunkTest, DocumentsLargerThanAnySongAreRefused)
     const long start = residentPeakKiB(true);
     EXPECT_EQ(host().setChunk(document), 0);
     EXPECT_LT(residentPeakKiB(false) - start, 64L << 10);
-    EXPECT_EQ(zipEntryOf(host().chunk(), "Module.xml"), before);
+    EXPECT_TRUE(host().chunk() == document);   // the host's, as it came
 
     // Twenty samples of 4 MiB of 8-bit silence each: 80 MiB in under 100 KB.
     const std::string silence = zipOfEntries(samplesAndDocument(20, silentWav8((4u << 20) - 44)));
@@ -136,7 +135,7 @@ TEST_F(HostileChunkTest, EntriesOfOtherMethodsTravelOnAndTheReadableOfTwoWins)
 // Hostile archives that a load must weigh or keep whole. Records of the
 // directory that share one deflate stream each count as the audio they
 // give: a few load, every slot whole, but 99 of a WAV of 128 MiB, 50 GB as
-// floats, are refused before any is read, the song in place kept. Sample
+// floats, are refused before any is read, and handed back as they came. Sample
 // entries that declare 0xFFFFFFFF bytes without a zip64 field (bzip2,
 // deflate, stored) travel on byte for byte, declared so in zip64 fields, as
 // does the bzip2 sample of an archive with bytes before and after it, through
@@ -155,7 +154,7 @@ TEST_F(HostileChunkTest, SharedStreamsAreWeighedAndUndeclaredSizesTravelWhole)
         const long start = residentPeakKiB(true);
         EXPECT_EQ(host().setChunk(shared), 0);
         EXPECT_LT(residentPeakKiB(false) - start, 64L << 10);
-        EXPECT_TRUE(zipEntriesOf(host().chunk()) == kept);
+        EXPECT_TRUE(host().chunk() == shared);   // the host's, as it came
     }
     const std::string wav = noiseWav(2000);
     ASSERT_EQ(host().setChunk(zipWithSharedSampleStream(3, wav)), 2);

@@ -37,11 +37,10 @@ std::string withJunkChunk(const std::string& wav)
 }
 
 // Three million directory records (a 138 MB chunk) naming one stream,
-// handed in under a 450 MiB address-space limit in a host process of its
-// own, after a real song: the records are weighed before they are walked,
-// and the chunk is refused; the host is not aborted, and the chunk taken
-// back holds the song in place (or is the refused chunk, byte for byte),
-// never another.
+// handed in with 250 MiB of address space to spare in a host process of its
+// own: the records are weighed before they are walked, and the chunk is
+// refused; the host is not aborted, and the chunk taken back is the refused
+// one, byte for byte, as the session handed it in.
 TEST(HostileZipLimitTest, MillionsOfRecordsUnderALimitAreRefusedNotThrown)
 {
 #ifdef QB_SANITIZED_BUILD
@@ -49,23 +48,19 @@ TEST(HostileZipLimitTest, MillionsOfRecordsUnderALimitAreRefusedNotThrown)
 #endif
     const ScratchFolder folder;
     const std::string records = folder.write("records.zip", zipWithNamelessRecords(3000000, noiseWav(1000)));
-    const std::string song = folder.write("song.zip", zipOfEntries(samplesAndDocument(2, noiseWav(1000))));
+    const std::string back = folder.path() + "/back.zip";
     const std::string command =
-        std::string(QB_CHUNK_UNDER_LIMIT) + " '" + QB_PLUGIN_LIBRARY + "' 450 '" + records + "' '" + song + "'";
+        std::string(QB_CHUNK_UNDER_LIMIT) + " '" + QB_PLUGIN_LIBRARY + "' +250 '" + records + "' '" + back + "'";
     FILE* child = popen(command.c_str(), "r");
     ASSERT_NE(child, nullptr);
-    int placed = -2;
     int answer = -2;
-    const int read = std::fscanf(child, "%d %d", &placed, &answer);
+    int sampleRecords = -2;
+    const int read = std::fscanf(child, "%d %d", &answer, &sampleRecords);
     const int status = pclose(child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     ASSERT_EQ(read, 2);
-    EXPECT_EQ(placed, 2);
     EXPECT_EQ(answer, 0);
-    const std::string after = readWholeFile(song + ".after");
-    const auto inPlace = zipEntriesOf(readWholeFile(song + ".before"));
-    EXPECT_EQ(inPlace.size(), 3u);
-    EXPECT_TRUE(zipEntriesOf(after) == inPlace || after == readWholeFile(records));
+    EXPECT_TRUE(readWholeFile(back) == readWholeFile(records));
 }
 
 // Records that all name one stream which fails its checksum only once

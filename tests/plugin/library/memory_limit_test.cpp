@@ -41,4 +41,102 @@ TEST(MemoryLimitTest, ASongReloadedUnderALimitKeepsEverySample)
     EXPECT_EQ(secondSamples, 99);
 }
 
+// A song of 99 samples of 4 MiB, 1.6 GB as floats in a chunk of about
+// 420 KB, handed in as a session reopens on a machine of 1.5 GB: it is
+// refused, and it is the user's song all the same. Every later getChunk
+// hands it back byte for byte (never the empty song in place), until a
+// chunk that loads takes its place.
+TEST(MemoryLimitTest, ARefusedChunkGoesBackByteForByteUntilASongLoads)
+{
+#ifdef QB_SANITIZED_BUILD
+    GTEST_SKIP() << "the sanitizers' shadow memory takes more address space than any limit leaves";
+#endif
+    const ScratchFolder folder;
+    const std::string large = zipOfEntries(samplesAndDocument(99, silentWav8((4u << 20) - 44)));
+    ASSERT_LT(large.size(), 1u << 20);
+    const std::string song = folder.write("large.zip", large);
+    const std::string later = folder.write("later.zip", zipOfEntries(samplesAndDocument(2, noiseWav(1000))));
+    const std::string command =
+        std::string(QB_CHUNK_UNDER_LIMIT) + " '" + QB_PLUGIN_LIBRARY + "' 1536 '" + song + "' '" + later + "'";
+    FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    int refused = -2, firstSame = -2, secondSame = -2, loaded = -2, samples = -2, lastSame = -2;
+    size_t firstSize = 0, secondSize = 0;
+    const int read = std::fscanf(child, "%d %d %zu %d %zu %d %d %d", &refused, &firstSame, &firstSize, &secondSame,
+                                 &secondSize, &loaded, &samples, &lastSame);
+    EXPECT_EQ(pclose(child), 0);
+    ASSERT_EQ(read, 8);
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(firstSame, 1) << firstSize << " bytes came back of " << large.size();
+    EXPECT_EQ(secondSame, 1) << secondSize << " bytes came back of " << large.size();
+    EXPECT_EQ(loaded, 2);
+    EXPECT_EQ(samples, 2);
+    EXPECT_EQ(lastSame, 0);
+}
+
+
+// The host's answer to a chunk handed in with `roomMiB` of address space
+// beyond what it holds, and the chunk it took back.
+struct HandedBack {
+    int answer = -2;
+    int samples = -2;
+    std::string chunk;
+};
+
+HandedBack handInAndTakeBack(const ScratchFolder& folder, const std::string& chunk, int roomMiB)
+{
+    const std::string back = folder.file("back.zip");
+    std::remove(back.c_str());
+    const std::string command = std::string(QB_CHUNK_UNDER_LIMIT) + " '" + QB_PLUGIN_LIBRARY + "' +" +
+                                std::to_string(roomMiB) + " '" + chunk + "' '" + back + "'";
+    HandedBack handed;
+    FILE* child = popen(command.c_str(), "r");
+    if (!child)
+        return handed;
+    const int read = std::fscanf(child, "%d %d", &handed.answer, &handed.samples);
+    EXPECT_EQ(pclose(child), 0) << roomMiB;
+    EXPECT_EQ(read, 2) << roomMiB;
+    handed.chunk = readWholeFile(back);
+    return handed;
+}
+
+// A song of three samples of noise, 210 MB as floats in a chunk of 105 MB,
+// handed to a host with no more room than the song is weighed to need (found
+// to 16 MiB): it loads, and the chunk taken back is the plug-in's own save of
+// it, every sample as it came; with 16 MiB less it is refused. What a song
+// needs to go back (its module file written and mapped, the save's copy, its
+// deflate buffers and threads) is weighed beside what it holds, and weighed
+// truly: it loads with twice its audio and chunk beside the room kept.
+TEST(MemoryLimitTest, ASongThatLoadsNearTheLimitGoesBackWhole)
+{
+#ifdef QB_SANITIZED_BUILD
+    GTEST_SKIP() << "the sanitizers' shadow memory takes more address space than any limit leaves";
+#endif
+    const ScratchFolder folder;
+    const auto entries = samplesAndDocument(3, noiseWav(8750000));
+    const std::string given = zipOfEntries(entries);
+    const std::string chunk = folder.write("song.zip", given);
+    const int audioAndChunkMiB = (210 + 105) * 1000 * 1000 >> 20;
+    int refused = audioAndChunkMiB;
+    int loaded = 2 * audioAndChunkMiB + 64;
+    HandedBack least = handInAndTakeBack(folder, chunk, loaded);
+    ASSERT_EQ(least.answer, 2) << "refused with " << loaded << " MiB of room";
+    while (loaded - refused > 16) {
+        const int room = (refused + loaded) / 2;
+        HandedBack handed = handInAndTakeBack(folder, chunk, room);
+        ASSERT_TRUE(handed.answer == 2 || handed.answer == 0) << room << ": " << handed.answer;
+        if (handed.answer == 2) {
+            loaded = room;
+            least = std::move(handed);
+        } else {
+            refused = room;
+        }
+    }
+    EXPECT_EQ(least.samples, 3) << "loaded with " << loaded << " MiB of room";
+    EXPECT_TRUE(least.chunk != given) << "the chunk handed back is the one given, not a save of the song";
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_TRUE(zipEntryOf(least.chunk, sampleEntry(slot).c_str()) == entries[static_cast<size_t>(slot)].second)
+            << slot;
+}
+
 } // namespace

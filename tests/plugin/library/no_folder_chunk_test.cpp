@@ -1,6 +1,7 @@
 // Where no folder can be written (the private temporary folder cannot be made
 // and the shared-memory folder is read-only), the chunk is built and read in
-// memory: getChunk still hands back the song and setChunk still loads one.
+// memory: getChunk still hands back the song and setChunk still loads one,
+// and a chunk it refuses goes back as it came.
 // The folders are taken away in a child process of the test's own, in a
 // mount namespace of its own, so that nothing outside it sees the change.
 #include "library/song_bytes.h"
@@ -53,6 +54,10 @@ TEST_F(NoFolderChunkTest, TheChunkIsBuiltAndReadInMemory)
             const bool loaded = host().setChunk(zipOfEntries(samplesAndDocument(1, noiseWav(100)))) == 2 &&
                                 host().setChunk(withFolders) == 2;
             answer = loaded ? host().chunk() : "refused";
+            // A refused chunk, which no folder takes, is held in memory: the host's song all the same.
+            const std::string damaged = withFolders.substr(0, withFolders.size() / 2);
+            if (loaded && (host().setChunk(damaged) != 0 || host().chunk() != damaged))
+                answer = "refused chunk lost";
         }
         ssize_t written = write(pipeEnds[1], answer.data(), answer.size());
         _exit(written == static_cast<ssize_t>(answer.size()) ? 0 : 1);
@@ -68,6 +73,7 @@ TEST_F(NoFolderChunkTest, TheChunkIsBuiltAndReadInMemory)
     if (inMemory == "no namespace")
         GTEST_SKIP() << "no mount namespace can be made here";
     ASSERT_NE(inMemory, "refused");
+    ASSERT_NE(inMemory, "refused chunk lost");
     ASSERT_FALSE(inMemory.empty());
     const auto expected = zipEntriesOf(withFolders);
     const auto got = zipEntriesOf(inMemory);

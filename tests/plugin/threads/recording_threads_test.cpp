@@ -5,14 +5,15 @@
 // user's keys typed into the editor (stops, the order moved, the pattern's
 // options applied, a module opened through the desktop's file box); and
 // notes that come while the host hides the editor, which the window's own
-// thread tells the audio thread of. Built under the thread sanitizer, which
-// watches every cell and sample field and every engine field the threads
-// share.
+// thread tells the audio thread of, also when that thread hears of a hide
+// and a show in one batch. Built under the thread sanitizer, which watches
+// every cell and sample field and every engine field the threads share.
 #include "library/test_host.h"
 #include "library/zip_bytes.h"
 #include "model/scratch_folder.h"
 #include "support/outside_tools.h"
 #include "support/recording_zenity.h"
+#include "support/window_manager.h"
 #include "support/xvfb_server.h"
 
 #include <X11/Xlib.h>
@@ -23,10 +24,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,7 +39,79 @@
 #include <time.h>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace {
+
+// A thread of the process, by its name, held in a signal handler until let
+// go: whatever the display server tells it meanwhile waits for it, and it
+// reads it all at once when it goes on.
+class HeldThread {
+public:
+    HeldThread()
+    {
+        ready_ = pipe2(stopped_, O_CLOEXEC) == 0 && pipe2(goOn_, O_CLOEXEC) == 0;
+        struct sigaction hold {};
+        hold.sa_handler = &HeldThread::wait;
+        sigemptyset(&hold.sa_mask);
+        ready_ = ready_ && sigaction(SIGUSR1, &hold, &before_) == 0;
+    }
+    ~HeldThread()
+    {
+        letGo();
+        sigaction(SIGUSR1, &before_, nullptr);
+        for (int fd : {stopped_[0], stopped_[1], goOn_[0], goOn_[1]})
+            close(fd);
+    }
+    HeldThread(const HeldThread&) = delete;
+    HeldThread& operator=(const HeldThread&) = delete;
+
+    // False when no thread has the name or it did not stop within 5 s.
+    bool hold(const std::string& name)
+    {
+        const pid_t thread = threadNamed(name);
+        if (!ready_ || thread == 0 || held_ || syscall(SYS_tgkill, getpid(), thread, SIGUSR1) != 0)
+            return false;
+        pollfd stopped{stopped_[0], POLLIN, 0};
+        char c = 0;
+        held_ = poll(&stopped, 1, 5000) == 1 && read(stopped_[0], &c, 1) == 1;
+        return held_;
+    }
+    void letGo()
+    {
+        const char c = 1;
+        if (held_)
+            held_ = write(goOn_[1], &c, 1) != 1;
+    }
+
+private:
+    static pid_t threadNamed(const std::string& name)
+    {
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::ifstream comm(task.path() / "comm");
+            std::string line;
+            if (std::getline(comm, line) && line == name)
+                return static_cast<pid_t>(std::stol(task.path().filename().string()));
+        }
+        return 0;
+    }
+    static void wait(int)
+    {
+        char c = 1;
+        if (write(stopped_[1], &c, 1) == 1)
+            while (read(goOn_[0], &c, 1) < 0 && errno == EINTR) {
+            }
+    }
+
+    static inline int stopped_[2] = {-1, -1};
+    static inline int goOn_[2] = {-1, -1};
+    struct sigaction before_ {};
+    bool ready_ = false;
+    bool held_ = false;
+};
 
 class RecordingThreadsTest : public StartedPluginTest {
 protected:
@@ -82,12 +159,13 @@ protected:
         editorOpen_ = host().dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent)) == 1;
         ASSERT_TRUE(editorOpen_);
     }
-    // The editor's own window, a top-level window of the display's.
-    static ::Window editorWindowOf(Display* display)
+    // The editor's own window, a top-level window of the display's (in the
+    // window manager's frame when one runs).
+    static ::Window editorWindowOf(Display* display, ::Window under = 0, int depth = 0)
     {
         ::Window root = 0, parent = 0, *children = nullptr;
         unsigned int count = 0;
-        if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        if (!XQueryTree(display, under ? under : DefaultRootWindow(display), &root, &parent, &children, &count))
             return 0;
         ::Window editor = 0;
         for (unsigned int i = 0; i < count && !editor; ++i) {
@@ -98,6 +176,8 @@ protected:
                 XFree(title);
             }
         }
+        for (unsigned int i = 0; i < count && !editor && depth < 2; ++i)
+            editor = editorWindowOf(display, children[i], depth + 1);
         if (children)
             XFree(children);
         return editor;
@@ -447,6 +527,67 @@ TEST_F(RecordingThreadsTest, NotesFromTheHostChangeNoSongWhileTheHostHidesTheEdi
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     shootScreen("host_showed_its_window_again.png");
+}
+
+// A host that hides its window and shows it again while the plug-in's
+// screen watch is kept from the display server (a busy machine, a thread
+// not scheduled): the editor window goes and comes with it, and the watch
+// hears of it all in one batch, after which the window is where it was.
+// The notes the host's MIDI sends then are entered, as before the hide.
+TEST_F(RecordingThreadsTest, NotesAreEnteredAfterAHideAndShowTheScreenWatchHearsInOneBatch)
+{
+    const std::string tune = readWholeFile(testData("plugin/tune.zip"));
+    ASSERT_FALSE(tune.empty());
+    TestHost& h = host();
+    ASSERT_EQ(h.setChunk(tune), 2);
+    ASSERT_NO_FATAL_FAILURE(startDisplay());
+    ASSERT_TRUE(outside_tools::have({"openbox"}));
+    WindowManager manager(DisplayString(hostWindows()));
+    ASSERT_TRUE(manager.running()) << "openbox did not start managing windows";
+    Display* x = hostWindows();
+    const ::Window top = XCreateSimpleWindow(x, DefaultRootWindow(x), 100, 100, 600, 80, 0, 0, 0);
+    const ::Window plugWindow = XCreateSimpleWindow(x, top, 0, 0, 493, 36, 0, 0, 0);
+    XStoreName(x, top, "Host");
+    XMapWindow(x, plugWindow);
+    XMapWindow(x, top);
+    XSync(x, False);
+    ASSERT_NO_FATAL_FAILURE(openEditorIn(plugWindow));
+    const auto editorShows = [&] { return viewable(x, editorWindowOf(x)); };
+    ASSERT_TRUE(idleUntil(editorShows)) << "the editor window never showed";
+    constexpr VstIntPtr kShiftKey = 54;
+    h.dispatch(effEditKeyDown, 0, kShiftKey);   // the user's first key ends the splash
+    h.dispatch(effEditKeyUp, 0, kShiftKey);
+    h.time.flags = kVstTransportChanged | kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid;
+
+    // A note of the host's, entered within 5 s of idling.
+    const auto entered = [&](uint8_t key) {
+        const std::string pitch = "pitch=\"" + std::to_string(key) + "\"";
+        for (int i = 0; i < 250; ++i) {
+            h.sendMidi(0x90, key, 100);
+            h.render(512);
+            h.advance(512);
+            h.sendMidi(0x80, key, 0);
+            h.render(512);
+            h.advance(512);
+            h.dispatch(effEditIdle);
+            if (zipEntryOf(h.chunk(), "Module.xml").find(pitch) != std::string::npos)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    };
+    ASSERT_TRUE(entered(97)) << "no note was entered with the editor shown";
+
+    HeldThread watch;
+    ASSERT_TRUE(watch.hold("screen watch")) << "the screen watch's thread was not found";
+    XUnmapWindow(x, top);
+    XSync(x, False);
+    ASSERT_TRUE(idleUntil([&] { return !editorShows(); })) << "the editor window stayed with the host's hidden";
+    XMapWindow(x, top);
+    XSync(x, False);
+    ASSERT_TRUE(idleUntil(editorShows)) << "the editor window did not come back with the host's";
+    watch.letGo();
+    EXPECT_TRUE(entered(98)) << "the notes are dropped with the editor window on the screen";
 }
 
 } // namespace

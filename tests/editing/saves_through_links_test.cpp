@@ -1,0 +1,123 @@
+// Saves whose target is a symbolic link, as users keep songs and samples in
+// one place and link them from their projects: the file the link leads to
+// gets the new contents, the link stays a link (a rename over the link would
+// replace it with a file and leave the linked file as it was), and the song
+// keeps the path the user chose.
+#include "editing_fixture.h"
+
+#include "editing/song_file_edits.h"
+#include "model/audio_files/sample_audio_support.h"
+#include "model/file_kind.h"
+#include "model/instrument/instrument.h"
+#include "model/scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool isLinkTo(const std::string& path, const std::string& target)
+{
+    struct stat info {};
+    char named[PATH_MAX] = {};
+    const ssize_t n = readlink(path.c_str(), named, sizeof named - 1);
+    return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && n > 0 && target == named;
+}
+
+double savedTempo(const std::string& path)
+{
+    auto reader = std::make_unique<TesselEngine>();
+    return reader->loadModule(path) == 2 ? reader->song.tempo : 0.0;
+}
+
+class SavesThroughLinks : public EditingTest {
+protected:
+    void link(const std::string& target, const std::string& name)
+    {
+        ASSERT_EQ(symlink(target.c_str(), folder.file(name).c_str()), 0) << name;
+    }
+    // No save left its folder anywhere.
+    void expectNoLeftovers()
+    {
+        for (const ScratchFolder* f : {&folder, &library})
+            EXPECT_EQ(f->namesStartingWith("~qrbl"), std::vector<std::string>{}) << f->path();
+    }
+
+    ScratchFolder folder;    // the project, holding the links
+    ScratchFolder library;   // where the files are
+};
+
+} // namespace
+
+TEST_F(SavesThroughLinks, ASongIsSavedIntoTheFileItsLinksLeadTo)
+{
+    // project/song.zip -> hops/hop.zip -> (library)/song.zip: two levels, the
+    // second relative to its own folder.
+    ASSERT_EQ(mkdir(folder.file("hops").c_str(), 0700), 0);
+    song().tempo = 101.0;
+    std::string first = library.file("song.zip");
+    ASSERT_TRUE(saveSong(*editing, first));
+    ASSERT_EQ(symlink(library.file("song.zip").c_str(), folder.file("hops/hop.zip").c_str()), 0);
+    link("hops/hop.zip", "song.zip");
+
+    song().tempo = 150.0;
+    std::string path = folder.file("song.zip");
+    ASSERT_TRUE(saveSong(*editing, path));
+    EXPECT_TRUE(isLinkTo(folder.file("song.zip"), "hops/hop.zip"));
+    EXPECT_TRUE(isLinkTo(folder.file("hops/hop.zip"), library.file("song.zip")));
+    EXPECT_EQ(savedTempo(library.file("song.zip")), 150.0);
+    EXPECT_EQ(song().songPath, folder.file("song.zip"));
+    EXPECT_FALSE(song().edited());
+
+    // A link to a file not made yet names the file the save makes.
+    link(library.file("new.zip"), "new.zip");
+    song().tempo = 77.0;
+    std::string dangling = folder.file("new.zip");
+    ASSERT_TRUE(saveSong(*editing, dangling));
+    EXPECT_TRUE(isLinkTo(folder.file("new.zip"), library.file("new.zip")));
+    EXPECT_EQ(savedTempo(library.file("new.zip")), 77.0);
+
+    // Links that go round are no file to save to: nothing is written.
+    link("round-b.zip", "round-a.zip");
+    link("round-a.zip", "round-b.zip");
+    std::string round = folder.file("round-a.zip");
+    EXPECT_FALSE(saveSong(*editing, round));
+    EXPECT_TRUE(isLinkTo(folder.file("round-a.zip"), "round-b.zip"));
+    expectNoLeftovers();
+}
+
+TEST_F(SavesThroughLinks, SamplesAndInstrumentsAreSavedIntoTheFilesTheirLinksLeadTo)
+{
+    TesselSample& sample = song().samples[0];
+    giveAudio(sample);
+    sample.setName("Kick");
+    for (const char* name : {"kick.wav", "kick.zip", "bass.zip"}) {
+        library.write(name, "an older file");
+        link(library.file(name), name);
+    }
+    ASSERT_TRUE(sample.saveFile(folder.file("kick.wav")));
+    ASSERT_TRUE(sample.saveFile(folder.file("kick.zip")));
+    TesselInstrument instrument;
+    instrument.setName("Bass");
+    for (int key = 0; key < kKeys; ++key)
+        instrument.keymap.getRow(key).instrument = 1;
+    ASSERT_TRUE(instrument.saveFile(folder.file("bass.zip"), song().samples));
+
+    for (const char* name : {"kick.wav", "kick.zip", "bass.zip"})
+        EXPECT_TRUE(isLinkTo(folder.file(name), library.file(name))) << name;
+    for (const char* name : {"kick.wav", "kick.zip"}) {
+        TesselSample back;
+        ASSERT_EQ(back.loadFile(library.file(name)), kFileLoaded) << name;
+        EXPECT_EQ(framesOf(back, 0, 4), framesOf(sample, 0, 4)) << name;
+    }
+    auto slots = std::make_unique<std::array<TesselSample, kSamples>>();
+    TesselInstrument back;
+    ASSERT_EQ(back.loadFile(library.file("bass.zip"), *slots), kFileLoaded);
+    EXPECT_EQ(back.nameText().substr(0, 4), "Bass");
+    EXPECT_EQ(framesOf((*slots)[0], 0, 4), framesOf(sample, 0, 4));
+    expectNoLeftovers();
+}

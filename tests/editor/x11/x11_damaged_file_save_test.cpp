@@ -1,0 +1,134 @@
+// Ctrl+S over a song file that was damaged since it was saved (cut short by
+// a full disk or a broken copy, or its directory broken with its end record
+// whole), in the editor on a real X server with a stand-in zenity first on
+// PATH: the editor asks, No leaves the file byte for byte and says so, Yes
+// writes the song in its place. Nothing is lost unasked, and nothing is
+// refused for good.
+
+#include "x11_editor_fixture.h"
+
+#include "engine/engine.h"
+#include "model/scratch_folder.h"
+#include "model/zip/zip_helpers.h"
+#include "platform/status_text.h"
+#include "support/recording_zenity.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr char kQuestion[] = "--text=The file there is damaged: the entries of it that cannot be read would be lost. Overwrite it?";
+
+class DamagedFileSaveOnX : public EditorOnX {
+protected:
+    void SetUp() override
+    {
+        EditorOnX::SetUp();
+        zenity = std::make_unique<RecordingZenity>(dialogs.path());
+        const char* path = std::getenv("PATH");
+        savedPath = path ? path : "/usr/bin:/bin";
+        setenv("PATH", (dialogs.path() + ":" + savedPath).c_str(), 1);
+    }
+    void TearDown() override
+    {
+        setenv("PATH", savedPath.c_str(), 1);
+        EditorOnX::TearDown();
+    }
+
+    // The song at tempo 90 saved with a note of the user's beside it, then
+    // damaged by `damage`; the damaged bytes.
+    std::string damagedSong(const std::string& name, void (*damage)(std::string& bytes))
+    {
+        TesselEngine& engine = plugin->getEngine();
+        const double tempo = engine.song.tempo;
+        engine.song.tempo = 90.0;
+        std::string path = folder.file(name);
+        EXPECT_TRUE(engine.saveModule(path));
+        engine.song.tempo = tempo;
+        const std::string notes = folder.write("notes.txt", std::string(3000, 'n'));
+        EXPECT_TRUE(zipAddFile(notes.c_str(), path.c_str(), "notes.txt"));
+        std::string bytes = readWholeFile(path);
+        damage(bytes);
+        return folder.write(name, bytes), bytes;
+    }
+    // Ctrl+S typed into the editor, the question answered with `button`.
+    bool saveAnswering(int call, const char* button)
+    {
+        zenity->press(call, button);
+        key(XK_Control_L, true);
+        tap(XK_s);
+        key(XK_Control_L, false);
+        return idleUntil([&] { return zenity->called(call); }) && zenity->waitForAnswer(call) &&
+               (idlePasses(3), true);
+    }
+    // The zip tool's own test passes, and the document is the song's at
+    // that tempo (read as the file, not through a second engine beside the
+    // plug-in's).
+    bool wholeSongAt(const std::string& path, double tempo)
+    {
+        const std::string test = "unzip -tqq '" + path + "' >/dev/null 2>&1";
+        const std::string document = folder.file("Module.xml");
+        std::remove(document.c_str());
+        char mark[64];
+        std::snprintf(mark, sizeof mark, "tempo=\"%f\"", tempo);
+        return std::system(test.c_str()) == 0 && zipExtractFile(path.c_str(), document.c_str(), "Module.xml") &&
+               readWholeFile(document).find(mark) != std::string::npos;
+    }
+
+    ScratchFolder dialogs, folder;
+    std::unique_ptr<RecordingZenity> zenity;
+    std::string savedPath;
+};
+
+} // namespace
+
+TEST_F(DamagedFileSaveOnX, NoKeepsADamagedSongFileAndYesWritesTheSongInItsPlace)
+{
+    ASSERT_TRUE(outside_tools::have({"unzip"}));
+    ASSERT_NE(openPastSplash(), 0u);
+    TesselEngine& engine = plugin->getEngine();
+    engine.song.tempo = 150.0;
+    const struct {
+        const char* name;
+        void (*damage)(std::string& bytes);
+    } files[] = {
+        // Cut short: the end record and part of the directory gone.
+        {"cut.zip", [](std::string& bytes) { bytes.resize(bytes.size() - 40); }},
+        // The second directory record broken, the end record whole.
+        {"directory.zip",
+         [](std::string& bytes) {
+             const size_t first = bytes.find("PK\x01\x02");
+             const size_t second = bytes.find("PK\x01\x02", first + 4);
+             ASSERT_NE(second, std::string::npos);
+             bytes[second + 3] = 0x7F;
+         }},
+    };
+    int call = 0;
+    for (const auto& file : files) {
+        const std::string bytes = damagedSong(file.name, file.damage);
+        engine.song.songPath = folder.file(file.name);
+
+        ASSERT_TRUE(saveAnswering(++call, "No")) << file.name;
+        EXPECT_NE(zenity->waitForCall(call).find(kQuestion), std::string::npos) << zenity->waitForCall(call);
+        EXPECT_EQ(readWholeFile(folder.file(file.name)), bytes) << file.name;
+        EXPECT_EQ(platform::statusText(), "Saving cancelled: the damaged file there is left as it was.");
+        EXPECT_EQ(platform::fileMessage(), "Saving... cancelled.");
+        EXPECT_FALSE(zenity->called(call + 1)) << "No asked for another file";
+
+        ASSERT_TRUE(saveAnswering(++call, "Yes")) << file.name;
+        EXPECT_NE(zenity->waitForCall(call).find(kQuestion), std::string::npos);
+        EXPECT_TRUE(wholeSongAt(folder.file(file.name), 150.0)) << file.name;
+        ZipEntryList entries;
+        ASSERT_TRUE(zipListEntries(folder.file(file.name).c_str(), entries));
+        EXPECT_EQ(entries.count(), 1);   // the song alone: nothing of the damaged file could be read
+        EXPECT_EQ(platform::statusText(), "Saving... complete (updated).");
+        EXPECT_EQ(engine.song.songPath, folder.file(file.name));
+        EXPECT_FALSE(zenity->called(call + 1));
+    }
+    EXPECT_EQ(folder.namesStartingWith("~qrbl"), std::vector<std::string>{});
+    dispatch(effEditClose);
+}
