@@ -8,16 +8,21 @@
 //   hostile_chunk_bench [--plugin LIBRARY] [--case N] [--address-limit MB]
 //
 // --plugin runs another build of the library, e.g. an older one to compare;
-// --case runs the N-th case (1 to 10) only; --address-limit gives each
+// --case runs the N-th case (1 to 17) only; --address-limit gives each
 // process that much address space (RLIMIT_AS), as `ulimit -v` does. Cases 7
 // and 8 hand a song in twice (its own chunk the second time, while it is
-// still loaded) and count the samples the chunk taken after that holds; case
-// 9 hands in a song of noise and takes it back once, with the peaks of each
-// call. Case 10 imports an Impulse Tracker file whose sample headers all
+// still loaded) and count the samples the chunk taken after that holds.
+// Cases 9 to 11 hand in large directories (run them under a limit: 300 MB
+// for 9 and 11, 1500 MB for 10), 12 and 13 records that all name one stream
+// that fails its checksum only once inflated whole, 14 and 15 songs whose
+// sizes stand in zip64 fields (the second zipped by the zip program). Case
+// 16 hands in a song of noise and takes it back once, with the peaks of each
+// call. Case 17 imports an Impulse Tracker file whose sample headers all
 // point at one packed block through the engine's load (the one the editor's
 // Open makes: an import never comes through the chunk), beside a song file
 // of the same audio; it prints the need the load weighs, as its refusal on a
-// machine of 128 MiB of room says it.
+// machine of 128 MiB of room says it. A process that ends by a signal (an
+// uncaught exception aborts) is named so.
 #include "engine/engine.h"
 #include "engine/song_files/module_file.h"
 #include "library/song_bytes.h"
@@ -26,6 +31,7 @@
 #include "platform/status_text.h"
 #include "platform/system/memory_room.h"
 #include "scratch_folder.h"
+#include "support/zip_layout.h"
 #include "vst2/effect_record.h"
 
 #include <chrono>
@@ -33,6 +39,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/resource.h>
@@ -40,6 +47,7 @@
 #include <unistd.h>
 #include <utility>
 #include <vector>
+#include <zlib.h>
 
 namespace {
 
@@ -57,6 +65,7 @@ struct Measure {
     long getSize = 0;
     double getSeconds = 0.0;
     long peakKiB = 0;
+    int signal = 0;   // that ended the process, or 0
     // Resident peaks of setChunk and of getChunk alone, and the address
     // space's peak after each (KiB).
     long setResidentKiB = 0;
@@ -177,7 +186,16 @@ Measure measure(const char* plugin, const std::string& chunk, long addressLimitM
     rusage usage{};
     wait4(child, &status, 0, &usage);
     m.peakKiB = usage.ru_maxrss;
+    m.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return m;
+}
+
+// The answer of setChunk as the report gives it.
+std::string answerText(const Measure& m)
+{
+    if (m.signal)
+        return "ABORTED (signal " + std::to_string(m.signal) + ")";
+    return std::to_string(m.setAnswer) + (m.setAnswer == 2 ? " (loaded)" : m.setAnswer == 0 ? " (refused)" : "");
 }
 
 struct Run {
@@ -185,17 +203,44 @@ struct Run {
     long addressLimitMB = 0;
 };
 
-void report(const Run& run, const char* name, const std::string& hostile, const std::string& reference)
+// The hostile chunk, then the reference that `makeReference` makes once the
+// hostile one is let go: each process holds only its own chunk. Gives the
+// hostile chunk's measure.
+Measure report(const Run& run, const char* name, std::string& hostile,
+               const std::function<std::string()>& makeReference)
 {
     const Measure h = measure(run.plugin, hostile, run.addressLimitMB, false);
+    const double hostileKB = hostile.size() / 1000.0;
+    std::string().swap(hostile);
+    const std::string reference = makeReference();
     const Measure r = measure(run.plugin, reference, run.addressLimitMB, false);
-    std::printf("%s\n  hostile   %8.0f KB: setChunk %ld in %6.3f s, getChunk %ld B in %6.3f s, peak %7.1f MB\n",
-                name, hostile.size() / 1000.0, h.setAnswer, h.setSeconds, h.getSize, h.getSeconds, h.peakKiB / 1024.0);
-    std::printf("  reference %8.0f KB: setChunk %ld in %6.3f s, getChunk %ld B in %6.3f s, peak %7.1f MB\n",
-                reference.size() / 1000.0, r.setAnswer, r.setSeconds, r.getSize, r.getSeconds, r.peakKiB / 1024.0);
+    std::printf("%s\n  hostile   %8.0f KB: setChunk %s in %6.3f s, getChunk %ld B in %6.3f s, peak %7.1f MB\n",
+                name, hostileKB, answerText(h).c_str(), h.setSeconds, h.getSize, h.getSeconds, h.peakKiB / 1024.0);
+    std::printf("  reference %8.0f KB: setChunk %s in %6.3f s, getChunk %ld B in %6.3f s, peak %7.1f MB\n",
+                reference.size() / 1000.0, answerText(r).c_str(), r.setSeconds, r.getSize, r.getSeconds,
+                r.peakKiB / 1024.0);
     std::printf("  hostile / reference: setChunk %.1f, getChunk %.1f, peak %.2f\n", h.setSeconds / r.setSeconds,
                 h.getSeconds / r.getSeconds, static_cast<double>(h.peakKiB) / static_cast<double>(r.peakKiB));
     std::fflush(stdout);
+    return h;
+}
+
+// How long zlib takes to inflate the stream once, and test its checksum.
+double inflateSeconds(const zip_layout::Stream& stream)
+{
+    std::vector<uint8_t> out(stream.inflatedSize + 1);
+    const auto start = std::chrono::steady_clock::now();
+    z_stream z{};
+    inflateInit2(&z, -MAX_WBITS);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.stored.data()));
+    z.avail_in = static_cast<uInt>(stream.stored.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    inflate(&z, Z_FINISH);
+    volatile uLong crc = crc32(0, out.data(), static_cast<uInt>(z.total_out));
+    (void)crc;
+    inflateEnd(&z);
+    return secondsSince(start);
 }
 
 // A song handed in, taken back, handed in again while loaded and taken back:
@@ -203,9 +248,9 @@ void report(const Run& run, const char* name, const std::string& hostile, const 
 void reportReload(const Run& run, const char* name, const std::string& song, int samples)
 {
     const Measure m = measure(run.plugin, song, run.addressLimitMB, true);
-    std::printf("%s\n  %8.0f KB: setChunk %ld in %6.3f s, getChunk holds %d of %d samples; setChunk again %ld, "
+    std::printf("%s\n  %8.0f KB: setChunk %s in %6.3f s, getChunk holds %d of %d samples; setChunk again %ld, "
                 "getChunk %ld B holds %d; peak %7.1f MB\n",
-                name, song.size() / 1000.0, m.setAnswer, m.setSeconds, m.samplesInFirstChunk, samples,
+                name, song.size() / 1000.0, answerText(m).c_str(), m.setSeconds, m.samplesInFirstChunk, samples,
                 m.secondSetAnswer, m.getSize, m.samplesInChunk, m.peakKiB / 1024.0);
     std::fflush(stdout);
 }
@@ -312,26 +357,29 @@ int main(int argc, char** argv)
     // forked child's peak counts the parent's pages too.
     constexpr uint32_t kFourMiB = 4u << 20;
     std::string hostile;
-    std::string reference;
+    // A real song of 20 samples of noise whose chunk takes about `bytes`.
+    const auto sameSizeSong = [](size_t bytes) {
+        return [bytes] { return zipOfEntries(samplesAndDocument(20, noiseWav(static_cast<uint32_t>(bytes / 80)))); };
+    };
     if (wanted(1)) {
         hostile = zipOfEntries(samplesAndDocument(99, silentWav8(kFourMiB - 44)));
-        reference = zipOfEntries(samplesAndDocument(99, noiseWav(1100)));
         // No longer hostile: a real song, which loads, in a time and memory
         // in proportion to its audio (1.6 GB as floats), not to its chunk.
-        report(run, "99 samples, each a 4 MiB 8-bit WAV of silence (a real song: loads)", hostile, reference);
+        report(run, "99 samples, each a 4 MiB 8-bit WAV of silence (a real song: loads)", hostile,
+               [] { return zipOfEntries(samplesAndDocument(99, noiseWav(1100))); });
     }
     if (wanted(2)) {
         hostile = zipWithRepeatedEntry({}, "Module.xml", sparseText(26), 900);
-        reference = zipOfEntries(samplesAndDocument(20, noiseWav(105000)));
-        report(run, "\"Module.xml\" inflating to 900 MiB", hostile, reference);
+        report(run, "\"Module.xml\" inflating to 900 MiB", hostile,
+               [] { return zipOfEntries(samplesAndDocument(20, noiseWav(105000))); });
     }
     for (int samples : {20, 99}) {
         if (!wanted(samples == 20 ? 3 : 4))
             continue;
         hostile = zipWithExtraFields(samplesAndDocument(samples, noiseWav(1000)), 65532);
-        reference = zipOfEntries(samplesAndDocument(samples, noiseWav(1000)));
         const std::string name = std::to_string(samples) + " samples, 64 KB extra fields of empty headers";
-        report(run, name.c_str(), hostile, reference);
+        report(run, name.c_str(), hostile,
+               [samples] { return zipOfEntries(samplesAndDocument(samples, noiseWav(1000))); });
     }
     // Records of the directory that all name one deflate stream of a WAV of
     // 128 MiB, 8-bit stereo silence of the most frames a sample holds: each
@@ -341,24 +389,75 @@ int main(int argc, char** argv)
         if (!wanted(records == 8 ? 5 : 6))
             continue;
         hostile = zipWithSharedSampleStream(records, silentWav8(kMostFrames, 2));
-        reference = zipOfEntries(samplesAndDocument(records, noiseWav(1000)));
         const std::string name = std::to_string(records) + " sample records sharing one stream of a 128 MiB WAV";
-        report(run, name.c_str(), hostile, reference);
+        report(run, name.c_str(), hostile,
+               [records] { return zipOfEntries(samplesAndDocument(records, noiseWav(1000))); });
     }
     hostile.clear();
-    reference.clear();
     if (wanted(7))
         reportReload(run, "99 samples of 4 MiB 16-bit WAVs, handed in twice",
                      zipOfEntries(samplesAndDocument(99, periodicWav((kFourMiB - 44) / 2, 100))), 99);
     if (wanted(8))
         reportReload(run, "7 samples of 128 MiB 16-bit WAVs, handed in twice",
                      zipOfEntries(samplesAndDocument(7, periodicWav(kMostFrames, 100))), 7);
+    // Directories of many records, beside a real song of about the chunk's size.
+    const struct {
+        int number;
+        uint64_t records;
+        const char* name;
+    } directories[] = {
+        {9, 500000, "500,000 directory records without names sharing one stream"},
+        {10, 2000000, "2,000,000 directory records without names sharing one stream"},
+    };
+    for (const auto& d : directories) {
+        if (!wanted(d.number))
+            continue;
+        hostile = zipWithNamelessRecords(d.records, noiseWav(1000));
+        report(run, d.name, hostile, sameSizeSong(hostile.size()));
+    }
+    if (wanted(11)) {
+        // An ordinary zip: a song and 200,000 small files of notes beside it.
+        std::vector<zip_layout::Entry> entries;
+        for (int i = 0; i < 200000; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "n%06d", i);
+            entries.push_back({{name}, zip_layout::deflated(std::to_string(i))});
+        }
+        entries.push_back({{sampleEntry(0)}, zip_layout::deflated(noiseWav(1000))});
+        entries.push_back({{"Module.xml"}, zip_layout::deflated(moduleWithSamples(1))});
+        hostile = zip_layout::laidOut(entries);
+        entries = {};
+        report(run, "an ordinary zip of a song and 200,000 small files", hostile, sameSizeSong(hostile.size()));
+    }
+    for (int records : {40, 1000}) {
+        if (!wanted(records == 40 ? 12 : 13))
+            continue;
+        hostile = zipWithSharedWavStream(records, 1024, true);
+        const std::string name =
+            std::to_string(records) + " records of \"Sample 000.wav\" naming one 1 GiB stream of a wrong checksum";
+        const Measure h = report(run, name.c_str(), hostile, sameSizeSong(hostile.size()));
+        std::string first(size_t{1} << 20, '\0');
+        const double once = inflateSeconds(zip_layout::deflatedWithZeros(first, 1023));
+        std::printf("  zlib inflating the stream once: %6.3f s; setChunk / that: %.1f\n", once, h.setSeconds / once);
+        std::fflush(stdout);
+    }
+    hostile.clear();
+    if (wanted(14))
+        reportReload(run, "3 samples whose sizes stand in zip64 fields, handed in twice",
+                     zipWithZip64Samples(3, noiseWav(20000)), 3);
+    if (wanted(15)) {
+        const std::string song = zipMadeByZipTool(samplesAndDocument(3, noiseWav(20000)), "-fz");
+        if (song.empty())
+            std::printf("the zip program is missing (Debian package zip)\n");
+        else
+            reportReload(run, "3 samples zipped by zip -fz (zip64 records forced), handed in twice", song, 3);
+    }
     // 315 MB of noise in three samples, 630 MB as floats: what loads must go back.
-    if (wanted(9)) {
+    if (wanted(16)) {
         const std::string song = zipOfEntries(samplesAndDocument(3, noiseWav(105000000 / 4)));
         reportBack(run, "3 samples of 105 MB 16-bit stereo noise, handed in and taken back", song, 3);
     }
-    if (wanted(10)) {
+    if (wanted(17)) {
         // 99 headers at one packed block of about 270 KB, which holds 2.1
         // million frames of silence at a bit each; the reference is a song
         // file of the same 99 samples as 8-bit WAVs of silence.

@@ -260,6 +260,8 @@ public:
     std::vector<TesselPlayPosition> positions;
 
 private:
+    // The file at `path` opened and loaded; `named`: a module file names the song.
+    int loadSongFile(const std::string& path, TesselModule* module, bool named);
     // loadModule's work once the file's kind is known (a module file's
     // archive open in `archive`); `named`: a module file names the song.
     int loadSong(int kind, const std::string& path, ZipArchive& archive, TesselModule* module, bool named = true);

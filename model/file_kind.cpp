@@ -1,5 +1,6 @@
 #include "model/file_kind.h"
 
+#include "model/zip/zip_archive.h"
 #include "model/zip/zip_helpers.h"
 #include "platform/system/folders.h"
 
@@ -31,8 +32,8 @@ bool hasExtension(const std::string& path, const char* ext)
 // A zip that cannot be listed counts as one without the entry.
 bool zipHoldsEntry(const std::string& path, const char* entry)
 {
-    ZipEntryList list;
-    return zipListEntries(path.c_str(), list) && list.indexOf(entry) >= 0;
+    ZipArchive archive;
+    return archive.open(path) && archive.indexOf(entry) >= 0;
 }
 
 } // namespace

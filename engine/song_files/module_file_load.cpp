@@ -123,6 +123,12 @@ int readModuleArchive(ZipArchive& archive, TesselModule& target)
     return result;
 }
 
+int refusedForWantOfMemory()
+{
+    platform::setStatusText("Loading failed: there is not enough memory for the song.");
+    return kSongLoadTooLarge;
+}
+
 // The file's kind. A module file's archive is opened and its directory read
 // once, here: whether it holds a document and then the document and every
 // sample come from that one reading.
@@ -137,23 +143,43 @@ int openSongFile(const std::string& path, ZipArchive& archive)
 
 int TesselEngine::loadModule(const std::string& path, TesselModule* module)
 {
-    ZipArchive archive;
-    const int kind = openSongFile(path, archive);
-    return loadSong(kind, path, archive, module);
+    return loadSongFile(path, module, true);
 }
 
 int TesselEngine::loadModuleUnnamed(const std::string& path)
 {
-    ZipArchive archive;
-    const int kind = openSongFile(path, archive);
-    return loadSong(kind, path, archive, nullptr, false);
+    return loadSongFile(path, nullptr, false);
+}
+
+// Memory refused anywhere in the load, the directory's records first,
+// refuses the load; nothing is thrown to the host.
+int TesselEngine::loadSongFile(const std::string& path, TesselModule* module, bool named)
+{
+    try {
+        ZipArchive archive;
+        const int kind = openSongFile(path, archive);
+        if (archive.tooLarge())
+            return refusedForWantOfMemory();
+        return loadSong(kind, path, archive, module, named);
+    } catch (const std::bad_alloc&) {
+        platform::noteRefusedAllocation();
+        return refusedForWantOfMemory();
+    }
 }
 
 int TesselEngine::loadModuleFromMemory(const void* data, size_t size, TesselModule* module)
 {
-    ZipArchive archive;
-    const int kind = archive.openMemory(data, size) && archive.indexOf("Module.xml") >= 0 ? kModuleZip : kModuleNone;
-    return loadSong(kind, std::string(), archive, module);
+    try {
+        ZipArchive archive;
+        const int kind =
+            archive.openMemory(data, size) && archive.indexOf("Module.xml") >= 0 ? kModuleZip : kModuleNone;
+        if (archive.tooLarge())
+            return refusedForWantOfMemory();
+        return loadSong(kind, std::string(), archive, module);
+    } catch (const std::bad_alloc&) {
+        platform::noteRefusedAllocation();
+        return refusedForWantOfMemory();
+    }
 }
 
 int TesselEngine::loadSong(int kind, const std::string& path, ZipArchive& archive, TesselModule* module, bool named)
@@ -188,10 +214,8 @@ int TesselEngine::loadSong(int kind, const std::string& path, ZipArchive& archiv
     } catch (const std::bad_alloc&) {
         platform::noteRefusedAllocation();
     }
-    if (platform::refusedAllocations() != refusedBefore) {
-        platform::setStatusText("Loading failed: there is not enough memory for the song.");
-        result = kSongLoadTooLarge;
-    }
+    if (platform::refusedAllocations() != refusedBefore)
+        result = refusedForWantOfMemory();
     if (!songLoadIsWhole(kind, result))
         return result;
 
@@ -224,10 +248,15 @@ int TesselEngine::loadSong(int kind, const std::string& path, ZipArchive& archiv
 
 int TesselEngine::loadModuleFile(const std::string& path, TesselModule* module)
 {
-    ZipArchive archive;
-    if (!archive.open(path))
-        return 0;
-    return readModuleArchive(archive, module ? *module : song);
+    try {
+        ZipArchive archive;
+        if (!archive.open(path))
+            return archive.tooLarge() ? refusedForWantOfMemory() : 0;
+        return readModuleArchive(archive, module ? *module : song);
+    } catch (const std::bad_alloc&) {
+        platform::noteRefusedAllocation();
+        return refusedForWantOfMemory();
+    }
 }
 
 int TesselEngine::importImpulseTracker(const std::string& path, TesselModule* module)

@@ -15,6 +15,7 @@
 #include "model/zip/zip_writer.h"
 #include "model/sample/sample_audio_entry.h"
 #include "platform/system/memory_room.h"
+#include "platform/status_text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -163,7 +164,14 @@ TesselSaveResult carryOver(const std::string& path, const SaveTemporaries& temp,
     };
     ZipArchive replaced;
     if (!replaced.open(path)) {
-        // Another kind of file: nothing of it to keep.
+        // Another kind of file: nothing of it to keep. An archive whose
+        // directory cannot be read for want of memory is left as it was; one
+        // whose entries cannot all be reached is written over only when asked.
+        if (replaced.tooLarge()) {
+            platform::setStatusText(
+                "Saving failed: there is not enough memory to read the file there; it is left as it was.");
+            return TesselSaveResult::kFailed;
+        }
         if (!replaced.damaged() && !beginsAsZip(path))
             return TesselSaveResult::kSaved;
         return lost();
@@ -196,7 +204,7 @@ TesselSaveResult carryOver(const std::string& path, const SaveTemporaries& temp,
         if (!earlierOpen && !(earlierOpen = earlier.append(temp.earlier)))
             return kFailed;
         // The replaced document is named by its own date, as stored in the zip.
-        const tm_unz& d = replaced.info(i).tmu_date;
+        const tm_unz d = dosTimeFields(replaced.info(i).dosDate);
         const std::string archivedName =
             document ? archivedDocumentName(static_cast<int>(d.tm_year), static_cast<int>(d.tm_mon) + 1,
                                             static_cast<int>(d.tm_mday), static_cast<int>(d.tm_hour),

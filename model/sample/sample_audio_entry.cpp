@@ -67,12 +67,12 @@ bool loadSampleAudio(TesselSample& sample, ZipArchive& archive, int slot)
     const int32_t first = archive.indexOf(name.c_str());
     if (first < 0)
         return false;
-    // Of several entries of the name, the first that reads is the audio.
-    for (int32_t entry = first; entry >= 0; entry = archive.indexOf(name.c_str(), entry + 1)) {
-        TesselMemoryFile image;
-        if (archive.read(entry, image, kZipMaxSampleEntrySize, beginsAsWav) && sample.readWav(image, nullptr))
-            return true;
-    }
+    // Of several entries of the name, the first that reads is the audio;
+    // each stream is tried once, and the name resolved once, however many
+    // records and sample elements name them.
+    const auto readsAsWav = [&sample](TesselMemoryFile& image) { return sample.readWav(image, nullptr); };
+    if (archive.readFirstTaken(name.c_str(), kZipMaxSampleEntrySize, beginsAsWav, readsAsWav) >= 0)
+        return true;
     // None reads: the slot stays without audio but keeps the first entry as
     // stored. One that cannot even be read as stored is still named as unread.
     auto stored = std::make_shared<ZipStoredEntry>();

@@ -15,5 +15,6 @@ class ZipArchive;
 // that share one stream each. Read beside it: the document as text, and the
 // largest sample entry before it is taken apart. Handed back beside it: the
 // module file a save writes of it, each slot's entry deflated again (no
-// more than it inflates to) or stored as it came, and the document.
+// more than it inflates to) or stored as it came, and the document. What
+// the archive's reads may inflate is then held within what is held and read.
 TesselSongCost moduleLoadCost(ZipArchive& archive);

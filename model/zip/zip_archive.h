@@ -1,18 +1,27 @@
 #pragma once
-// An archive read for one load: opened once, its directory walked once (each
-// entry's record and place kept), each entry then read from its place
-// without another walk, within the bounds of zip_helpers.h. Entries are read
-// whole into memory, or as stored for carrying them over unread.
+// An archive read for one load: opened once, its directory walked once by
+// minizip (each entry's record kept, its sizes and offsets as its zip64 field
+// gives them, zip_record.h), each entry then read from its place without
+// another walk, within the bounds of zip_helpers.h. Entries are read whole
+// into memory, into a file, or as stored for carrying them over unread.
+// minizip inflates them; only an entry whose record it misreads is inflated
+// from its stored bytes by zlib here.
 
 #include "model/zip/zip_helpers.h"
+#include "model/zip/zip_record.h"
+#include "model/zip/zip_source.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class TesselMemoryFile;
-struct ZipMemoryArchive;
+class ZipInflater;
 
 // An entry exactly as the archive stores it: its compressed bytes and what a
 // writer needs to store them again unchanged. Never changed once read, so
@@ -41,8 +50,10 @@ public:
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
 
-    // False, and nothing open, when the file is no archive or its directory
-    // cannot be walked (then damaged() says so).
+    // False, and nothing open, when the file is no archive, its directory
+    // cannot be walked (then damaged() says so), or its records would take
+    // more memory than the machine can give (then tooLarge() says so).
+    // Nothing of an opening throws.
     bool open(const std::string& path);
     // The same for an archive held in memory, which must outlive the opening.
     bool openMemory(const void* data, size_t size);
@@ -51,15 +62,19 @@ public:
     // be walked: not another kind of file, but one whose entries cannot all
     // be reached.
     bool damaged() const { return damaged_; }
+    // Whether the last opening was refused for want of memory: the records
+    // its end record counts, weighed before any is walked, or an allocation
+    // refused while they were.
+    bool tooLarge() const { return tooLarge_; }
 
     // The first entry of that name (compared without regard to case) from
     // `from` on, or -1.
     int32_t indexOf(const char* name, int32_t from = 0) const;
-    const unz_file_info& info(int32_t index) const { return entries_[static_cast<size_t>(index)].info; }
-    const char* name(int32_t index) const { return entries_[static_cast<size_t>(index)].name; }
+    const ZipRecord& info(int32_t index) const { return entries_[static_cast<size_t>(index)].record; }
+    const char* name(int32_t index) const { return names_.data() + entries_[static_cast<size_t>(index)].nameAt; }
     int32_t count() const { return static_cast<int32_t>(entries_.size()); }
     // The archive's size in bytes, as it lies.
-    uint64_t size() const { return archiveSize_; }
+    uint64_t size() const { return source_.size(); }
 
     // Whether the first bytes of an entry (up to kLeadingBytes) begin what
     // the reader expects.
@@ -68,14 +83,31 @@ public:
 
     // The entry inflated into `into`, its checksum tested; false when it
     // declares more than `limit` bytes or more than the archive may still
-    // inflate, is stored by a method other than deflate, is damaged, or its
-    // leading bytes fail `leadingCheck` (then the rest is never inflated).
+    // inflate, is stored by a method other than deflate or encrypted, is
+    // damaged, its stream failed before (under any record), or its leading
+    // bytes fail `leadingCheck` (then the rest is never inflated).
     // What an archive may inflate is what its directory's records declare,
     // each counted once (up to kZipMaxEntrySize): records that share one
     // stream count each, and an entry read again is refused once the
     // others' share is spent.
     bool read(int32_t index, TesselMemoryFile& into, uint64_t limit = kZipMaxEntrySize,
               LeadingCheck leadingCheck = nullptr);
+    // What reads may inflate from now on held within `bytes` (what a load
+    // weighed the archive's content at), if that is less than what the
+    // directory's records declare.
+    void holdInflationWithin(uint64_t bytes) { inflateAllowance_ = std::min(inflateAllowance_, bytes); }
+    // The entries of that name read in turn, as read() reads them, until
+    // `take` accepts one's content: its index, or -1 when none is taken. A
+    // stream that fails (or that `take` refuses) is never inflated again,
+    // whichever record names it; and a name is resolved once: asked again,
+    // it reads nothing and answers -1. So however many records name one
+    // stream, and however often a document names an entry, a load inflates
+    // each stream once at most.
+    using Take = std::function<bool(TesselMemoryFile& content)>;
+    int32_t readFirstTaken(const char* name, uint64_t limit, LeadingCheck leadingCheck, const Take& take);
+    // The entry inflated into `out`, as read() would (up to `limit` bytes,
+    // its checksum tested); false too when `out` cannot be written.
+    bool readInto(int32_t index, FILE* out, uint64_t limit = kZipMaxEntrySize);
     // Up to `size` of the entry's first bytes, inflated (deflate or stored
     // only): how many, 0 when none can be read. To weigh an entry before it
     // is read whole; costs nothing of what the archive may inflate.
@@ -90,31 +122,72 @@ public:
 
 private:
     struct Entry {
-        char name[kZipEntryNameSize] = {};
-        unz_file_info info{};
-        unz_file_pos place{};
+        ZipRecord record;
+        uint64_t nameAt = 0;   // into names_
     };
-    bool goTo(int32_t index);
-    bool walkDirectory();
-    // The local header's offset that the zip64 field of the record at
-    // `central` holds; false without one.
-    bool zip64Offset(uint64_t central, const uint8_t* record, uint64_t& offset);
-    // Bytes of the archive itself, as they lie.
-    bool readAt(uint64_t offset, void* into, size_t size);
+    // A name's hash beside its entry, sorted, so that a name is found
+    // without a walk over every entry.
+    struct NameKey {
+        uint32_t hash = 0;
+        int32_t index = 0;
+    };
 
+    // The directory found from the archive's end and walked; nothing thrown.
+    bool walkDirectory();
+    bool walkFromTheEnd();
+    // minizip's walk over the directory's records: `expected` of them, or
+    // as many as fill it to `directoryEnd` when `countedByBytes`.
+    bool walkRecords(uint64_t directoryEnd, uint64_t expected, bool countedByBytes);
+    // Room made for `expected` records of a directory of `directorySize`
+    // bytes; false when the machine cannot give it.
+    bool reserveFor(uint64_t expected, uint64_t directorySize);
+    bool indexNames();
+    bool valid(int32_t index) const { return index >= 0 && static_cast<size_t>(index) < entries_.size(); }
+    // The record minizip stands on taken into the entries, lying within the
+    // directory, which ends at `directoryEnd` (from the archive's own
+    // start); `recordEnd` is where it ends.
+    bool takeRecord(uint64_t directoryEnd, uint64_t& recordEnd);
+    // Where the entry's stored bytes lie, and how many of them lie within
+    // the archive; false when its headers cannot be read.
+    bool storedBytes(int32_t index, uint64_t& data, uint64_t& stored);
+    // The entry's content begun, unless its stream failed before: through
+    // minizip, or from its stored bytes where minizip misreads its record;
+    // `streamData_` is then where its stored bytes lie. False when it cannot
+    // be read as content at all.
+    bool beginStream(int32_t index);
+    // Up to `size` next bytes of the content begun: how many, 0 at its end,
+    // -1 when damaged.
+    long readStream(uint8_t* into, size_t size);
+    // The content begun let go; true when its checksum holds (minizip tests
+    // it only once the content was read to its end).
+    bool endStream(int32_t index);
+    void rememberFailed(int32_t index);
+
+    ZipSource source_;
     unzFile archive_ = nullptr;
-    std::unique_ptr<ZipMemoryArchive> memory_;
-    std::string path_;
-    int descriptor_ = -1;   // for readAt, opened when first needed
     // What lies before the archive proper (a program it was appended to, or
     // damage), by which every offset its records hold is off.
     uint64_t bytesBefore_ = 0;
     std::vector<Entry> entries_;
-    uint64_t archiveSize_ = 0;
+    // Every entry's name, cut to 255 characters, each ended by a 0.
+    std::vector<char> names_;
+    std::vector<NameKey> byName_;
+    std::unique_ptr<ZipInflater> inflater_;
+    // Which reads the content begun, and where its stored bytes lie (the
+    // stream a failure is remembered by).
+    enum class Stream { None, Minizip, Inflater };
+    Stream stream_ = Stream::None;
+    uint64_t streamData_ = 0;
     // Entries may share their bytes: what is kept as stored stays within
     // the archive's own size, however many entries point at the same bytes.
     uint64_t storedBytes_ = 0;
     bool damaged_ = false;
+    bool tooLarge_ = false;
     // What reads may still inflate; each read takes what it declares.
     uint64_t inflateAllowance_ = 0;
+    // Streams that failed, by their local header and by their stored bytes'
+    // offset, and the names resolved so far (lower case).
+    std::unordered_set<uint64_t> failedHeaders_;
+    std::unordered_set<uint64_t> failedStreams_;
+    std::unordered_set<std::string> resolvedNames_;
 };

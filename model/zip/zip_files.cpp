@@ -74,3 +74,16 @@ uint32_t dosTimeOf(time_t moment)
                                           | (local.tm_sec / 2));
     return (date << 16) | time;
 }
+
+tm_unz dosTimeFields(uint32_t dosTime)
+{
+    const uint32_t date = dosTime >> 16;
+    tm_unz fields{};
+    fields.tm_mday = date & 0x1F;
+    fields.tm_mon = ((date >> 5) & 0x0F) - 1;
+    fields.tm_year = ((date >> 9) & 0x7F) + 1980;
+    fields.tm_hour = (dosTime >> 11) & 0x1F;
+    fields.tm_min = (dosTime >> 5) & 0x3F;
+    fields.tm_sec = 2 * (dosTime & 0x1F);
+    return fields;
+}

@@ -3,7 +3,8 @@
 // 16 KiB buffer, never held in memory whole (the song document is deflated
 // from memory, the samples' audio as it is written, zip_writer.h; only the
 // plug-in's chunk, where no folder can be written, is an archive in memory,
-// zip_memory_io.h); the zip format is minizip's.
+// zip_memory_io.h). Archives are written through minizip and read through it
+// by the archive reader (zip_archive.h).
 
 #include "model/audio_files/memory_file.h"
 
@@ -43,9 +44,10 @@ struct ZipStoredEntry;
 
 struct ZipEntry {
     char name[kZipEntryNameSize] = {};
-    // A copy of the archive's record of the entry (sizes, date, method); empty
-    // for the names that zipListModuleSamples makes.
-    std::unique_ptr<unz_file_info> info;
+    // A copy of the archive's record of the entry (sizes, date, method),
+    // sizes as their zip64 field gives them; empty for the names that
+    // zipListModuleSamples makes.
+    std::unique_ptr<unz_file_info64> info;
 };
 
 struct ZipEntryList {
@@ -78,12 +80,9 @@ TesselFileTime fileModifiedTime(const char* path);
 bool fileDosTime(const char* path, uint32_t& dosTime);
 // The same packing of a moment.
 uint32_t dosTimeOf(time_t moment);
+// The calendar fields of such a packing, as they stand (months from 0).
+tm_unz dosTimeFields(uint32_t dosTime);
 
-// Writes the entry the open archive stands on to `destination`: 0 when done,
-// a negative minizip code (or UNZ_ERRNO for a file that cannot be written).
-int zipExtractCurrent(unzFile archive, const char* destination);
-// True when the entry declares no more than kZipMaxEntrySize.
-bool zipEntryWithinBounds(const unz_file_info& info);
 // Extracts the named entry (names compare without regard to case) and gives
 // the written file the entry's date. False, and nothing left behind, when the
 // archive, the entry or the destination fails.
@@ -104,10 +103,12 @@ bool zipAddBuffer(const void* data, size_t size, const char* archive, const char
 // zip_archive.h), appending or creating as zipAddFile does; false when
 // anything failed or the entry was not kept whole.
 bool zipAddStoredEntry(const ZipStoredEntry& entry, const char* archive, const char* entryName);
-// An archive without entries, which minizip itself refuses to open.
+// An archive without entries, whose end record is its first byte, which
+// minizip itself refuses to open.
 bool zipIsEmptyArchive(const char* path);
 // Every entry of the archive with its information; false when the archive
-// cannot be opened or read.
+// cannot be opened or read, or its list would take more memory than the
+// machine can give.
 bool zipListEntries(const char* archive, ZipEntryList& list);
 // The "Sample %.3d.wav" names that the module's "Module.xml" announces, in
 // file order, at most 99; false when that entry cannot be read.

@@ -10,6 +10,8 @@ void put(std::string& bytes, uint32_t value, int n)
         bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
+} // namespace
+
 std::string wavHeader(uint16_t channels, uint16_t bits, uint32_t dataBytes)
 {
     const uint32_t frameBytes = channels * bits / 8u;
@@ -27,8 +29,6 @@ std::string wavHeader(uint16_t channels, uint16_t bits, uint32_t dataBytes)
     put(wav, dataBytes, 4);
     return wav;
 }
-
-} // namespace
 
 std::string noiseWav(uint32_t frames)
 {

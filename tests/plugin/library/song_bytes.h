@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+// The 44 bytes that begin a PCM WAV file at 44.1 kHz whose audio takes
+// `dataBytes`.
+std::string wavHeader(uint16_t channels, uint16_t bits, uint32_t dataBytes);
 // A 16-bit stereo WAV file at 44.1 kHz of noise: it does not compress.
 std::string noiseWav(uint32_t frames);
 // An 8-bit WAV file at 44.1 kHz of `frames` frames of silence in each of

@@ -6,6 +6,9 @@
 
 #include "library/song_bytes.h"
 #include "model/scratch_folder.h"
+#include "support/zip_layout.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -265,6 +268,14 @@ std::string zipWithMethod(const std::string& zipBytes, const char* entryName, ui
     });
 }
 
+std::string zipWithWrongChecksum(const std::string& zipBytes, const char* entryName)
+{
+    return zipWithHeadersChanged(zipBytes, entryName, [](std::string& bytes, size_t local, size_t central) {
+        for (size_t at : {local + 14, central + 16})
+            putField(bytes, at, fieldOf(bytes, at, 4) ^ 0x5A5A5A5Au, 4);
+    });
+}
+
 std::string zipRawEntryOf(const std::string& zipBytes, const char* entryName)
 {
     size_t local;
@@ -310,4 +321,50 @@ std::string zipWithSizesUnknown(const std::string& zipBytes, const char* entryNa
                 putField(bytes, sizes, 0xFFFFFFFF, 4);
         }
     });
+}
+
+std::string zipWithNamelessRecords(uint64_t records, const std::string& wav)
+{
+    zip_layout::Entry sample{{sampleEntry(0)}, zip_layout::deflated(wav)};
+    sample.namelessRecords = records;
+    return zip_layout::laidOut({sample, {{"Module.xml"}, zip_layout::deflated(moduleWithSamples(1))}});
+}
+
+std::string zipWithSharedWavStream(int records, uint64_t mebibytes, bool damaged, int namings)
+{
+    const uint32_t dataBytes = static_cast<uint32_t>((mebibytes << 20) - 44);
+    std::string first = wavHeader(1, 16, dataBytes);
+    first.resize(size_t{1} << 20, '\0');
+    zip_layout::Entry sample{std::vector<std::string>(static_cast<size_t>(records), sampleEntry(0)),
+                             zip_layout::deflatedWithZeros(first, mebibytes - 1)};
+    if (damaged)
+        sample.stream.crc ^= 0x5A5A5A5A;
+    std::string document = "<module>";
+    for (int i = 0; i < namings; ++i)
+        document += "<sample index=\"0\" name=\"s0\"/>";
+    document += "</module>";
+    return zip_layout::laidOut({sample, {{"Module.xml"}, zip_layout::deflated(document)}});
+}
+
+std::string zipWithZip64Samples(int count, const std::string& wav)
+{
+    std::vector<zip_layout::Entry> entries;
+    for (int slot = 0; slot < count; ++slot)
+        entries.push_back({{sampleEntry(slot)}, zip_layout::deflated(wav), true});
+    entries.push_back({{"Module.xml"}, zip_layout::deflated(moduleWithSamples(count))});
+    return zip_layout::laidOut(entries);
+}
+
+std::string zipMadeByZipTool(const std::vector<std::pair<std::string, std::string>>& entries,
+                             const std::string& options)
+{
+    const ScratchFolder folder;
+    std::string names;
+    for (const auto& [name, content] : entries) {
+        folder.write(name, content);
+        names += " '" + name + "'";
+    }
+    const std::string command =
+        "cd '" + folder.path() + "' && zip -q " + options + " song.zip" + names + " >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0 ? readWholeFile(folder.file("song.zip")) : std::string();
 }

@@ -47,5 +47,26 @@ std::string zipWithSharedSampleStream(int records, const std::string& wav);
 // header, declared as 0xFFFFFFFF without a zip64 field: the inflated size
 // always, the stored size too when `storedToo`.
 std::string zipWithSizesUnknown(const std::string& zipBytes, const char* entryName, bool storedToo);
+// The zip with the checksum of the first entry of that name changed in both
+// its headers, its bytes left as they are: an entry that inflates whole and
+// fails only its checksum.
+std::string zipWithWrongChecksum(const std::string& zipBytes, const char* entryName);
 // A zip of one entry, as bytes.
 std::string zipOfOneEntry(const char* entryName, const std::string& content);
+// A module zip of one sample of `wav` and its document, and `records` more
+// directory records without names, all naming the sample's stream: the
+// directory of a large chunk, everything else of a small song.
+std::string zipWithNamelessRecords(uint64_t records, const std::string& wav);
+// A module zip whose `records` records all name "Sample 000.wav" and one
+// deflate stream of a 16-bit WAV of `mebibytes` MiB (silence after its
+// header), under a wrong checksum when `damaged`; its document names the
+// sample `namings` times. A reader that tries every record, or resolves
+// every naming, inflates the whole stream each time.
+std::string zipWithSharedWavStream(int records, uint64_t mebibytes, bool damaged, int namings = 1);
+// A module zip of `count` samples of `wav` whose sample entries keep their
+// sizes (and their local header's offset) in zip64 fields.
+std::string zipWithZip64Samples(int count, const std::string& wav);
+// The entries written as files and zipped by the zip program with `options`
+// (e.g. "-fz", zip64 records forced); empty when it failed.
+std::string zipMadeByZipTool(const std::vector<std::pair<std::string, std::string>>& entries,
+                             const std::string& options);
