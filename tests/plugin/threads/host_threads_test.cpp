@@ -14,6 +14,7 @@
 // (a file box open): refused after a bounded wait, the song in place kept,
 // whatever the host's thread.
 #include "threads/editor_on_x_fixture.h"
+#include "threads/real_time_pace.h"
 #include "library/test_host.h"
 #include "library/zip_bytes.h"
 
@@ -112,9 +113,7 @@ TEST_F(HostThreadsTest, TheHostSavesAndLoadsOnItsOwnThreadWhileTheUserTypesAndBl
     std::atomic<int> blocks{0};
     std::atomic<bool> clean{true};
     std::thread audio([&] {
-        constexpr long kPeriodNs = 1000000000L * kBlockFrames / 44100;
-        timespec next{};
-        clock_gettime(CLOCK_MONOTONIC, &next);
+        RealTimePace pace(kBlockFrames);
         for (int block = 0; running; ++block) {
             // A chord every 64 blocks, let go 32 blocks later.
             const auto key = static_cast<uint8_t>(48 + (block / 64) % 24);
@@ -129,12 +128,7 @@ TEST_F(HostThreadsTest, TheHostSavesAndLoadsOnItsOwnThreadWhileTheUserTypesAndBl
                 clean = false;
             h.advance(kBlockFrames);
             ++blocks;
-            next.tv_nsec += kPeriodNs;
-            if (next.tv_nsec >= 1000000000L) {
-                next.tv_nsec -= 1000000000L;
-                ++next.tv_sec;
-            }
-            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+            pace.waitForNextBlock();
         }
     });
     std::atomic<int> saved{0};

@@ -6,6 +6,7 @@
 // version and an instrument file. Built under the thread sanitizer, which
 // watches every value the writers and readers of the song's markup touch.
 #include "threads/editor_on_x_fixture.h"
+#include "threads/real_time_pace.h"
 #include "library/test_host.h"
 #include "library/zip_bytes.h"
 #include "model/scratch_folder.h"
@@ -151,18 +152,11 @@ TEST_F(MarkupThreadsTest, ChunksTakenWhileTheInstrumentPageWritesMarkupAndThePre
 
     std::atomic<bool> running{true};
     std::thread audio([&] {
-        constexpr long kPeriodNs = 1000000000L * 512 / 44100;
-        timespec next{};
-        clock_gettime(CLOCK_MONOTONIC, &next);
+        RealTimePace pace(512);
         while (running) {
             h.render(512);
             h.advance(512);
-            next.tv_nsec += kPeriodNs;
-            if (next.tv_nsec >= 1000000000L) {
-                next.tv_nsec -= 1000000000L;
-                ++next.tv_sec;
-            }
-            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+            pace.waitForNextBlock();
         }
     });
     const std::string root = moduleRoot();

@@ -9,6 +9,7 @@
 // and a show in one batch. Built under the thread sanitizer, which watches
 // every cell and sample field and every engine field the threads share.
 #include "threads/editor_on_x_fixture.h"
+#include "threads/real_time_pace.h"
 #include "library/test_host.h"
 #include "library/zip_bytes.h"
 #include "support/outside_tools.h"
@@ -125,6 +126,25 @@ protected:
                                     " -window root screenshots/" + name;
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
     }
+    // The host's top window with the plug-in's window in it, on the host's
+    // connection; the editor opened in that one and shown, its splash ended
+    // by the user's first key.
+    void openEditorInHostWindow(::Window& top, ::Window& plugWindow)
+    {
+        Display* x = hostWindows();
+        ASSERT_NE(x, nullptr);
+        top = XCreateSimpleWindow(x, DefaultRootWindow(x), 100, 100, 600, 80, 0, 0, 0);
+        plugWindow = XCreateSimpleWindow(x, top, 0, 0, 493, 36, 0, 0, 0);
+        XStoreName(x, top, "Host");
+        XMapWindow(x, plugWindow);
+        XMapWindow(x, top);
+        XSync(x, False);
+        ASSERT_NO_FATAL_FAILURE(openEditorIn(plugWindow));
+        ASSERT_TRUE(idleUntil([&] { return viewable(x, editorWindowOf(x)); })) << "the editor window never showed";
+        constexpr VstIntPtr kShiftKey = 54;
+        host().dispatch(effEditKeyDown, 0, kShiftKey);
+        host().dispatch(effEditKeyUp, 0, kShiftKey);
+    }
     // Idles as a host's timer does until the condition holds; false after 10 s.
     bool idleUntil(const std::function<bool()>& condition)
     {
@@ -240,9 +260,7 @@ TEST_F(RecordingThreadsTest, KeysTypedIntoTheEditorWhileBlocksPlayAndTheHostSave
     std::atomic<int> blocks{0};
     std::atomic<bool> clean{true};
     std::thread audio([&] {
-        constexpr long kPeriodNs = 1000000000L * 512 / 44100;
-        timespec next{};
-        clock_gettime(CLOCK_MONOTONIC, &next);
+        RealTimePace pace(512);
         for (int block = 0; running; ++block) {
             const auto key = static_cast<uint8_t>(60 + block % 12);
             h.sendMidi(block % 2 == 0 ? 0x90 : 0x80, key, block % 2 == 0 ? 90 : 0);
@@ -251,12 +269,7 @@ TEST_F(RecordingThreadsTest, KeysTypedIntoTheEditorWhileBlocksPlayAndTheHostSave
                 clean = false;
             h.advance(512);
             ++blocks;
-            next.tv_nsec += kPeriodNs;
-            if (next.tv_nsec >= 1000000000L) {
-                next.tv_nsec -= 1000000000L;
-                ++next.tv_sec;
-            }
-            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+            pace.waitForNextBlock();
         }
     });
     std::atomic<int> saved{0};
@@ -315,19 +328,9 @@ TEST_F(RecordingThreadsTest, NotesFromTheHostChangeNoSongWhileTheHostHidesTheEdi
     ASSERT_EQ(h.setChunk(tune), 2);
     ASSERT_NO_FATAL_FAILURE(startDisplay());
     Display* x = hostWindows();
-    ASSERT_NE(x, nullptr);
-    const ::Window top = XCreateSimpleWindow(x, DefaultRootWindow(x), 100, 100, 600, 80, 0, 0, 0);
-    const ::Window plugWindow = XCreateSimpleWindow(x, top, 0, 0, 493, 36, 0, 0, 0);
-    XStoreName(x, top, "Host");
-    XMapWindow(x, plugWindow);
-    XMapWindow(x, top);
-    XSync(x, False);
-    ASSERT_NO_FATAL_FAILURE(openEditorIn(plugWindow));
+    ::Window top = 0, plugWindow = 0;
+    ASSERT_NO_FATAL_FAILURE(openEditorInHostWindow(top, plugWindow));
     const auto editorShows = [&] { return viewable(x, editorWindowOf(x)); };
-    ASSERT_TRUE(idleUntil(editorShows)) << "the editor window never showed";
-    constexpr VstIntPtr kShiftKey = 54;
-    h.dispatch(effEditKeyDown, 0, kShiftKey);   // the user's first key ends the splash
-    h.dispatch(effEditKeyUp, 0, kShiftKey);
     h.time.flags = kVstTransportChanged | kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid;
 
     // A pass of the region: eight keys, pressed one a block, then let go.
@@ -419,18 +422,9 @@ TEST_F(RecordingThreadsTest, NotesAreEnteredAfterAHideAndShowTheScreenWatchHears
     WindowManager manager(DisplayString(hostWindows()));
     ASSERT_TRUE(manager.running()) << "openbox did not start managing windows";
     Display* x = hostWindows();
-    const ::Window top = XCreateSimpleWindow(x, DefaultRootWindow(x), 100, 100, 600, 80, 0, 0, 0);
-    const ::Window plugWindow = XCreateSimpleWindow(x, top, 0, 0, 493, 36, 0, 0, 0);
-    XStoreName(x, top, "Host");
-    XMapWindow(x, plugWindow);
-    XMapWindow(x, top);
-    XSync(x, False);
-    ASSERT_NO_FATAL_FAILURE(openEditorIn(plugWindow));
+    ::Window top = 0, plugWindow = 0;
+    ASSERT_NO_FATAL_FAILURE(openEditorInHostWindow(top, plugWindow));
     const auto editorShows = [&] { return viewable(x, editorWindowOf(x)); };
-    ASSERT_TRUE(idleUntil(editorShows)) << "the editor window never showed";
-    constexpr VstIntPtr kShiftKey = 54;
-    h.dispatch(effEditKeyDown, 0, kShiftKey);   // the user's first key ends the splash
-    h.dispatch(effEditKeyUp, 0, kShiftKey);
     h.time.flags = kVstTransportChanged | kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid;
 
     ASSERT_TRUE(noteEntered(97)) << "no note was entered with the editor shown";
