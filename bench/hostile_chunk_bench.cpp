@@ -160,8 +160,12 @@ Measure runChunk(const char* plugin, const std::string& chunk, bool reload)
     return m;
 }
 
-// The case in a process of its own, so that its peak size is its own.
-Measure measure(const char* plugin, const std::string& chunk, long addressLimitMB, bool reload)
+// What `work` answers in a process of its own, with `addressLimitMB` of
+// address space (no limit at 0), so that its peak size is its own; a default
+// answer when it wrote none. `status` takes the process's end as wait4
+// gives it.
+template <typename Answer, typename Work>
+Answer inChild(long addressLimitMB, Work work, int* status = nullptr)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -173,19 +177,29 @@ Measure measure(const char* plugin, const std::string& chunk, long addressLimitM
             const rlimit limit{static_cast<rlim_t>(addressLimitMB) << 20, static_cast<rlim_t>(addressLimitMB) << 20};
             setrlimit(RLIMIT_AS, &limit);
         }
-        const Measure m = runChunk(plugin, chunk, reload);
-        if (write(pipeEnds[1], &m, sizeof m) != static_cast<ssize_t>(sizeof m)) {}
+        const Answer answer = work();
+        if (write(pipeEnds[1], &answer, sizeof answer) != static_cast<ssize_t>(sizeof answer)) {}
         _exit(0);
     }
     close(pipeEnds[1]);
-    Measure m;
-    if (read(pipeEnds[0], &m, sizeof m) != static_cast<ssize_t>(sizeof m))
-        m = Measure{};
+    Answer answer;
+    if (read(pipeEnds[0], &answer, sizeof answer) != static_cast<ssize_t>(sizeof answer))
+        answer = Answer{};
     close(pipeEnds[0]);
-    int status = 0;
+    int ended = 0;
     rusage usage{};
-    wait4(child, &status, 0, &usage);
-    m.peakKiB = usage.ru_maxrss;
+    wait4(child, &ended, 0, &usage);
+    answer.peakKiB = usage.ru_maxrss;
+    if (status)
+        *status = ended;
+    return answer;
+}
+
+// The case in a process of its own.
+Measure measure(const char* plugin, const std::string& chunk, long addressLimitMB, bool reload)
+{
+    int status = 0;
+    Measure m = inChild<Measure>(addressLimitMB, [&] { return runChunk(plugin, chunk, reload); }, &status);
     m.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return m;
 }
@@ -282,41 +296,19 @@ struct Import {
 // Open loads it; with `room` the engine sees no more room than that.
 Import importInChild(const std::string& path, long addressLimitMB, uint64_t room)
 {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        if (addressLimitMB > 0) {
-            const rlimit limit{static_cast<rlim_t>(addressLimitMB) << 20, static_cast<rlim_t>(addressLimitMB) << 20};
-            setrlimit(RLIMIT_AS, &limit);
-        }
+    return inChild<Import>(addressLimitMB, [&] {
         Import m;
-        {
-            platform::capMemoryRoom(room);
-            TesselEngine engine;
-            const auto start = std::chrono::steady_clock::now();
-            m.result = engine.loadModule(path);
-            m.seconds = secondsSince(start);
-            m.refusedAllocations = platform::refusedAllocations();
-            for (const TesselSample& sample : engine.song.samples)
-                m.samplesWithAudio += sample.length > 0 && sample.audio.channel(0) != nullptr;
-            std::snprintf(m.status, sizeof m.status, "%s", platform::statusText().c_str());
-        }
-        if (write(pipeEnds[1], &m, sizeof m) != static_cast<ssize_t>(sizeof m)) {}
-        _exit(0);
-    }
-    close(pipeEnds[1]);
-    Import m;
-    if (read(pipeEnds[0], &m, sizeof m) != static_cast<ssize_t>(sizeof m))
-        m = Import{};
-    close(pipeEnds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    m.peakKiB = usage.ru_maxrss;
-    return m;
+        platform::capMemoryRoom(room);
+        TesselEngine engine;
+        const auto start = std::chrono::steady_clock::now();
+        m.result = engine.loadModule(path);
+        m.seconds = secondsSince(start);
+        m.refusedAllocations = platform::refusedAllocations();
+        for (const TesselSample& sample : engine.song.samples)
+            m.samplesWithAudio += sample.length > 0 && sample.audio.channel(0) != nullptr;
+        std::snprintf(m.status, sizeof m.status, "%s", platform::statusText().c_str());
+        return m;
+    });
 }
 
 void reportImport(const Run& run, const char* name, const std::string& hostile, const std::string& reference)

@@ -42,6 +42,22 @@ inline void put(std::string& bytes, uint64_t value, int n)
         bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
+// The fields a local header and a directory record share, from the version
+// needed to extract to the extra field's length.
+inline void putSharedFields(std::string& bytes, const Entry& entry, size_t nameSize, size_t extraSize)
+{
+    const Stream& s = entry.stream;
+    put(bytes, entry.zip64 ? 45 : 20, 2);
+    put(bytes, 0, 2);
+    put(bytes, s.method, 2);
+    put(bytes, kDosDate, 4);
+    put(bytes, s.crc, 4);
+    put(bytes, entry.zip64 ? 0xFFFFFFFF : s.stored.size(), 4);
+    put(bytes, entry.zip64 ? 0xFFFFFFFF : s.inflatedSize, 4);
+    put(bytes, nameSize, 2);
+    put(bytes, extraSize, 2);
+}
+
 // Raw deflate of `content`, ended by a full flush (`finish` false: more
 // pieces may follow, each from an empty history) or as the stream's end.
 inline std::string deflatePiece(const std::string& content, bool finish)
@@ -97,8 +113,8 @@ inline Stream deflatedWithZeros(const std::string& first, uint64_t zeroMebibytes
 // when an offset or the count needs one, or when `zip64End`.
 inline std::string laidOut(const std::vector<Entry>& entries, uint64_t startsAt = 0, bool zip64End = false)
 {
-    using detail::kDosDate;
     using detail::put;
+    using detail::putSharedFields;
     std::string bytes;
     std::vector<uint64_t> locals;
     uint64_t directorySize = 0;
@@ -114,15 +130,7 @@ inline std::string laidOut(const std::vector<Entry>& entries, uint64_t startsAt 
             put(extra, s.stored.size(), 8);
         }
         put(bytes, 0x04034b50, 4);
-        put(bytes, entry.zip64 ? 45 : 20, 2);
-        put(bytes, 0, 2);
-        put(bytes, s.method, 2);
-        put(bytes, kDosDate, 4);
-        put(bytes, s.crc, 4);
-        put(bytes, entry.zip64 ? 0xFFFFFFFF : s.stored.size(), 4);
-        put(bytes, entry.zip64 ? 0xFFFFFFFF : s.inflatedSize, 4);
-        put(bytes, own.size(), 2);
-        put(bytes, extra.size(), 2);
+        putSharedFields(bytes, entry, own.size(), extra.size());
         bytes += own + extra + s.stored;
         for (const std::string& name : entry.names)
             directorySize += 46 + name.size() + (entry.zip64 ? 28 : 0);
@@ -145,15 +153,7 @@ inline std::string laidOut(const std::vector<Entry>& entries, uint64_t startsAt 
         auto record = [&](const std::string& name) {
             put(bytes, 0x02014b50, 4);
             put(bytes, 0x031E, 2);
-            put(bytes, entry.zip64 ? 45 : 20, 2);
-            put(bytes, 0, 2);
-            put(bytes, s.method, 2);
-            put(bytes, kDosDate, 4);
-            put(bytes, s.crc, 4);
-            put(bytes, entry.zip64 ? 0xFFFFFFFF : s.stored.size(), 4);
-            put(bytes, entry.zip64 ? 0xFFFFFFFF : s.inflatedSize, 4);
-            put(bytes, name.size(), 2);
-            put(bytes, extra.size(), 2);
+            putSharedFields(bytes, entry, name.size(), extra.size());
             put(bytes, 0, 6);   // comment length, disk, internal attributes
             put(bytes, 0, 4);   // external attributes
             put(bytes, entry.zip64 ? 0xFFFFFFFF : locals[i], 4);

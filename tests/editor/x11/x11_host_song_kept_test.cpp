@@ -43,6 +43,16 @@ protected:
         const VstInt32 size = plugin->getChunk(&data);
         return size > 0 ? std::string(static_cast<const char*>(data), static_cast<size_t>(size)) : std::string();
     }
+    // The demo song cut in half, as a damaged session hands it in: refused,
+    // and kept as it came.
+    void handInACutSong(std::string& cut)
+    {
+        fillDemoSongInto(plugin->getEngine().song);
+        const std::string whole = chunk();
+        ASSERT_FALSE(whole.empty());
+        cut = whole.substr(0, whole.size() / 2);
+        ASSERT_EQ(plugin->setChunk(cut.data(), static_cast<VstInt32>(cut.size())), 0);
+    }
     // A note typed into pattern 0's first channel at row 1.
     void typeNote()
     {
@@ -68,11 +78,8 @@ protected:
 TEST_F(HostSongKeptOnX, ANoteTypedOverAKeptHostSongAsksWhichSongTheSessionKeeps)
 {
     TesselModule& song = plugin->getEngine().song;
-    fillDemoSongInto(song);
-    const std::string whole = chunk();
-    ASSERT_FALSE(whole.empty());
-    std::string cut = whole.substr(0, whole.size() / 2);
-    ASSERT_EQ(plugin->setChunk(cut.data(), static_cast<VstInt32>(cut.size())), 0);
+    std::string cut;
+    ASSERT_NO_FATAL_FAILURE(handInACutSong(cut));
 
     zenity_->answerNo(2);
     const ::Window editorXid = openPastSplash();
@@ -133,11 +140,8 @@ TEST_F(HostSongKeptOnX, ANoteTypedOverAKeptHostSongAsksWhichSongTheSessionKeeps)
 TEST_F(HostSongKeptOnX, ADroppedNoteLeavesTheCursorAndAWindowTheHostHidAsksAgain)
 {
     TesselModule& song = plugin->getEngine().song;
-    fillDemoSongInto(song);
-    const std::string whole = chunk();
-    ASSERT_FALSE(whole.empty());
-    std::string cut = whole.substr(0, whole.size() / 2);
-    ASSERT_EQ(plugin->setChunk(cut.data(), static_cast<VstInt32>(cut.size())), 0);
+    std::string cut;
+    ASSERT_NO_FATAL_FAILURE(handInACutSong(cut));
 
     zenity_->answerNo(2);
     zenity_->answerYes(3);

@@ -90,6 +90,18 @@ protected:
         for (int i = 0; i < 100 && editor->splash()->isShown(); ++i)
             idlePasses(1);
     }
+    // The sample page's file browser (F3, then F3 on the page), its first
+    // look at the folder done.
+    void openBrowser(TesselSampleListUI*& page)
+    {
+        key(kVkF1 + 2);
+        key(kVkF1 + 2);
+        page = dynamic_cast<TesselSampleListUI*>(editor->pages().sampleList);
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(page->listMode(), TesselSampleListUI::kBrowserMode);
+        for (int i = 0; i < 100 && page->fileBox().firstScanPending(); ++i)
+            idlePasses(1);
+    }
     // The editor window as the server holds it, written as a PNG.
     platform::Image shot(const std::string& name)
     {
@@ -250,14 +262,9 @@ TEST_F(SamplePageOnX, LongFlacFilesPreviewedBesideTheAudioThreadNeverMakeABlockW
     dispatch(effMainsChanged, 0, 1);
     stereoSample();
     ASSERT_NO_FATAL_FAILURE(openOverHostWindow());
-    key(kVkF1 + 2);   // F3: the sample page
-    key(kVkF1 + 2);   // F3 on the page: the browser
-    auto* page = dynamic_cast<TesselSampleListUI*>(editor->pages().sampleList);
-    ASSERT_NE(page, nullptr);
-    ASSERT_EQ(page->listMode(), TesselSampleListUI::kBrowserMode);
+    TesselSampleListUI* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openBrowser(page));
     TesselFileBox& box = page->fileBox();
-    for (int i = 0; i < 100 && box.firstScanPending(); ++i)
-        idlePasses(1);
     TesselEngine& engine = plugin->getEngine();
     const int32_t note = editor->noteFromKey(charKey('q'));
     ASSERT_GE(note, 0);
@@ -461,14 +468,9 @@ TEST_F(SamplePageOnX, ALongFlacLoadingIntoASlotShowsTheLoadingLineAndTheBusyPoin
     ASSERT_GT(watch.width, 1) << "the watch should be a still shape of the cursor font";
 
     ASSERT_NO_FATAL_FAILURE(openOverHostWindow());
-    key(kVkF1 + 2);   // F3: the sample page
-    key(kVkF1 + 2);   // F3 on the page: the browser
-    auto* page = dynamic_cast<TesselSampleListUI*>(editor->pages().sampleList);
-    ASSERT_NE(page, nullptr);
-    ASSERT_EQ(page->listMode(), TesselSampleListUI::kBrowserMode);
+    TesselSampleListUI* page = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openBrowser(page));
     TesselFileBox& box = page->fileBox();
-    for (int i = 0; i < 100 && box.firstScanPending(); ++i)
-        idlePasses(1);
     for (int i = 0; i < 10 && box.getList().entry(box.getList().getSelection()).name != "long.flac"; ++i)
         key(kVkDown);
     ASSERT_EQ(box.getList().entry(box.getList().getSelection()).name, "long.flac");

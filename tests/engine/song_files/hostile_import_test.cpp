@@ -5,6 +5,7 @@
 // where it does; never read until an allocation fails.
 #include "model/import/it_file_builder.h"
 #include "model/scratch_folder.h"
+#include "support/machine_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -44,18 +45,6 @@ double figureAt(const std::string& text, size_t at)
     if (at == std::string::npos || std::sscanf(text.c_str() + at, "%lf %2s", &value, unit) != 2)
         return 0.0;
     return value * (std::string(unit) == "GB" ? 1e9 : 1e6);
-}
-
-uint64_t machineMemoryAvailable()
-{
-    unsigned long long kib = 0;
-    if (FILE* info = std::fopen("/proc/meminfo", "r")) {
-        char line[128];
-        while (std::fgets(line, sizeof line, info) && std::sscanf(line, "MemAvailable: %llu kB", &kib) != 1) {
-        }
-        std::fclose(info);
-    }
-    return static_cast<uint64_t>(kib) << 10;
 }
 
 // An Impulse Tracker file of 270 KB whose 99 sample headers all declare 2.1

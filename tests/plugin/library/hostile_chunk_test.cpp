@@ -4,6 +4,7 @@
 #include "library/song_bytes.h"
 #include "library/test_host.h"
 #include "library/zip_bytes.h"
+#include "support/machine_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,6 @@
 namespace {
 
 using HostileChunkTest = StartedPluginTest;
-
-// What the machine has available, in bytes; 0 when unknown.
-uint64_t machineMemoryAvailable()
-{
-    unsigned long long kib = 0;
-    if (FILE* info = std::fopen("/proc/meminfo", "r")) {
-        char line[128];
-        while (std::fgets(line, sizeof line, info) && std::sscanf(line, "MemAvailable: %llu kB", &kib) != 1) {
-        }
-        std::fclose(info);
-    }
-    return static_cast<uint64_t>(kib) << 10;
-}
 
 // A document larger than any song writes is refused before it is inflated,
 // and handed back as it came. Real songs whose samples are silence load, although they

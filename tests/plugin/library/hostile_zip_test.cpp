@@ -1,6 +1,7 @@
 // Song files whose directory, streams or zip64 fields a load must read right,
 // handed to the library as its chunk: no input aborts the host or holds it,
 // and entries declared in zip64 fields load and go back whole.
+#include "library/hand_in_under_limit.h"
 #include "library/song_bytes.h"
 #include "library/test_host.h"
 #include "library/zip_bytes.h"
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -48,19 +48,9 @@ TEST(HostileZipLimitTest, MillionsOfRecordsUnderALimitAreRefusedNotThrown)
 #endif
     const ScratchFolder folder;
     const std::string records = folder.write("records.zip", zipWithNamelessRecords(3000000, noiseWav(1000)));
-    const std::string back = folder.path() + "/back.zip";
-    const std::string command =
-        std::string(QB_CHUNK_UNDER_LIMIT) + " '" + QB_PLUGIN_LIBRARY + "' +250 '" + records + "' '" + back + "'";
-    FILE* child = popen(command.c_str(), "r");
-    ASSERT_NE(child, nullptr);
-    int answer = -2;
-    int sampleRecords = -2;
-    const int read = std::fscanf(child, "%d %d", &answer, &sampleRecords);
-    const int status = pclose(child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    ASSERT_EQ(read, 2);
-    EXPECT_EQ(answer, 0);
-    EXPECT_TRUE(readWholeFile(back) == readWholeFile(records));
+    const HandedBack handed = handInAndTakeBack(folder, records, 250);
+    EXPECT_EQ(handed.answer, 0);
+    EXPECT_TRUE(handed.chunk == readWholeFile(records));
 }
 
 // Records that all name one stream which fails its checksum only once

@@ -1,5 +1,6 @@
 // The library in a host process under an address-space limit (`ulimit -v`),
 // started apart with the limit of its own (tests/plugin/limited).
+#include "library/hand_in_under_limit.h"
 #include "library/song_bytes.h"
 #include "library/zip_bytes.h"
 #include "model/scratch_folder.h"
@@ -72,32 +73,6 @@ TEST(MemoryLimitTest, ARefusedChunkGoesBackByteForByteUntilASongLoads)
     EXPECT_EQ(loaded, 2);
     EXPECT_EQ(samples, 2);
     EXPECT_EQ(lastSame, 0);
-}
-
-
-// The host's answer to a chunk handed in with `roomMiB` of address space
-// beyond what it holds, and the chunk it took back.
-struct HandedBack {
-    int answer = -2;
-    int samples = -2;
-    std::string chunk;
-};
-
-HandedBack handInAndTakeBack(const ScratchFolder& folder, const std::string& chunk, int roomMiB)
-{
-    const std::string back = folder.file("back.zip");
-    std::remove(back.c_str());
-    const std::string command = std::string(QB_CHUNK_UNDER_LIMIT) + " '" + QB_PLUGIN_LIBRARY + "' +" +
-                                std::to_string(roomMiB) + " '" + chunk + "' '" + back + "'";
-    HandedBack handed;
-    FILE* child = popen(command.c_str(), "r");
-    if (!child)
-        return handed;
-    const int read = std::fscanf(child, "%d %d", &handed.answer, &handed.samples);
-    EXPECT_EQ(pclose(child), 0) << roomMiB;
-    EXPECT_EQ(read, 2) << roomMiB;
-    handed.chunk = readWholeFile(back);
-    return handed;
 }
 
 // A song of three samples of noise, 210 MB as floats in a chunk of 105 MB,

@@ -13,15 +13,12 @@
 // And a song the host hands over while the editor's call waits on the user
 // (a file box open): refused after a bounded wait, the song in place kept,
 // whatever the host's thread.
+#include "threads/editor_on_x_fixture.h"
+#include "threads/real_time_pace.h"
 #include "library/test_host.h"
 #include "library/zip_bytes.h"
-#include "model/scratch_folder.h"
-#include "support/outside_tools.h"
-#include "support/recording_zenity.h"
-#include "support/xvfb_server.h"
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <gtest/gtest.h>
@@ -52,103 +49,29 @@ std::chrono::seconds runTime()
     return std::chrono::seconds(seconds > 0 ? seconds : 30);
 }
 
-class HostThreadsTest : public StartedPluginTest {
+class HostThreadsTest : public EditorOnXTest {
 protected:
-    void TearDown() override
-    {
-        if (editorOpen_)
-            host().dispatch(effEditClose);
-        StartedPluginTest::TearDown();
-        if (keyboard_)
-            XCloseDisplay(keyboard_);
-        display_.reset();
-        if (!savedPath_.empty())
-            setenv("PATH", savedPath_.c_str(), 1);
-    }
-
-    // Dialogs go to a stand-in zenity that answers at once with no file.
-    void standInZenity()
-    {
-        zenity_ = std::make_unique<RecordingZenity>(dialogs_.path());
-        putDialogsFirst();
-    }
-    // Or to one that stays open, as a user reading a file box does, until
-    // the test lets it answer with no file.
+    // Or dialogs go to a stand-in zenity that stays open, as a user reading
+    // a file box does, until the test lets it answer with no file.
     void zenityThatWaits()
     {
-        const std::string script = dialogs_.path() + "/zenity";
+        const std::string script = dialogsFolder() + "/zenity";
         std::ofstream(script) << "#!/bin/sh\n"
-                                 ": > '" << dialogs_.path() << "/asked'\n"
-                                 "while [ ! -e '" << dialogs_.path() << "/answer' ]; do sleep 0.05; done\n"
+                                 ": > '" << dialogsFolder() << "/asked'\n"
+                                 "while [ ! -e '" << dialogsFolder() << "/answer' ]; do sleep 0.05; done\n"
                                  "exit 1\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         putDialogsFirst();
     }
-    bool dialogAsked() const { return std::filesystem::exists(dialogs_.path() + "/asked"); }
-    void answerDialog() const { std::ofstream(dialogs_.path() + "/answer") << "\n"; }
+    bool dialogAsked() const { return std::filesystem::exists(dialogsFolder() + "/asked"); }
+    void answerDialog() const { std::ofstream(dialogsFolder() + "/answer") << "\n"; }
     // The editor on an X server of the test's own, its window made by the
-    // first idles; the user's keyboard a connection of the test's own that
-    // gives that window the focus and types into it through XTest.
+    // first idles, and the user's keyboard on it.
     void openEditorAndTakeKeyboard()
     {
-        ASSERT_TRUE(outside_tools::have({"Xvfb"}));
-        display_ = std::make_unique<XvfbDisplay>();
-        ASSERT_TRUE(display_->started()) << "Xvfb did not start";
-        editorOpen_ = host().dispatch(effEditOpen, 0, 0, nullptr) == 1;
-        ASSERT_TRUE(editorOpen_);
-        for (int i = 0; i < 5; ++i)
-            host().dispatch(effEditIdle);
-        keyboard_ = XOpenDisplay(display_->name().c_str());
-        ASSERT_NE(keyboard_, nullptr);
-        const ::Window editor = editorWindowOf(keyboard_);
-        ASSERT_NE(editor, 0u) << "the editor's window was not found";
-        XSetInputFocus(keyboard_, editor, RevertToParent, CurrentTime);
-        XSync(keyboard_, False);
+        ASSERT_NO_FATAL_FAILURE(openEditor());
+        ASSERT_TRUE(takeKeyboard()) << "the editor's window was not found";
     }
-    void type(KeySym sym, KeySym modifier)
-    {
-        if (modifier)
-            XTestFakeKeyEvent(keyboard_, XKeysymToKeycode(keyboard_, modifier), True, CurrentTime);
-        XTestFakeKeyEvent(keyboard_, XKeysymToKeycode(keyboard_, sym), True, CurrentTime);
-        XTestFakeKeyEvent(keyboard_, XKeysymToKeycode(keyboard_, sym), False, CurrentTime);
-        if (modifier)
-            XTestFakeKeyEvent(keyboard_, XKeysymToKeycode(keyboard_, modifier), False, CurrentTime);
-        XSync(keyboard_, False);
-    }
-
-private:
-    void putDialogsFirst()
-    {
-        const char* path = std::getenv("PATH");
-        savedPath_ = path ? path : "/usr/bin:/bin";
-        setenv("PATH", (dialogs_.path() + ":" + savedPath_).c_str(), 1);
-    }
-    static ::Window editorWindowOf(Display* display)
-    {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
-            return 0;
-        ::Window editor = 0;
-        for (unsigned int i = 0; i < count && !editor; ++i) {
-            char* title = nullptr;
-            if (XFetchName(display, children[i], &title) && title) {
-                if (std::string(title) == "Quorbel Window")
-                    editor = children[i];
-                XFree(title);
-            }
-        }
-        if (children)
-            XFree(children);
-        return editor;
-    }
-
-    ScratchFolder dialogs_;
-    std::unique_ptr<RecordingZenity> zenity_;
-    std::string savedPath_;
-    Display* keyboard_ = nullptr;
-    std::unique_ptr<XvfbDisplay> display_;
-    bool editorOpen_ = false;
 };
 
 // What the user types, over and over: each page drawn (the sample page's
@@ -190,9 +113,7 @@ TEST_F(HostThreadsTest, TheHostSavesAndLoadsOnItsOwnThreadWhileTheUserTypesAndBl
     std::atomic<int> blocks{0};
     std::atomic<bool> clean{true};
     std::thread audio([&] {
-        constexpr long kPeriodNs = 1000000000L * kBlockFrames / 44100;
-        timespec next{};
-        clock_gettime(CLOCK_MONOTONIC, &next);
+        RealTimePace pace(kBlockFrames);
         for (int block = 0; running; ++block) {
             // A chord every 64 blocks, let go 32 blocks later.
             const auto key = static_cast<uint8_t>(48 + (block / 64) % 24);
@@ -207,12 +128,7 @@ TEST_F(HostThreadsTest, TheHostSavesAndLoadsOnItsOwnThreadWhileTheUserTypesAndBl
                 clean = false;
             h.advance(kBlockFrames);
             ++blocks;
-            next.tv_nsec += kPeriodNs;
-            if (next.tv_nsec >= 1000000000L) {
-                next.tv_nsec -= 1000000000L;
-                ++next.tv_sec;
-            }
-            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+            pace.waitForNextBlock();
         }
     });
     std::atomic<int> saved{0};

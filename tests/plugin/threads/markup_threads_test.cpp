@@ -5,12 +5,12 @@
 // changed it) and reads files into its preview: a song written by an older
 // version and an instrument file. Built under the thread sanitizer, which
 // watches every value the writers and readers of the song's markup touch.
+#include "threads/editor_on_x_fixture.h"
+#include "threads/real_time_pace.h"
 #include "library/test_host.h"
 #include "library/zip_bytes.h"
 #include "model/scratch_folder.h"
 #include "platform/system/version.h"
-#include "support/outside_tools.h"
-#include "support/xvfb_server.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ std::string moduleRoot()
     return text;
 }
 
-class MarkupThreadsTest : public StartedPluginTest {
+class MarkupThreadsTest : public EditorOnXTest {
 protected:
     // The instrument page's file box lists the folder the plug-in starts in:
     // one whose files the test makes.
@@ -94,25 +94,17 @@ protected:
                                                                 instrumentsMarkup("2") + "</module>\n"));
         files_.write("piano.zip", zipOfOneEntry("Instrument.xml", instrumentsMarkup("2")));
         ASSERT_EQ(chdir(files_.path().c_str()), 0);
-        StartedPluginTest::SetUp();
+        EditorOnXTest::SetUp();
     }
     void TearDown() override
     {
-        if (editorOpen_)
-            host().dispatch(effEditClose);
-        StartedPluginTest::TearDown();
-        display_.reset();
+        EditorOnXTest::TearDown();
         EXPECT_EQ(chdir(before_.c_str()), 0);
     }
 
-    void openEditor()
+    void openEditorPastSplash()
     {
-        ASSERT_TRUE(outside_tools::have({"Xvfb"}));
-        display_ = std::make_unique<XvfbDisplay>();
-        ASSERT_TRUE(display_->started()) << "Xvfb did not start";
-        editorOpen_ = host().dispatch(effEditOpen, 0, 0, nullptr) == 1;
-        ASSERT_TRUE(editorOpen_);
-        idle(5);
+        ASSERT_NO_FATAL_FAILURE(openEditor());
         key(kShiftKey);   // the first key ends the splash
     }
     void idle(int passes)
@@ -146,15 +138,13 @@ protected:
 private:
     ScratchFolder files_;
     std::string before_;
-    std::unique_ptr<XvfbDisplay> display_;
-    bool editorOpen_ = false;
 };
 
 TEST_F(MarkupThreadsTest, ChunksTakenWhileTheInstrumentPageWritesMarkupAndThePreviewReadsFiles)
 {
     TestHost& h = host();
     ASSERT_EQ(h.setChunk(tuneWithInstruments(tune_)), 2);
-    ASSERT_NO_FATAL_FAILURE(openEditor());
+    ASSERT_NO_FATAL_FAILURE(openEditorPastSplash());
     key(kF4);   // the instrument page, its list focused
     idle(3);
     h.requests.clear();
@@ -162,18 +152,11 @@ TEST_F(MarkupThreadsTest, ChunksTakenWhileTheInstrumentPageWritesMarkupAndThePre
 
     std::atomic<bool> running{true};
     std::thread audio([&] {
-        constexpr long kPeriodNs = 1000000000L * 512 / 44100;
-        timespec next{};
-        clock_gettime(CLOCK_MONOTONIC, &next);
+        RealTimePace pace(512);
         while (running) {
             h.render(512);
             h.advance(512);
-            next.tv_nsec += kPeriodNs;
-            if (next.tv_nsec >= 1000000000L) {
-                next.tv_nsec -= 1000000000L;
-                ++next.tv_sec;
-            }
-            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+            pace.waitForNextBlock();
         }
     });
     const std::string root = moduleRoot();

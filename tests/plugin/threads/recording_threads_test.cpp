@@ -8,16 +8,15 @@
 // thread tells the audio thread of, also when that thread hears of a hide
 // and a show in one batch. Built under the thread sanitizer, which watches
 // every cell and sample field and every engine field the threads share.
+#include "threads/editor_on_x_fixture.h"
+#include "threads/real_time_pace.h"
 #include "library/test_host.h"
 #include "library/zip_bytes.h"
-#include "model/scratch_folder.h"
 #include "support/outside_tools.h"
 #include "support/recording_zenity.h"
 #include "support/window_manager.h"
-#include "support/xvfb_server.h"
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <gtest/gtest.h>
@@ -113,75 +112,8 @@ private:
     bool held_ = false;
 };
 
-class RecordingThreadsTest : public StartedPluginTest {
+class RecordingThreadsTest : public EditorOnXTest {
 protected:
-    // The editor closes while its X server still runs.
-    void TearDown() override
-    {
-        if (editorOpen_)
-            host().dispatch(effEditClose);
-        StartedPluginTest::TearDown();
-        if (keyboard_)
-            XCloseDisplay(keyboard_);
-        if (hostWindows_)
-            XCloseDisplay(hostWindows_);
-        display_.reset();
-        if (!savedPath_.empty())
-            setenv("PATH", savedPath_.c_str(), 1);
-    }
-
-    // The editor on an X server of the test's own: without its pattern
-    // editor page, MIDI notes are not recorded.
-    void openEditor()
-    {
-        ASSERT_NO_FATAL_FAILURE(startDisplay());
-        editorOpen_ = host().dispatch(effEditOpen, 0, 0, nullptr) == 1;
-        ASSERT_TRUE(editorOpen_);
-        for (int i = 0; i < 5; ++i)
-            host().dispatch(effEditIdle);
-    }
-    void startDisplay()
-    {
-        ASSERT_TRUE(outside_tools::have({"Xvfb"}));
-        display_ = std::make_unique<XvfbDisplay>();
-        ASSERT_TRUE(display_->started()) << "Xvfb did not start";
-    }
-    // The host's own connection, on which it makes and hides its windows.
-    Display* hostWindows()
-    {
-        if (!hostWindows_)
-            hostWindows_ = XOpenDisplay(display_->name().c_str());
-        return hostWindows_;
-    }
-    // The editor opened in a window of the host's: the toolbar's.
-    void openEditorIn(::Window parent)
-    {
-        editorOpen_ = host().dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(parent)) == 1;
-        ASSERT_TRUE(editorOpen_);
-    }
-    // The editor's own window, a top-level window of the display's (in the
-    // window manager's frame when one runs).
-    static ::Window editorWindowOf(Display* display, ::Window under = 0, int depth = 0)
-    {
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, under ? under : DefaultRootWindow(display), &root, &parent, &children, &count))
-            return 0;
-        ::Window editor = 0;
-        for (unsigned int i = 0; i < count && !editor; ++i) {
-            char* title = nullptr;
-            if (XFetchName(display, children[i], &title) && title) {
-                if (std::string(title) == "Quorbel Window")
-                    editor = children[i];
-                XFree(title);
-            }
-        }
-        for (unsigned int i = 0; i < count && !editor && depth < 2; ++i)
-            editor = editorWindowOf(display, children[i], depth + 1);
-        if (children)
-            XFree(children);
-        return editor;
-    }
     static bool viewable(Display* display, ::Window window)
     {
         XWindowAttributes attributes{};
@@ -190,9 +122,28 @@ protected:
     // The whole screen, as the user sees it, in screenshots/.
     void shootScreen(const std::string& name)
     {
-        const std::string command = "mkdir -p screenshots && import -display " + display_->name() +
+        const std::string command = "mkdir -p screenshots && import -display " + displayName() +
                                     " -window root screenshots/" + name;
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
+    // The host's top window with the plug-in's window in it, on the host's
+    // connection; the editor opened in that one and shown, its splash ended
+    // by the user's first key.
+    void openEditorInHostWindow(::Window& top, ::Window& plugWindow)
+    {
+        Display* x = hostWindows();
+        ASSERT_NE(x, nullptr);
+        top = XCreateSimpleWindow(x, DefaultRootWindow(x), 100, 100, 600, 80, 0, 0, 0);
+        plugWindow = XCreateSimpleWindow(x, top, 0, 0, 493, 36, 0, 0, 0);
+        XStoreName(x, top, "Host");
+        XMapWindow(x, plugWindow);
+        XMapWindow(x, top);
+        XSync(x, False);
+        ASSERT_NO_FATAL_FAILURE(openEditorIn(plugWindow));
+        ASSERT_TRUE(idleUntil([&] { return viewable(x, editorWindowOf(x)); })) << "the editor window never showed";
+        constexpr VstIntPtr kShiftKey = 54;
+        host().dispatch(effEditKeyDown, 0, kShiftKey);
+        host().dispatch(effEditKeyUp, 0, kShiftKey);
     }
     // Idles as a host's timer does until the condition holds; false after 10 s.
     bool idleUntil(const std::function<bool()>& condition)
@@ -205,50 +156,6 @@ protected:
         }
         return false;
     }
-
-    // The user's keyboard: a connection of the test's own that gives the
-    // editor's window the focus and types into it through XTest.
-    bool takeKeyboard()
-    {
-        keyboard_ = XOpenDisplay(display_->name().c_str());
-        if (!keyboard_)
-            return false;
-        const ::Window editor = editorWindowOf(keyboard_);
-        if (!editor)
-            return false;
-        XSetInputFocus(keyboard_, editor, RevertToParent, CurrentTime);
-        XSync(keyboard_, False);
-        return true;
-    }
-    void type(KeySym sym, KeySym modifier = 0)
-    {
-        if (modifier)
-            XTestFakeKeyEvent(keyboard_, XKeysymToKeycode(keyboard_, modifier), True, CurrentTime);
-        XTestFakeKeyEvent(keyboard_, XKeysymToKeycode(keyboard_, sym), True, CurrentTime);
-        XTestFakeKeyEvent(keyboard_, XKeysymToKeycode(keyboard_, sym), False, CurrentTime);
-        if (modifier)
-            XTestFakeKeyEvent(keyboard_, XKeysymToKeycode(keyboard_, modifier), False, CurrentTime);
-        XSync(keyboard_, False);
-    }
-    // Dialogs go to a stand-in zenity first on PATH, which answers each
-    // call with status 0 and nothing printed (the file box: no file).
-    const RecordingZenity& standInZenity()
-    {
-        zenity_ = std::make_unique<RecordingZenity>(dialogs_.path());
-        const char* path = std::getenv("PATH");
-        savedPath_ = path ? path : "/usr/bin:/bin";
-        setenv("PATH", (dialogs_.path() + ":" + savedPath_).c_str(), 1);
-        return *zenity_;
-    }
-
-private:
-    ScratchFolder dialogs_;
-    std::unique_ptr<RecordingZenity> zenity_;
-    std::string savedPath_;
-    Display* keyboard_ = nullptr;
-    Display* hostWindows_ = nullptr;
-    std::unique_ptr<XvfbDisplay> display_;
-    bool editorOpen_ = false;
 };
 
 TEST_F(RecordingThreadsTest, NotesRecordedWhileTheEditorDrawsAndTheHostSavesAndLoads)
@@ -266,6 +173,7 @@ TEST_F(RecordingThreadsTest, NotesRecordedWhileTheEditorDrawsAndTheHostSavesAndL
                                 : std::string();
     };
     ASSERT_EQ(setChunk(tune), 2);
+    // Without the editor's pattern page, MIDI notes are not recorded.
     ASSERT_NO_FATAL_FAILURE(openEditor());
     h.time.flags = kVstTransportChanged | kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid;
 
@@ -352,9 +260,7 @@ TEST_F(RecordingThreadsTest, KeysTypedIntoTheEditorWhileBlocksPlayAndTheHostSave
     std::atomic<int> blocks{0};
     std::atomic<bool> clean{true};
     std::thread audio([&] {
-        constexpr long kPeriodNs = 1000000000L * 512 / 44100;
-        timespec next{};
-        clock_gettime(CLOCK_MONOTONIC, &next);
+        RealTimePace pace(512);
         for (int block = 0; running; ++block) {
             const auto key = static_cast<uint8_t>(60 + block % 12);
             h.sendMidi(block % 2 == 0 ? 0x90 : 0x80, key, block % 2 == 0 ? 90 : 0);
@@ -363,12 +269,7 @@ TEST_F(RecordingThreadsTest, KeysTypedIntoTheEditorWhileBlocksPlayAndTheHostSave
                 clean = false;
             h.advance(512);
             ++blocks;
-            next.tv_nsec += kPeriodNs;
-            if (next.tv_nsec >= 1000000000L) {
-                next.tv_nsec -= 1000000000L;
-                ++next.tv_sec;
-            }
-            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+            pace.waitForNextBlock();
         }
     });
     std::atomic<int> saved{0};
@@ -427,19 +328,9 @@ TEST_F(RecordingThreadsTest, NotesFromTheHostChangeNoSongWhileTheHostHidesTheEdi
     ASSERT_EQ(h.setChunk(tune), 2);
     ASSERT_NO_FATAL_FAILURE(startDisplay());
     Display* x = hostWindows();
-    ASSERT_NE(x, nullptr);
-    const ::Window top = XCreateSimpleWindow(x, DefaultRootWindow(x), 100, 100, 600, 80, 0, 0, 0);
-    const ::Window plugWindow = XCreateSimpleWindow(x, top, 0, 0, 493, 36, 0, 0, 0);
-    XStoreName(x, top, "Host");
-    XMapWindow(x, plugWindow);
-    XMapWindow(x, top);
-    XSync(x, False);
-    ASSERT_NO_FATAL_FAILURE(openEditorIn(plugWindow));
+    ::Window top = 0, plugWindow = 0;
+    ASSERT_NO_FATAL_FAILURE(openEditorInHostWindow(top, plugWindow));
     const auto editorShows = [&] { return viewable(x, editorWindowOf(x)); };
-    ASSERT_TRUE(idleUntil(editorShows)) << "the editor window never showed";
-    constexpr VstIntPtr kShiftKey = 54;
-    h.dispatch(effEditKeyDown, 0, kShiftKey);   // the user's first key ends the splash
-    h.dispatch(effEditKeyUp, 0, kShiftKey);
     h.time.flags = kVstTransportChanged | kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid;
 
     // A pass of the region: eight keys, pressed one a block, then let go.
@@ -500,24 +391,10 @@ TEST_F(RecordingThreadsTest, NotesFromTheHostChangeNoSongWhileTheHostHidesTheEdi
     XMapWindow(x, plugWindow);
     XSync(x, False);
     ASSERT_TRUE(idleUntil(editorShows));
-    // The plug-in hears of the window from the server on a thread of its
-    // own, maybe later than this connection: a note of its own, outside the
-    // region's, is played until the plug-in enters one, so that the region's
-    // pass below meets an editor known to be on screen.
-    const auto probeEntered = [&] {
-        h.sendMidi(0x90, 99, 100);
-        h.render(512);
-        h.advance(512);
-        h.sendMidi(0x80, 99, 0);
-        h.render(512);
-        h.advance(512);
-        h.dispatch(effEditIdle);
-        return zipEntryOf(h.chunk(), "Module.xml").find("pitch=\"99\"") != std::string::npos;
-    };
-    bool probed = false;
-    for (int i = 0; i < 250 && !probed; ++i)
-        probed = probeEntered() || (std::this_thread::sleep_for(std::chrono::milliseconds(20)), false);
-    ASSERT_TRUE(probed) << "no note was entered with the editor shown again";
+    // A note of its own, outside the region's, played until the plug-in
+    // enters one, so that the region's pass below meets an editor known to
+    // be on screen.
+    ASSERT_TRUE(noteEntered(99)) << "no note was entered with the editor shown again";
     playRegion();
     for (int i = 0; i < 5; ++i)
         h.dispatch(effEditIdle);
@@ -545,38 +422,12 @@ TEST_F(RecordingThreadsTest, NotesAreEnteredAfterAHideAndShowTheScreenWatchHears
     WindowManager manager(DisplayString(hostWindows()));
     ASSERT_TRUE(manager.running()) << "openbox did not start managing windows";
     Display* x = hostWindows();
-    const ::Window top = XCreateSimpleWindow(x, DefaultRootWindow(x), 100, 100, 600, 80, 0, 0, 0);
-    const ::Window plugWindow = XCreateSimpleWindow(x, top, 0, 0, 493, 36, 0, 0, 0);
-    XStoreName(x, top, "Host");
-    XMapWindow(x, plugWindow);
-    XMapWindow(x, top);
-    XSync(x, False);
-    ASSERT_NO_FATAL_FAILURE(openEditorIn(plugWindow));
+    ::Window top = 0, plugWindow = 0;
+    ASSERT_NO_FATAL_FAILURE(openEditorInHostWindow(top, plugWindow));
     const auto editorShows = [&] { return viewable(x, editorWindowOf(x)); };
-    ASSERT_TRUE(idleUntil(editorShows)) << "the editor window never showed";
-    constexpr VstIntPtr kShiftKey = 54;
-    h.dispatch(effEditKeyDown, 0, kShiftKey);   // the user's first key ends the splash
-    h.dispatch(effEditKeyUp, 0, kShiftKey);
     h.time.flags = kVstTransportChanged | kVstTransportPlaying | kVstTempoValid | kVstPpqPosValid;
 
-    // A note of the host's, entered within 5 s of idling.
-    const auto entered = [&](uint8_t key) {
-        const std::string pitch = "pitch=\"" + std::to_string(key) + "\"";
-        for (int i = 0; i < 250; ++i) {
-            h.sendMidi(0x90, key, 100);
-            h.render(512);
-            h.advance(512);
-            h.sendMidi(0x80, key, 0);
-            h.render(512);
-            h.advance(512);
-            h.dispatch(effEditIdle);
-            if (zipEntryOf(h.chunk(), "Module.xml").find(pitch) != std::string::npos)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    };
-    ASSERT_TRUE(entered(97)) << "no note was entered with the editor shown";
+    ASSERT_TRUE(noteEntered(97)) << "no note was entered with the editor shown";
 
     HeldThread watch;
     ASSERT_TRUE(watch.hold("screen watch")) << "the screen watch's thread was not found";
@@ -587,7 +438,7 @@ TEST_F(RecordingThreadsTest, NotesAreEnteredAfterAHideAndShowTheScreenWatchHears
     XSync(x, False);
     ASSERT_TRUE(idleUntil(editorShows)) << "the editor window did not come back with the host's";
     watch.letGo();
-    EXPECT_TRUE(entered(98)) << "the notes are dropped with the editor window on the screen";
+    EXPECT_TRUE(noteEntered(98)) << "the notes are dropped with the editor window on the screen";
 }
 
 } // namespace
