@@ -1,6 +1,6 @@
 #include "model/song/song_cost.h"
 
-#include "model/zip/zip_deflate_pieces.h"
+#include "model/zip/zip_threaded_deflate.h"
 
 namespace {
 

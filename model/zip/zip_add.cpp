@@ -3,7 +3,7 @@
 // over paths that add one entry each.
 
 #include "model/zip/zip_archive.h"
-#include "model/zip/zip_deflate_pieces.h"
+#include "model/zip/zip_threaded_deflate.h"
 #include "model/zip/zip_end.h"
 #include "model/zip/zip_helpers.h"
 #include "model/zip/zip_memory_io.h"

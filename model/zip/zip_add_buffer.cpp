@@ -1,7 +1,7 @@
 // Writing archives: bytes added as a new entry, deflated as they come
-// (zip_deflate_pieces.h) and written raw with the whole input's CRC and size.
+// (zip_threaded_deflate.h) and written raw with the whole input's CRC and size.
 
-#include "model/zip/zip_deflate_pieces.h"
+#include "model/zip/zip_threaded_deflate.h"
 #include "model/zip/zip_helpers.h"
 #include "model/zip/zip_writer.h"
 

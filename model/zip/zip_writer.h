@@ -38,7 +38,7 @@ public:
     // large ones in pieces on several threads, each piece primed with the
     // 32 KiB before it, into one deflate stream: what any reader inflates, at
     // a fraction of the time a single stream at that level takes
-    // (zip_deflate_pieces.h).
+    // (zip_threaded_deflate.h).
     bool addBuffer(const void* data, size_t size, const char* name, uint32_t dosDate);
     // The same entry made in turns: begun, its bytes written as often as
     // they come, ended; the zip's bytes are those addBuffer writes of them

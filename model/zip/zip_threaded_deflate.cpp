@@ -1,4 +1,4 @@
-#include "model/zip/zip_deflate_pieces.h"
+#include "model/zip/zip_threaded_deflate.h"
 
 #include <algorithm>
 #include <atomic>
