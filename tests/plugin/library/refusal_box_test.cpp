@@ -66,6 +66,9 @@ protected:
         setenv("DISPLAY", server->name().c_str(), 1);
         display = XOpenDisplay(server->name().c_str());
         ASSERT_NE(display, nullptr);
+        // As a host's toolkit does: a window that went between reading the
+        // window manager's list and asking of it is no reason to end.
+        previousHandler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 
         const std::string realZenity = programPath("zenity");
         ASSERT_FALSE(realZenity.empty());
@@ -88,6 +91,7 @@ protected:
         host().unload();
         if (display)
             XCloseDisplay(display);
+        XSetErrorHandler(previousHandler);
         manager.reset();
         server.reset();
         setenv("PATH", savedPath.c_str(), 1);
@@ -180,6 +184,7 @@ protected:
     std::unique_ptr<XvfbServer> server;
     std::unique_ptr<WindowManager> manager;
     Display* display = nullptr;
+    XErrorHandler previousHandler = nullptr;
     std::string savedDisplay, savedPath, folder;
 };
 
