@@ -396,7 +396,9 @@ TEST_F(EditorBesideAManagedHost, WithoutTheScreenWatchTheIdleTellsWhereNotesGo)
     std::vector<std::string> added;
     std::ranges::set_difference(descriptors(true), editorSockets, std::back_inserter(added));
     ASSERT_EQ(added.size(), 1u);
-    EXPECT_TRUE(playNote(70)) << "with the watch running";
+    // The watch hears the window come on the screen on its own thread,
+    // which may come a moment after the idle saw it.
+    EXPECT_TRUE(idleUntil([&] { return playNote(70); })) << "with the watch running";
     ASSERT_EQ(shutdown(std::stoi(added.front()), SHUT_RDWR), 0);
     // Ending, it tells "off the screen" last, then the idle's look takes over.
     EXPECT_TRUE(idleUntil([&] { return playNote(71); })) << "the watch's connection broken";
