@@ -37,7 +37,6 @@ endif()
 
 set(_qb_training_tree ${CMAKE_BINARY_DIR}/profile-training)
 set(_qb_profile_data ${CMAKE_BINARY_DIR}/profile-data)
-cmake_host_system_information(RESULT _qb_cores QUERY NUMBER_OF_LOGICAL_CORES)
 add_custom_target(qb_profile_training
   COMMAND ${CMAKE_COMMAND}
           -DSOURCE=${PROJECT_SOURCE_DIR}
@@ -48,7 +47,6 @@ add_custom_target(qb_profile_training
           -DC_COMPILER=${CMAKE_C_COMPILER}
           -DCXX_COMPILER=${CMAKE_CXX_COMPILER}
           -DLAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER}
-          -DJOBS=${_qb_cores}
           -P ${PROJECT_SOURCE_DIR}/cmake/QbProfileTraining.cmake
   BYPRODUCTS ${_qb_profile_data}/played
   COMMENT "Playing songs through the instrumented plug-in for the audio path's profile"

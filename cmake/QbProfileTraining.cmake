@@ -21,8 +21,49 @@ if(NOT EXISTS ${TREE}/CMakeCache.txt)
   endif()
 endif()
 
+# The jobs the build running this step was given on its build tool's command
+# line (what `cmake --build -j N` and CMAKE_BUILD_PARALLEL_LEVEL both become),
+# found on the nearest ninja or make above this process that names them (a
+# make's sub-makes share the jobs of the first); none when it was given none.
+function(qb_outer_build_jobs result)
+  set(${result} "" PARENT_SCOPE)
+  execute_process(COMMAND sh -c "echo $PPID" OUTPUT_VARIABLE pid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  while(pid MATCHES "^[0-9]+$" AND pid GREATER 1 AND EXISTS /proc/${pid}/cmdline)
+    file(STRINGS /proc/${pid}/cmdline args LENGTH_MINIMUM 1)
+    list(GET args 0 program)
+    get_filename_component(program ${program} NAME)
+    if(program MATCHES "^(ninja|make|gmake)$")
+      set(taken_next FALSE)
+      foreach(arg IN LISTS args)
+        if(taken_next AND arg MATCHES "^[0-9]+$")
+          set(${result} ${arg} PARENT_SCOPE)
+          return()
+        elseif(arg MATCHES "^(-j|--jobs=)([0-9]+)$")
+          set(${result} ${CMAKE_MATCH_2} PARENT_SCOPE)
+          return()
+        endif()
+        set(taken_next FALSE)
+        if(arg STREQUAL "-j" OR arg STREQUAL "--jobs")
+          set(taken_next TRUE)
+        endif()
+      endforeach()
+    endif()
+    file(STRINGS /proc/${pid}/status parent REGEX "^PPid:")
+    string(REGEX REPLACE "^PPid:[ \t]*" "" pid "${parent}")
+  endwhile()
+endfunction()
+
+# The instrumented tree builds as many jobs at once as the user's build does:
+# the same -j; else CMAKE_BUILD_PARALLEL_LEVEL, which the inner build reads
+# from the environment itself; else the build tool's default, as the user's
+# build had.
+qb_outer_build_jobs(jobs)
+set(parallel)
+if(jobs)
+  set(parallel --parallel ${jobs})
+endif()
 execute_process(
-  COMMAND ${CMAKE_COMMAND} --build ${TREE} --target Quorbel vst_block_bench --parallel ${JOBS}
+  COMMAND ${CMAKE_COMMAND} --build ${TREE} --target Quorbel vst_block_bench ${parallel}
   OUTPUT_VARIABLE build_output
   ERROR_VARIABLE build_output
   RESULT_VARIABLE built)
