@@ -72,7 +72,8 @@ void waitForInterrupt(const sigset_t& signals, Done done)
 
 // Plays until interrupted; with an export path, renders it and ends. False
 // when the export asked for did not give a whole file.
-bool runWithoutWindow(host::HostState& state, const Options& options, const sigset_t& signals)
+bool runWithoutWindow(host::HostState& state, host::AudioOutput& output, const Options& options,
+                      const sigset_t& signals)
 {
     // Without a window the titles go to standard output, the completion only;
     // a failure goes to standard error below.
@@ -91,7 +92,10 @@ bool runWithoutWindow(host::HostState& state, const Options& options, const sigs
     } else {
         std::printf("HOST> Playing; press Ctrl+C to quit.\n");
     }
-    waitForInterrupt(signals, [&] { return exporting && !exporter.busy(); });
+    waitForInterrupt(signals, [&] {
+        output.noticeDeviceGone();
+        return exporting && !exporter.busy();
+    });
     // The export holds the plug-in; it ends before anything is closed.
     exporter.stop();
     if (!exporting)
@@ -171,6 +175,7 @@ int main(int argc, char** argv)
     // The window needs a display; an export runs without one.
     std::unique_ptr<platform::X11WindowSystem> windows;
     bool exported = true;
+    bool terminateAudio = true;
     if (!exporting)
         windows = platform::X11WindowSystem::open();
     {
@@ -203,16 +208,19 @@ int main(int argc, char** argv)
         }
         // A plug-in without an editor plays on without a window.
         if (!windowed)
-            exported = runWithoutWindow(state, options, signals);
+            exported = runWithoutWindow(state, output, options, signals);
 
         std::printf("HOST> Shutting down...\n");
         if (!exporting)
             host::saveHostSettings(*audio, state);
         output.closeAudioStream();
+        // Shutting the library down would wait on that stream again.
+        terminateAudio = !output.streamLeftBehind();
     }
     windows.reset();
     host::closePlugin(state);
-    audio->terminate();
+    if (terminateAudio)
+        audio->terminate();
     host::hostShutdown(state);
     return exported ? 0 : 1;
 }

@@ -51,7 +51,8 @@ private:
 
 } // namespace
 
-void runWindowLoop(platform::WindowSystem& windows, MainWindow& window, const sigset_t& signals)
+void runWindowLoop(platform::WindowSystem& windows, MainWindow& window, const sigset_t& signals,
+                   const std::function<void()>& eachPass)
 {
     QuitSignals quit(signals);
     while (window.isOpen()) {
@@ -61,6 +62,7 @@ void runWindowLoop(platform::WindowSystem& windows, MainWindow& window, const si
             break;
         }
         windows.pump();
+        eachPass();
     }
 }
 

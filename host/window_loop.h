@@ -7,11 +7,13 @@
 #include "host/main_window.h"
 
 #include <csignal>
+#include <functional>
 
 namespace host {
 
 // The signals must be blocked in every thread: while the loop runs, this
-// thread alone takes them.
-void runWindowLoop(platform::WindowSystem& windows, MainWindow& window, const sigset_t& signals);
+// thread alone takes them. `eachPass` runs once a pass, on this thread.
+void runWindowLoop(platform::WindowSystem& windows, MainWindow& window, const sigset_t& signals,
+                   const std::function<void()>& eachPass);
 
 } // namespace host

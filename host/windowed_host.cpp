@@ -29,7 +29,10 @@ WindowedHost::~WindowedHost()
 
 void WindowedHost::run(const sigset_t& signals)
 {
-    runWindowLoop(windows_, window_, signals);
+    runWindowLoop(windows_, window_, signals, [this] {
+        if (output_.noticeDeviceGone())
+            window_.postFailure(kAudioDeviceGone);
+    });
     exporter_.stop();
 }
 

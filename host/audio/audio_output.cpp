@@ -1,9 +1,11 @@
 #include "host/audio/audio_output.h"
 
 #include "host/audio/audio_settings_model.h"
+#include "host/audio/bounded_close.h"
 #include "host/host_vector.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -12,8 +14,17 @@ namespace host {
 
 const char kNoAudioDevice[] = "No audio device was found: Quorbel plays silent.\n"
                               "Choose a device in the Audio Settings (Shift+F12).";
+const char kAudioDeviceGone[] = "The audio device went away: Quorbel plays silent.\n"
+                                "Choose a device in the Audio Settings (Shift+F12).";
 
 namespace {
+
+// A stop on a working device returns within a block or two, even on a
+// loaded machine; one that takes longer waits on a device that is gone. A
+// device known gone has its stop tried briefly (an ALSA device unplugged
+// answers at once; a stopped JACK server never does).
+constexpr std::chrono::milliseconds kCloseLimit{2000};
+constexpr std::chrono::milliseconds kGoneCloseLimit{250};
 
 // The channels the stream carries. A device's channel count is what it can
 // take at most, and ALSA's converting and sound-server devices report up to
@@ -162,6 +173,7 @@ int AudioOutput::openOn(int device, const AudioDeviceInfo& info, const std::stri
         return error;
     }
     stream_ = stream;
+    deviceGone_ = false;
     settings.apiName = apiName;
     settings.deviceName = info.name;
     settings.routes = routes;
@@ -199,14 +211,30 @@ void AudioOutput::closeAudioStream()
 {
     if (!stream_)
         return;
-    int error = audio_.stopStream(stream_);
-    if (error == 0)
-        error = audio_.closeStream(stream_);
-    if (error != 0) {
-        printStreamError(error);
+    const BoundedClose closed = stopAndCloseWithin(audio_, stream_, deviceGone_ ? kGoneCloseLimit : kCloseLimit);
+    if (!closed.finished) {
+        std::printf("HOST> The audio device did not stop in time; it is left as it is.\n");
+        std::fflush(stdout);
+        stream_ = nullptr;
+        leftBehind_ = true;
+        return;
+    }
+    if (closed.error != 0) {
+        printStreamError(closed.error);
         return;
     }
     stream_ = nullptr;
+}
+
+bool AudioOutput::noticeDeviceGone()
+{
+    if (!stream_ || deviceGone_ || audio_.isStreamActive(stream_))
+        return false;
+    deviceGone_ = true;
+    const std::string text = kAudioDeviceGone;
+    std::printf("HOST> %s\n", text.substr(0, text.find('\n')).c_str());
+    std::fflush(stdout);
+    return true;
 }
 
 std::optional<AudioStreamInfo> AudioOutput::streamInfo() const

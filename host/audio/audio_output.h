@@ -14,6 +14,9 @@ namespace host {
 
 // Shown at start when there is no device to play through.
 extern const char kNoAudioDevice[];
+// Shown when the open stream stopped on its own: its device or sound server
+// went away.
+extern const char kAudioDeviceGone[];
 
 class AudioOutput {
 public:
@@ -36,8 +39,16 @@ public:
     // else the default one or any other that opens; at the kept rate, else
     // at the nearest the device takes; and keeps the device and rate that opened.
     bool openAudioStream();
-    // GUI thread. Keeps the handle when stopping or closing fails.
+    // GUI thread. Keeps the handle when stopping or closing fails; waits a
+    // few seconds at most, then leaves a stream still stopping behind.
     void closeAudioStream();
+    // GUI thread, called now and then: true the once the open stream is found
+    // stopped on its own (its device went away; said in the log). The song is
+    // kept and plays silent until another device is chosen.
+    bool noticeDeviceGone();
+    // A close was left waiting in the audio library: the library cannot be
+    // shut down either (that waits on the same stream).
+    bool streamLeftBehind() const { return leftBehind_; }
     // GUI thread: takes the settings and reopens an open stream with them.
     void applySettings(const HostAudioSettings& settings);
 
@@ -69,6 +80,8 @@ private:
     int channels_ = 0;
     std::array<int, kBuses> routes_{};
     bool noDevice_ = false;
+    bool deviceGone_ = false;   // told for the open stream
+    bool leftBehind_ = false;
 };
 
 } // namespace host

@@ -80,6 +80,9 @@ public:
     virtual int startStream(AudioStream stream) = 0;
     virtual int stopStream(AudioStream stream) = 0;
     virtual int closeStream(AudioStream stream) = 0;
+    // False once a started stream has stopped without being asked to (its
+    // device or sound server went away).
+    virtual bool isStreamActive(AudioStream stream) = 0;
     virtual std::optional<AudioStreamInfo> streamInfo(AudioStream stream) = 0;
     virtual std::string errorText(int code) = 0;
 };

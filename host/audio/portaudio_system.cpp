@@ -107,6 +107,8 @@ public:
         return error;
     }
 
+    bool isStreamActive(AudioStream stream) override { return Pa_IsStreamActive(binding(stream)->stream) == 1; }
+
     std::optional<AudioStreamInfo> streamInfo(AudioStream stream) override
     {
         const PaStreamInfo* info = Pa_GetStreamInfo(binding(stream)->stream);

@@ -109,6 +109,7 @@ public:
         streamOpen = false;
         return 0;
     }
+    bool isStreamActive(host::AudioStream) override { return streamOpen; }
     std::optional<host::AudioStreamInfo> streamInfo(host::AudioStream) override
     {
         return host::AudioStreamInfo{streamLatency, streamRate};

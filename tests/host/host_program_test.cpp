@@ -83,6 +83,30 @@ TEST(HostProgram, PlaysUntilInterruptedAndShutsDownInOrder)
     EXPECT_TRUE(platform::fileExists(platform::joinPath(platform::settingsFolder(), "Host.ini")));
 }
 
+// A sound server stopped under the Host: it says so and plays on silent, and
+// Ctrl+C or a termination request still ends it in order (its stop of the
+// stream, which waits on the server, gives up instead of hanging).
+TEST(HostProgram, QuitsAfterItsSoundServerStopped)
+{
+    ASSERT_TRUE(outside_tools::have({"jackd"}));
+    for (const int request : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(request == SIGINT ? "Ctrl+C" : "termination request");
+        JackDummyServer sound(2, 44100);
+        ASSERT_TRUE(sound.ready());
+        hosttest::HostProcess host({"--plugin", QB_TEST_SYNTH}, {{"DISPLAY", ""}, sound.environment()});
+        ASSERT_TRUE(host.waitFor(kReady)) << host.output();
+        ASSERT_TRUE(contains(host.output(), "Driver: [JACK Audio Connection Kit] system")) << host.output();
+        sound.stop();
+        EXPECT_TRUE(host.waitFor("HOST> The audio device went away: Quorbel plays silent.\n")) << host.output();
+        EXPECT_TRUE(host.running());
+        host.signal(request);
+        // Without its server the stop of the stream never returns: before,
+        // the Host waited there for ten minutes.
+        EXPECT_EQ(host.wait(30), 0) << host.output();
+        EXPECT_TRUE(contains(host.output(), "HOST> Shutting down...\n")) << host.output();
+    }
+}
+
 TEST(HostProgram, MissingPlugInExitsWithoutOpeningAStream)
 {
     const ProgramRun run = runHost({"--plugin", "/nonexistent/Quorbel.so"}, false);

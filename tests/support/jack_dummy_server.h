@@ -51,11 +51,14 @@ public:
     // Never killed outright: its servers and clients share one metadata
     // store per user, which a server killed while holding it leaves locked
     // for every later server.
-    ~JackDummyServer()
+    ~JackDummyServer() { stop(); }
+    // Stops it as its user would (Ctrl+C), while its clients still run.
+    void stop()
     {
         if (pid_ > 0) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
+            pid_ = -1;
         }
     }
     JackDummyServer(const JackDummyServer&) = delete;
