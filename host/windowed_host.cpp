@@ -29,9 +29,18 @@ WindowedHost::~WindowedHost()
 
 void WindowedHost::run(const sigset_t& signals)
 {
-    runWindowLoop(windows_, window_, signals, [this] {
-        if (output_.noticeDeviceGone())
-            window_.postFailure(kAudioDeviceGone);
+    // Told in the title, not in a box: a box holds the loop, and with it
+    // Ctrl+C and termination requests, until it is answered. The title
+    // stays until a device plays again.
+    bool goneShown = false;
+    runWindowLoop(windows_, window_, signals, [&] {
+        if (output_.noticeDeviceGone()) {
+            window_.postTitle(kAudioDeviceGone);
+            goneShown = true;
+        } else if (goneShown && output_.isOpen() && !output_.deviceGone()) {
+            window_.postTitle(kMainWindowTitle);
+            goneShown = false;
+        }
     });
     exporter_.stop();
 }

@@ -14,8 +14,7 @@ namespace host {
 
 const char kNoAudioDevice[] = "No audio device was found: Quorbel plays silent.\n"
                               "Choose a device in the Audio Settings (Shift+F12).";
-const char kAudioDeviceGone[] = "The audio device went away: Quorbel plays silent.\n"
-                                "Choose a device in the Audio Settings (Shift+F12).";
+const char kAudioDeviceGone[] = "The audio device went away: Quorbel plays silent.";
 
 namespace {
 
@@ -231,8 +230,7 @@ bool AudioOutput::noticeDeviceGone()
     if (!stream_ || deviceGone_ || audio_.isStreamActive(stream_))
         return false;
     deviceGone_ = true;
-    const std::string text = kAudioDeviceGone;
-    std::printf("HOST> %s\n", text.substr(0, text.find('\n')).c_str());
+    std::printf("HOST> %s\n", kAudioDeviceGone);
     std::fflush(stdout);
     return true;
 }

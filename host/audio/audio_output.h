@@ -46,6 +46,8 @@ public:
     // stopped on its own (its device went away; said in the log). The song is
     // kept and plays silent until another device is chosen.
     bool noticeDeviceGone();
+    // The open stream was found stopped on its own (until another opens).
+    bool deviceGone() const { return stream_ && deviceGone_; }
     // A close was left waiting in the audio library: the library cannot be
     // shut down either (that waits on the same stream).
     bool streamLeftBehind() const { return leftBehind_; }

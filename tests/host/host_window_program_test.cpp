@@ -545,23 +545,24 @@ TEST_F(HostFirstHourTest, WithoutADeviceABoxSaysSoAtStart)
     EXPECT_EQ(program->wait(), 0) << program->output();
 }
 
-// The sound server stopping under the window: a box says so, the song plays
-// on silent, and the window still closes when the user confirms the quit.
+// The sound server stopping under the window: the title says so (a box would
+// hold Ctrl+C and termination requests until answered), the song plays on
+// silent, and the window still closes when the user confirms the quit.
 TEST_F(HostFirstHourTest, ASoundServerThatStopsIsToldAndTheWindowStillCloses)
 {
     start();
     ::Window main = 0;
     ASSERT_TRUE(eventually([&] { return (main = topLevel("QuorbelHost")) != 0; })) << program->output();
     ASSERT_TRUE(has(program->output(), "Driver: [JACK Audio Connection Kit] system")) << program->output();
+    EXPECT_EQ(titleOf(main), "Quorbel");
     sound->stop();
-    EXPECT_EQ(zenity->waitForCall(1), std::string("--warning\n--no-markup\n--title=Quorbel\n--text=") +
-                                          host::kAudioDeviceGone + "\n");
-    ASSERT_TRUE(zenity->waitForAnswer(1));
-    EXPECT_TRUE(has(program->output(), "HOST> The audio device went away: Quorbel plays silent.\n"));
+    EXPECT_TRUE(eventually([&] { return titleOf(main) == host::kAudioDeviceGone; })) << titleOf(main);
+    EXPECT_TRUE(has(program->output(), std::string("HOST> ") + host::kAudioDeviceGone + "\n"));
+    EXPECT_FALSE(zenity->called(1)) << zenity->waitForCall(1, 0);
     ASSERT_TRUE(program->running());
-    zenity->answerYes(2);
+    zenity->answerYes(1);
     askToClose(main);
-    EXPECT_EQ(zenity->waitForCall(2), "--question\n--switch\n--extra-button=Yes\n--extra-button=No\n"
+    EXPECT_EQ(zenity->waitForCall(1), "--question\n--switch\n--extra-button=Yes\n--extra-button=No\n"
                                       "--no-markup\n--title=Quorbel\n--text=Are you sure you want to quit?\n");
     // Before, its stop of the stream waited on the server for ten minutes.
     EXPECT_EQ(program->wait(30), 0) << program->output();
