@@ -99,7 +99,8 @@ float readValue(TesselMemoryFile& image, const WavFormat& f)
     return pcmValue(image.readUInt(f.bytesPerSample()), f.bytesPerSample());
 }
 
-bool readData(TesselSample& sample, TesselMemoryFile& image, const WavFormat& f, uint32_t dataSize)
+bool readData(TesselSample& sample, TesselMemoryFile& image, const WavFormat& f, uint32_t dataSize,
+              TesselWavLength lengthRule)
 {
     // A size beyond the image would only read silence into a buffer sized
     // from a number the file does not back.
@@ -108,13 +109,21 @@ bool readData(TesselSample& sample, TesselMemoryFile& image, const WavFormat& f,
     const uint64_t frames = uint64_t(dataSize) / uint32_t(f.bytesPerStoredSample()) / uint32_t(f.channels);
     if (frames + 1 + kGuardFrames > uint64_t(kMaxWavFrames))
         return false;
-    const uint32_t length = uint32_t(frames) + 1;
+    // An entry too short for one frame still reads as one silent frame.
+    const bool exact = lengthRule == TesselWavLength::kExact && frames > 0;
+    const uint32_t length = uint32_t(frames) + (exact ? 0 : 1);
     if (!sample.audio.allocate(f.channels, length + kGuardFrames))
         return false;
     sample.length = int32_t(length);
     for (uint32_t i = 0; i < frames; ++i)
         for (int c = 0; c < f.channels; ++c)
             sample.audio.buffers[c][i] = readValue(image, f);
+    if (exact) {
+        // The header copy marks audio that carries the trailing frame: a
+        // save of this one writes every frame.
+        std::memset(sample.header, 0, sizeof sample.header);
+        return true;
+    }
     for (int c = 0; c < f.channels; ++c)
         sample.audio.buffers[c][frames] = 0.0f;
     return true;
@@ -145,7 +154,7 @@ bool readSamplerChunk(TesselMemoryFile& image, TesselWavLoopInfo& info)
 
 } // namespace
 
-bool TesselSample::readWav(TesselMemoryFile& image, TesselWavLoopInfo* loopInfo)
+bool TesselSample::readWav(TesselMemoryFile& image, TesselWavLoopInfo* loopInfo, TesselWavLength lengthRule)
 {
     clearData();
     if (image.size > kWavHeaderCopySize)
@@ -176,7 +185,7 @@ bool TesselSample::readWav(TesselMemoryFile& image, TesselWavLoopInfo* loopInfo)
             const uint32_t dataSize = image.readUInt(4);
             if (dataSize == 0)
                 continue;
-            if (!readData(*this, image, format, dataSize)) {
+            if (!readData(*this, image, format, dataSize, lengthRule)) {
                 clearData();
                 return false;
             }

@@ -27,7 +27,8 @@ bool TesselSample::writeWav(const std::string& path) const
 
 bool TesselSample::writeWav(FILE* file) const
 {
-    // Audio read from a WAV image carries one trailing silent frame.
+    // Audio loaded from a WAV image carries one trailing silent frame (the
+    // header copy marks it), which is not the sample's own.
     int64_t frames = int64_t(length) - (header[0] != 0 ? 1 : 0);
     frames = std::max<int64_t>(0, std::min<int64_t>(frames, audio.frames));
     const int bytesPerSample = bits / 8;

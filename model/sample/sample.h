@@ -19,6 +19,12 @@ constexpr int kSampleNameLength = 25;
 constexpr int kOverviewColumns = 412;
 constexpr int kWavHeaderCopySize = 44;
 
+// What a sample read from a WAV image is long. Audio a user loads carries one
+// trailing silent frame, which a save leaves out again; a song file's own
+// sample entry holds the sample's frames and nothing else, and reads back as
+// exactly those (an imported sample saved and loaded keeps its length).
+enum class TesselWavLength { kWithTrailingFrame, kExact };
+
 // Results of the sample and instrument file loads.
 enum TesselFileResult : unsigned {
     kFileUnreadable = 0,     // the audio could not be read (or the song lock not taken)
@@ -90,7 +96,8 @@ public:
     // Audio files (wav_reader.cpp, wav_writer.cpp, flac_decoder.cpp,
     // ogg_decoder.cpp). A failed read leaves the data part cleared; the loop
     // information, when given, receives the "smpl" chunk.
-    bool readWav(TesselMemoryFile& image, TesselWavLoopInfo* loopInfo);
+    bool readWav(TesselMemoryFile& image, TesselWavLoopInfo* loopInfo,
+                 TesselWavLength lengthRule = TesselWavLength::kWithTrailingFrame);
     bool readWavFile(const std::string& path, TesselWavLoopInfo* loopInfo);
     // `damaged`, when given, tells whether the slot holds only the frames
     // read before the stream broke off.

@@ -70,7 +70,9 @@ bool loadSampleAudio(TesselSample& sample, ZipArchive& archive, int slot)
     // Of several entries of the name, the first that reads is the audio;
     // each stream is tried once, and the name resolved once, however many
     // records and sample elements name them.
-    const auto readsAsWav = [&sample](TesselMemoryFile& image) { return sample.readWav(image, nullptr); };
+    const auto readsAsWav = [&sample](TesselMemoryFile& image) {
+        return sample.readWav(image, nullptr, TesselWavLength::kExact);
+    };
     if (archive.readFirstTaken(name.c_str(), kZipMaxSampleEntrySize, beginsAsWav, readsAsWav) >= 0)
         return true;
     // None reads: the slot stays without audio but keeps the first entry as

@@ -2,6 +2,7 @@
 #include "engine/engine_fixture.h"
 #include "engine/song_files/module_file.h"
 #include "model/audio_files/sample_audio_support.h"
+#include "model/sample/sample_audio_entry.h"
 #include "model/scratch_folder.h"
 #include "model/zip/zip_helpers.h"
 #include "platform/status_text.h"
@@ -280,6 +281,75 @@ TEST_F(ModuleFileTest, SavedDocumentIsTheSongsOwnAndLoadsBack)
     ASSERT_TRUE(other.usable());
     ASSERT_EQ(other.loadModule(path), 2);
     EXPECT_TRUE(documentOf(other.song) == expected) << "the loaded song differs from the saved one";
+}
+
+namespace {
+
+// The frames of each sample entry of a song file, "Sample 007.wav:1500 ...",
+// as python3's zipfile and wave modules read them.
+std::string savedSampleFrames(const std::string& zip)
+{
+    const std::string command =
+        "python3 -c \"import io, sys, wave, zipfile\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "print(' '.join('%s:%d' % (n, wave.open(io.BytesIO(z.read(n))).getnframes())"
+        " for n in sorted(z.namelist()) if n.startswith('Sample ')))\" '" + zip + "'";
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            text.append(buffer, n);
+        pclose(pipe);
+    }
+    return text;
+}
+
+// The same listing from the song: each sample with audio and its length.
+std::string sampleFrames(const TesselModule& song)
+{
+    std::string text;
+    for (int slot = 0; slot < kSamples; ++slot) {
+        const TesselSample& sample = song.samples[static_cast<size_t>(slot)];
+        if (sample.length > 0 && sample.audio.channel(0))
+            text += (text.empty() ? "" : " ") + sampleEntryName(slot) + ":" + std::to_string(sample.length);
+    }
+    return text + "\n";
+}
+
+} // namespace
+
+// Modules made by other people, imported and saved: the song file holds each
+// sample's own frames, and loaded back (and saved and loaded again) each
+// sample has the frames it was imported with.
+TEST_F(ModuleFileTest, AnImportedModuleSavedLoadsBackWithEachSamplesOwnFrames)
+{
+    ASSERT_TRUE(outside_tools::have({"python3"}));
+    const char* const modules[] = {
+        "/usr/share/games/ceferino/music/menu.xm",              // ceferino-data
+        "/usr/share/games/biniax2/music/biniax_common00.it",    // biniax2-data
+        "/usr/share/games/njam/data/ritam.s3m",                 // njam-data
+        "/usr/share/games/circuslinux/data/music/finally.mod",  // circuslinux-data
+        "/usr/share/games/ironseed/sound/GAME.MOD",             // ironseed-data
+    };
+    for (const char* module : modules) {
+        SCOPED_TRACE(module);
+        ASSERT_TRUE(fileExists(module));
+        ASSERT_GE(engine->loadModule(module), 1);
+        const std::string imported = sampleFrames(engine->song);
+        ASSERT_GT(imported.size(), 1u);
+        std::string first = folder.file("first.zip");
+        ASSERT_TRUE(engine->saveModule(first));
+        EXPECT_EQ(savedSampleFrames(first), imported);
+
+        ASSERT_EQ(engine->loadModule(first), 2);
+        EXPECT_EQ(sampleFrames(engine->song), imported);
+        std::string second = folder.file("second.zip");
+        ASSERT_TRUE(engine->saveModule(second));
+        EXPECT_EQ(savedSampleFrames(second), imported);
+        ASSERT_EQ(engine->loadModule(second), 2);
+        EXPECT_EQ(sampleFrames(engine->song), imported);
+    }
 }
 
 TEST_F(ModuleFileTest, LoadResultsFollowWhatTheFileHolds)

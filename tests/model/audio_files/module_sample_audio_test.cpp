@@ -70,7 +70,9 @@ TEST_F(DocumentTest, AnExtensibleWavEntryReadsItsAudio)
     ASSERT_EQ(s.audio.channels, 2);
     EXPECT_EQ(s.bits, 24);
     EXPECT_EQ(s.fileRate, 44100);
-    EXPECT_EQ(framesOf(s, 1), framesOf(expected, 1));
+    // The entry's own frames: the file read alone gains a trailing silent one.
+    EXPECT_EQ(s.length + 1, expected.length);
+    EXPECT_EQ(framesOf(s, 1), framesOf(expected, 1, s.length));
     const std::vector<float> left = framesOf(s, 0);
     EXPECT_GT(*std::max_element(left.begin(), left.end()), 1000000.0f);
 }

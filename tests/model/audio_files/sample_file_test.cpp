@@ -37,8 +37,8 @@ void expectSameSample(const TesselSample& a, const TesselSample& b)
     EXPECT_EQ(a.nameText(), b.nameText());
     EXPECT_EQ(a.defaultVolume, b.defaultVolume);
     EXPECT_EQ(loopOf(a.loop), loopOf(b.loop));
-    // The WAV reader counts one frame more than the file holds.
-    ASSERT_EQ(a.length + 1, b.length);
+    // A sample's own zip holds its frames and reads back as just those.
+    ASSERT_EQ(a.length, b.length);
     for (int i = 0; i < a.length; ++i)
         EXPECT_EQ(a.audio.buffers[0][i], b.audio.buffers[0][i]) << i;
 }
