@@ -168,9 +168,10 @@ TEST_F(SamplePageTest, SavingWritesAWavThatReadsBackAndAZipThatLoadsBackEqual)
             slot(0).audio.buffers[c][f] = std::round(slot(0).audio.buffers[c][f]);   // whole 16-bit values
     slot(0).vibrato.depth = 12;
     HeadlessDialogs& dialogs = windows.scriptedDialogs();
-    // What a reader gives back: the frames as they were, and one silent frame more.
-    const auto expectSameAudio = [&](const TesselSample& read) {
-        ASSERT_EQ(read.length, 777 + 1);
+    // What a reader gives back: the frames as they were; a WAV file read
+    // alone one silent frame more, a sample's own zip just those frames.
+    const auto expectSameAudio = [&](const TesselSample& read, int32_t length) {
+        ASSERT_EQ(read.length, length);
         for (int32_t c = 0; c < 2; ++c)
             for (int32_t f = 0; f < 777; ++f)
                 ASSERT_EQ(read.audio.buffers[c][f], slot(0).audio.buffers[c][f]) << c << " " << f;
@@ -185,14 +186,14 @@ TEST_F(SamplePageTest, SavingWritesAWavThatReadsBackAndAZipThatLoadsBackEqual)
     EXPECT_EQ(fileMessage(), "Saving sample... completed.");
     TesselSample wav;
     ASSERT_EQ(wav.loadFile(scratch.file("out.wav")), kFileLoaded);
-    expectSameAudio(wav);
+    expectSameAudio(wav, 777 + 1);
 
     dialogs.answerPaths({scratch.file("out.zip")});
     clickPage(kSaveX, kSaveY);
     TesselSample zipped;
     ASSERT_EQ(zipped.loadFile(scratch.file("out.zip")), kFileLoaded);
     EXPECT_EQ(markup(zipped, 0), markup(slot(0), 0));
-    expectSameAudio(zipped);
+    expectSameAudio(zipped, 777);
 
     dialogs.answerCancel();
     clickPage(kSaveX, kSaveY);

@@ -131,9 +131,9 @@ TEST_F(HostileSongTest, HostileNumbersAreBroughtIntoRangeWhenRead)
     const std::string saved = savedDocument();
     for (const char* expected : {
              "defaultVolume=\"64\" globalVolume=\"64\" defaultPan=\"-1\"",
-             // Within the sample: its 2205 frames and the frame of silence the reader adds.
-             "<loop type=\"1\" begin=\"0\" end=\"2206\"/>",
-             "<sustain type=\"2\" begin=\"0\" end=\"2206\"/>",
+             // Within the sample: the 2205 frames its entry holds.
+             "<loop type=\"1\" begin=\"0\" end=\"2205\"/>",
+             "<sustain type=\"2\" begin=\"0\" end=\"2205\"/>",
              "<vi s=\"255\" w=\"0\" r=\"255\" d=\"0\"/>",
              "<volume global=\"255\" swing=\"100\">",             // fade-out 0 is not written
              "<envelope enabled=\"2\" carry=\"1\">",
