@@ -22,7 +22,7 @@ namespace {
 // loaded machine; one that takes longer waits on a device that is gone. A
 // device known gone has its stop tried briefly (an ALSA device unplugged
 // answers at once; a stopped JACK server never does).
-constexpr std::chrono::milliseconds kCloseLimit{2000};
+constexpr std::chrono::milliseconds kCloseLimit{4000};
 constexpr std::chrono::milliseconds kGoneCloseLimit{250};
 
 // The channels the stream carries. A device's channel count is what it can
@@ -210,10 +210,15 @@ void AudioOutput::closeAudioStream()
 {
     if (!stream_)
         return;
+    // A device gone since the last look is known before its stop is tried.
+    noticeDeviceGone();
     const BoundedClose closed = stopAndCloseWithin(audio_, stream_, deviceGone_ ? kGoneCloseLimit : kCloseLimit);
     if (!closed.finished) {
         std::printf("HOST> The audio device did not stop in time; it is left as it is.\n");
         std::fflush(stdout);
+        // Should it ever play again, it plays silence and reaches nothing
+        // of this object or the plug-in, which may both be gone by then.
+        audio_.releaseStream(stream_);
         stream_ = nullptr;
         leftBehind_ = true;
         return;

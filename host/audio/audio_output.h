@@ -40,7 +40,8 @@ public:
     // at the nearest the device takes; and keeps the device and rate that opened.
     bool openAudioStream();
     // GUI thread. Keeps the handle when stopping or closing fails; waits a
-    // few seconds at most, then leaves a stream still stopping behind.
+    // few seconds at most, then leaves a stream still stopping behind (which
+    // reaches nothing of this object again).
     void closeAudioStream();
     // GUI thread, called now and then: true the once the open stream is found
     // stopped on its own (its device went away; said in the log). The song is

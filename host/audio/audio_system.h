@@ -83,6 +83,9 @@ public:
     // False once a started stream has stopped without being asked to (its
     // device or sound server went away).
     virtual bool isStreamActive(AudioStream stream) = 0;
+    // Any thread, for a stream whose close was given up on: from its next
+    // block on, its callback plays silence and reaches nothing of its user.
+    virtual void releaseStream(AudioStream stream) { (void)stream; }
     virtual std::optional<AudioStreamInfo> streamInfo(AudioStream stream) = 0;
     virtual std::string errorText(int code) = 0;
 };

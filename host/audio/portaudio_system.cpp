@@ -2,6 +2,9 @@
 
 #include "host/audio/alsa_messages.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include <pa_jack.h>
 #include <portaudio.h>
 
@@ -16,12 +19,21 @@ struct StreamBinding {
     PaStream* stream = nullptr;
     AudioStreamCallback callback = nullptr;
     void* user = nullptr;
+    int channels = 0;
+    // Set for a stream left behind: its user may be gone.
+    std::atomic<bool> released{false};
 };
 
 int trampoline(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
                PaStreamCallbackFlags, void* user)
 {
     auto* binding = static_cast<StreamBinding*>(user);
+    if (binding->released.load(std::memory_order_acquire)) {
+        float* const* channels = static_cast<float* const*>(output);
+        for (int c = 0; c < binding->channels; ++c)
+            std::fill_n(channels[c], frames, 0.0f);
+        return paContinue;
+    }
     return binding->callback(static_cast<float* const*>(output), frames, binding->user) == 0 ? paContinue
                                                                                             : paComplete;
 }
@@ -83,7 +95,7 @@ public:
     int openStream(const AudioStreamRequest& request, AudioStream* stream) override
     {
         *stream = nullptr;
-        auto* binding = new StreamBinding{nullptr, request.callback, request.user};
+        auto* binding = new StreamBinding{nullptr, request.callback, request.user, request.channels};
         PaStreamParameters out{request.device, request.channels, paFloat32 | paNonInterleaved,
                                request.suggestedLatency, nullptr};
         const PaError error = Pa_OpenStream(&binding->stream, nullptr, &out, request.sampleRate,
@@ -105,6 +117,11 @@ public:
         if (error == paNoError)
             delete binding(stream);
         return error;
+    }
+
+    void releaseStream(AudioStream stream) override
+    {
+        binding(stream)->released.store(true, std::memory_order_release);
     }
 
     bool isStreamActive(AudioStream stream) override { return Pa_IsStreamActive(binding(stream)->stream) == 1; }
