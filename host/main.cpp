@@ -221,6 +221,8 @@ int main(int argc, char** argv)
     host::closePlugin(state);
     if (terminateAudio)
         audio->terminate();
+    else
+        (void)audio.release();   // the stop left waiting still calls into it
     host::hostShutdown(state);
     return exported ? 0 : 1;
 }

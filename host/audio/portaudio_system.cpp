@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 
 #include <pa_jack.h>
 #include <portaudio.h>
@@ -22,6 +23,10 @@ struct StreamBinding {
     int channels = 0;
     // Set for a stream left behind: its user may be gone.
     std::atomic<bool> released{false};
+    // Counted at the end of each block: what the blocks played did happened
+    // before whatever follows a look at the count (a stream whose server
+    // went away stops with no stop to wait for).
+    std::atomic<uint64_t> blocks{0};
 };
 
 int trampoline(const void*, void* output, unsigned long frames, const PaStreamCallbackTimeInfo*,
@@ -34,8 +39,9 @@ int trampoline(const void*, void* output, unsigned long frames, const PaStreamCa
             std::fill_n(channels[c], frames, 0.0f);
         return paContinue;
     }
-    return binding->callback(static_cast<float* const*>(output), frames, binding->user) == 0 ? paContinue
-                                                                                            : paComplete;
+    const int result = binding->callback(static_cast<float* const*>(output), frames, binding->user);
+    binding->blocks.fetch_add(1, std::memory_order_release);
+    return result == 0 ? paContinue : paComplete;
 }
 
 class PortAudioSystem final : public AudioSystem {
@@ -122,6 +128,8 @@ public:
     void releaseStream(AudioStream stream) override
     {
         binding(stream)->released.store(true, std::memory_order_release);
+        // The blocks that reached the user are over before the user goes.
+        (void)binding(stream)->blocks.load(std::memory_order_acquire);
     }
 
     bool isStreamActive(AudioStream stream) override { return Pa_IsStreamActive(binding(stream)->stream) == 1; }
