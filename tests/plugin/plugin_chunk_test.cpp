@@ -64,7 +64,7 @@ TEST_F(PluginTest, EachChunkCallUsesAPrivateFileOfItsOwnAndRemovesIt)
 
     ASSERT_EQ(FakeSongFiles::savedTo.size(), 2u);
     ASSERT_EQ(FakeSongFiles::loadedFrom.size(), 1u);
-    const std::string temporary = platform::temporaryFolder();
+    const std::string temporary = platform::heldSongsFolder();
     std::vector<std::string> paths = FakeSongFiles::savedTo;
     paths.push_back(FakeSongFiles::loadedFrom[0]);
     for (size_t i = 0; i < paths.size(); ++i) {
@@ -110,7 +110,7 @@ TEST_F(PluginTest, AFailedSaveHandsBackTheLastWholeChunkOrNothing)
     struct stat info;
     ASSERT_EQ(stat(held.c_str(), &info), 0) << held;
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_EQ(folderOf(held), platform::temporaryFolder());
+    EXPECT_EQ(folderOf(held), platform::heldSongsFolder());
     EXPECT_EQ(platform::processOfFileName(held.substr(held.find_last_of('/') + 1)), static_cast<long>(getpid()));
 
     FakeSongFiles::saveWorks = false;
