@@ -132,15 +132,19 @@ TEST_F(InstancesTest, AnInstanceFromACopyOfTheLibraryNeverTouchesTheOthersKeptCh
     EXPECT_EQ(chunkOf(a), aGot);
     EXPECT_EQ(setChunkOf(b, damagedChunk(1200, 'b')), 0);
     EXPECT_EQ(chunkOf(b).size(), 1200u);
-    EXPECT_EQ(chunkOf(a).size(), 900u);
+    const size_t afterCopysRefusal = chunkOf(a).size();
+    EXPECT_EQ(afterCopysRefusal, 900u);
     EXPECT_EQ(chunkOf(a), aGot);
 
     EXPECT_EQ(setChunkOf(b, song), 2);
     EXPECT_FALSE(chunkOf(b).empty());
     EXPECT_EQ(chunkOf(a), aGot);
 
+    const size_t afterCopysSave = chunkOf(a).size();
     b->dispatcher(b, effClose, 0, 0, nullptr, 0.0f);
     EXPECT_EQ(chunkOf(a), aGot);
+    std::printf("the first copy's chunk: %zu bytes after the copy's refusal, %zu after its song, %zu after its close\n",
+                afterCopysRefusal, afterCopysSave, chunkOf(a).size());
     // Held on disk, not in the temporary folder a desktop keeps in memory.
     EXPECT_EQ(countEndingIn(std::string(std::getenv("XDG_RUNTIME_DIR")) + "/Quorbel", ".chunk.zip"), 0);
     EXPECT_GE(countEndingIn(heldFolder(), ".chunk.zip"), 1);
@@ -198,6 +202,7 @@ TEST_F(InstancesTest, TheInertSecondInstanceKeepsTheSongItIsHanded)
         EXPECT_EQ(setChunkOf(real, ours), 2);
         EXPECT_FALSE(chunkOf(real).empty());
         EXPECT_EQ(chunkOf(inert), theirs);
+        std::printf("the inert instance's chunk: %zu bytes, given %zu\n", chunkOf(inert).size(), theirs.size());
         EXPECT_EQ(chunkOf(inert, 1), theirs);
         EXPECT_EQ(chunkOf(inert), theirs);
         inert->dispatcher(inert, effClose, 0, 0, nullptr, 0.0f);
@@ -324,9 +329,9 @@ TEST_F(InstancesTest, AHeldChunkInAnotherPidNamespaceOutlivesSweepsFromOutside)
     writeFile(meeting + "/swept", "");
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the song inside came back as " << readFile(meeting + "/back")
-                                      << " bytes, not 4321";
-    std::fprintf(stderr, "inside, after the sweeps: %s", readFile(meeting + "/back").c_str());
+    const long back = std::strtol(readFile(meeting + "/back").c_str(), nullptr, 10);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the song inside came back as " << back << " bytes, not 4321";
+    std::printf("the chunk inside after the sweeps: %ld bytes\n", back);
     std::system(("rm -rf '" + meeting + "'").c_str());
 }
 
