@@ -2,7 +2,9 @@
 // The files one process keeps in the private temporary folder carry its
 // process id in their names ("Quorbel-<pid>.log", "chunk-<pid>-XXXXXX", ...),
 // so that no copy of the program removes another's, and a later start can
-// tell which were left behind by processes that are no longer running.
+// tell which were left behind by processes that are no longer running. An
+// id alone does not tell that across process-id namespaces: the owners hold
+// locks besides (holdAsOwner, markAlive), which every sweep respects.
 
 #include <functional>
 #include <string>
