@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdio>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -22,11 +23,15 @@ constexpr const char* kCaption = "Quorbel";
 constexpr const char* kNoSseText = "ERROR: Quorbel requires an SSE-compatible processor (Intel PIII or higher).";
 constexpr const char* kOneInstanceText = "ERROR: You can only run one instance of Quorbel at a time.";
 // Where a deleted track's instance lives on for the host's undo, the user
-// sees no other instance and must be told where it is.
-constexpr const char* kDeletedTrackText =
-    "ERROR: You can only run one instance of Quorbel at a time.\n\n"
-    "The other instance may belong to a track you deleted: this host keeps it for its undo. "
-    "Undoing the delete brings that track back with its song.";
+// may see no other instance and must be told where it can be.
+constexpr const char* kOtherTrackText =
+    "The other instance may be another track of this project, or a track you deleted that this host "
+    "keeps for its undo.";
+// A host given the inert record keeps this track's song through it: the
+// user must know the track is silent and that its song is not lost.
+constexpr const char* kKeptSongText =
+    "This track stays silent. Its song is kept as it came and handed back to the host when the project "
+    "is saved; to hear it, remove the other instance, save, and open the project again.";
 
 // Built when the library loads: the process-wide values, the engine's links
 // into the shell and the editor's maker.
@@ -79,13 +84,19 @@ extern "C" QB_EXPORT AEffect* quorbelMain(audioMasterCallback audioMaster)
         // for every path that leads to the library (Qtractor's: main, effClose,
         // main, and that one kept): a scan is no instance the user asked for,
         // and a box would hold the scan until someone answers it.
-        const char* text = hostKeepsDeletedInstances(audioMaster) ? kDeletedTrackText : kOneInstanceText;
+        // A host that reads what a refusal returns, or drops the song of a
+        // track without an effect, gets a record that keeps the song.
+        const bool keepsSong = hostNeedsRefusedEffect(audioMaster);
+        std::string text = kOneInstanceText;
+        if (hostKeepsDeletedInstances(audioMaster))
+            text = text + "\n\n" + kOtherTrackText;
+        if (keepsSong)
+            text = text + "\n\n" + kKeptSongText;
         if (hostNamesItself(audioMaster))
-            refuse(text);
+            refuse(text.c_str());
         else
-            note(text);
-        // A host that reads what a refusal returns gets a record that does nothing.
-        return hostNeedsRefusedEffect(audioMaster) ? makeRefusedEffect(kQuorbelUniqueId) : nullptr;
+            note(text.c_str());
+        return keepsSong ? makeRefusedEffect(kQuorbelUniqueId) : nullptr;
     }
     pluginInstances().constructionFailed = false;
     TesselPlugin* plugin = nullptr;

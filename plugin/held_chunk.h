@@ -27,9 +27,10 @@ public:
     TesselHeldChunk& operator=(const TesselHeldChunk&) = delete;
 
     // The host's chunk could not be loaded, for `reason` (a status text).
-    // Its file at `path`, a file of the caller's own, is moved into place;
-    // without one, or where it cannot be moved, the bytes are copied. It
-    // replaces whatever was held.
+    // Its file at `path`, a file of the caller's own, is moved into place
+    // (copied where it lies on another file system); without one, or where
+    // it cannot be moved, the bytes are written into place, else copied into
+    // memory. It replaces whatever was held.
     void holdRefused(const std::string& path, const void* data, size_t size, const std::string& reason);
     // A whole chunk of the song in place (loaded, or handed over): its file at
     // `path` is moved into place; empty, or where it cannot be moved, nothing
@@ -54,20 +55,40 @@ public:
     // Some chunk is held, refused or whole.
     bool holdsAny() const;
     // The chunk held, in a new block for the host (plugin/chunk_block.h); null
-    // when none is held or it cannot be read whole (memory short, the file gone).
+    // when none is held or it cannot be read whole (address space short, the
+    // file gone). A held file not handed back is owed to the host: it is
+    // kept for good when this object goes, unless a later read or a newer
+    // chunk settled it.
     void* read(long& size) const;
+
+    // Makes the chunk held outlive the process: a copy (a second link where
+    // the folders share a file system) in the user's kept songs folder,
+    // "<yyyy-mm-dd>-<n>.zip", never over another file. Its path, for telling
+    // the user; the same path for the same chunk when asked again; empty
+    // when none is held on disk or no copy can be made.
+    std::string keepForGood();
 
     // Where the held file lies (it may not exist).
     std::string path() const;
 
 private:
+    // Makes the file name of this object's own, locked; false without a folder.
+    bool reserve();
     // Moves the file into place; false (and the file left) when it cannot be.
     bool moveIn(const std::string& from);
+    // Writes the bytes into place; false when they cannot be written whole.
+    bool writeIn(const void* data, size_t size);
+    // Puts the whole file at `ready` in place of the held one.
+    bool replaceWith(const std::string& ready);
     void forgetFile();
+    std::string keepForGoodLocked();
 
     mutable std::mutex lock_;
-    const std::string name_;
+    std::string reserved_;           // this object's file name, made exclusively; empty until needed
+    int fileLock_ = -1;              // holds the file at reserved_ while this object lives
     std::string path_;               // the held file; empty when none
+    std::string kept_;               // where the held file was kept for good; empty when it was not
+    mutable std::atomic<bool> owed_{false};
     std::vector<uint8_t> inMemory_;  // a refused chunk where no folder took it
     std::atomic<uint32_t> refusedNumber_{0};
     uint32_t refusals_ = 0;

@@ -36,12 +36,13 @@ namespace {
 
 constexpr const char* kChunkFileName = "~qrbldmp.zip";
 
-// Where a chunk file may lie: the private temporary folder, else the shared
-// memory folder, which is held in memory, so that a full or read-only disk
-// never costs the host the song.
+// Where a chunk file may lie: the held songs folder, on disk, where the
+// file kept of it is moved without a copy; else the private temporary
+// folder, else the shared memory folder, which is held in memory, so that a
+// full or read-only disk never costs the host the song.
 std::vector<std::string> chunkFolders()
 {
-    return {platform::temporaryFolder(), "/dev/shm"};
+    return {platform::heldSongsFolder(), platform::temporaryFolder(), "/dev/shm"};
 }
 
 // A folder of its own for one chunk file, so that no other call or process
@@ -145,6 +146,9 @@ VstInt32 TesselPlugin::getChunk(void** data, bool isPreset)
         status = chunk_ ? "Saving to host... failed. The last whole copy went back."
                         : "Saving to host... failed. There is no copy of the song to hand back.";
     }
+    // A copy the host could not be handed is the user's: it outlives the process.
+    if (!chunk_ && !held_.keepForGood().empty())
+        status = "Saving to host... failed. The last whole copy is kept in Kept songs.";
     if (!chunk_) {
         platform::setStatusText(status);
         logUsageAction(kCmdHostSave, 0);

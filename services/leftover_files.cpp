@@ -27,6 +27,8 @@ bool isCrashFile(const std::string& name)
 void removeLeftoverFiles(const std::string& folder)
 {
     const std::string at = folder.empty() ? platform::temporaryFolder() : folder;
+    // Before this process leaves anything there: its files are its own.
+    platform::markAlive(at);
     // The notes of saves and loads first: they lead to files beside songs.
     removeAbandonedTemporaries(at);
     platform::removeFilesOfEndedProcesses(at, [&at](const std::string& name, long pid) {
@@ -40,6 +42,9 @@ void removeLeftoverFiles(const std::string& folder)
                 return true;
         return false;
     });
+    // The copies of songs instances held for their hosts, on disk.
+    if (folder.empty())
+        platform::removeFilesOfEndedProcesses(platform::heldSongsFolder(), nullptr);
 }
 
 } // namespace services

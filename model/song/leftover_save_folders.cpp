@@ -164,7 +164,9 @@ void removeLeftoverSaveFoldersBeside(const std::string& path)
             leftovers.push_back(saveFolder);
     }
     closedir(listing);
+    // A save at work holds its folder, whatever its record says from another namespace.
+    const platform::ProcessFileOwners owners(real);
     for (const std::string& leftover : leftovers)
-        if (!noted(leftover))
+        if (!noted(leftover) && !owners.held(leftover.substr(leftover.find_last_of('/') + 1)))
             platform::removeWithContents(leftover);
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <random>
 #include <set>
 #include <sys/stat.h>
@@ -95,10 +96,15 @@ TemporariesFolder::TemporariesFolder(const std::string& besidePath)
     const std::string home = platform::temporaryFolder();
     int noteFd = -1;
     if (!home.empty()) {
+        // Before the note, so that no sweep of another namespace takes it
+        // in the instant before its lock.
+        platform::markAlive(home);
         std::string note = platform::joinPath(home, platform::processFilePattern("Quorbel") + kNoteExtension);
-        noteFd = mkstemps(note.data(), static_cast<int>(std::strlen(kNoteExtension)));
-        if (noteFd >= 0)
+        noteFd = mkostemps(note.data(), static_cast<int>(std::strlen(kNoteExtension)), O_CLOEXEC);
+        if (noteFd >= 0) {
             note_ = note;
+            noteLock_ = platform::holdAsOwner(note_);
+        }
     }
     // The note names the folder before the folder exists: a process killed
     // at any instant leaves nothing beside the target that no note names.
@@ -116,6 +122,7 @@ TemporariesFolder::TemporariesFolder(const std::string& besidePath)
         }
         if (mkdir(folder.c_str(), 0700) == 0) {
             folder_ = folder;
+            folderLock_ = platform::holdAsOwner(folder_);
             // Its note may be gone after a restart; this tells a later save
             // whose folder it was.
             writeSaveFolderOwner(folder_);
@@ -142,6 +149,9 @@ TemporariesFolder::~TemporariesFolder()
         platform::removeWithContents(folder_);
     if (!note_.empty())
         unlink(note_.c_str());
+    for (const int held : {folderLock_, noteLock_})
+        if (held >= 0)
+            close(held);
 }
 
 std::string TemporariesFolder::file(const char* name) const
@@ -160,6 +170,7 @@ void removeAbandonedTemporaries(const std::string& noteFolder)
     };
     std::vector<Abandoned> abandoned;
     std::set<std::string> inUse;
+    const platform::ProcessFileOwners owners(noteFolder);
     while (const dirent* entry = readdir(listing)) {
         const std::string name = entry->d_name;
         if (!isTemporariesNote(name))
@@ -169,7 +180,7 @@ void removeAbandonedTemporaries(const std::string& noteFolder)
         const std::string named = readNote(path);
         // A process that got the id of an ended one keeps the ended one's
         // files too, until a start after its own end.
-        if (platform::processIsRunning(pid))
+        if (!owners.abandoned(name, pid))
             inUse.insert(named);
         else
             abandoned.push_back({path, named, pid});

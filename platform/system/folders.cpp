@@ -1,5 +1,7 @@
 #include "platform/system/folders.h"
 
+#include "platform/system/process_files.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -141,6 +143,27 @@ std::string temporaryFolder()
     if (tmp.empty() || tmp[0] != '/')
         tmp = "/tmp";
     return makePrivateFolder(joinPath(tmp, std::string(kProduct) + "-" + std::to_string(geteuid())));
+}
+
+std::string heldSongsFolder()
+{
+    std::string base = environment("XDG_CACHE_HOME");
+    if (base.empty() || base[0] != '/')
+        base = joinPath(homeFolder(), ".cache");
+    const std::string folder = makePrivateFolder(joinPath(base, kProduct));
+    // Before anything of this process lies there, so that no sweep of
+    // another namespace takes it in the instant before its own lock.
+    markAlive(folder);
+    return folder;
+}
+
+std::string keptSongsFolder()
+{
+    std::string base = environment("XDG_DATA_HOME");
+    if (base.empty() || base[0] != '/')
+        base = joinPath(homeFolder(), ".local/share");
+    const std::string product = makePrivateFolder(joinPath(base, kProduct));
+    return product.empty() ? product : makePrivateFolder(joinPath(product, "Kept songs"));
 }
 
 } // namespace platform

@@ -15,6 +15,17 @@ std::vector<std::string> settingsSearchFolders();
 // /tmp/Quorbel-<uid>), created with mode 0700; empty when no safe folder can be made.
 std::string temporaryFolder();
 
+// A private per-user folder on disk for the copies of songs the plug-in
+// holds for its host: $XDG_CACHE_HOME/Quorbel (default ~/.cache/Quorbel),
+// mode 0700. Not the temporary folder, which is most often held in memory
+// and a small part of it. Empty when no safe folder can be made.
+std::string heldSongsFolder();
+
+// Where copies of songs that must outlive the process are put for the
+// user: $XDG_DATA_HOME/Quorbel/Kept songs (default ~/.local/share/...),
+// mode 0700; empty when it cannot be made.
+std::string keptSongsFolder();
+
 // Creates the folder and its parents; true when it exists afterwards.
 bool makeFolders(const std::string& path);
 

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -79,7 +81,147 @@ ProcessOrigin readOrigin()
     return origin;
 }
 
+constexpr char kAliveExtension[] = ".alive";
+// A claim that needs no lock: a link, which no owner holds.
+constexpr int kNothingToHold = -2;
+
+// Locks a descriptor of a file or folder just made as its owner's, waiting
+// out a sweep that holds it meanwhile; false when the sweep removed it.
+bool lockMade(int fd, const std::string& path)
+{
+    if (flock(fd, LOCK_EX) != 0)
+        return false;
+    struct stat held {};
+    struct stat named {};
+    return fstat(fd, &held) == 0 && held.st_nlink > 0 && lstat(path.c_str(), &named) == 0 &&
+           named.st_ino == held.st_ino && named.st_dev == held.st_dev;
+}
+
+bool endsWith(const std::string& name, const char* tail)
+{
+    const size_t n = std::strlen(tail);
+    return name.size() > n && name.compare(name.size() - n, n, tail) == 0;
+}
+
 } // namespace
+
+int holdAsOwner(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (!lockMade(fd, path)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void markAlive(const std::string& folder)
+{
+    if (folder.empty())
+        return;
+    static std::mutex lock;
+    static std::vector<std::string> marked;   // the descriptors stay open until the process ends
+    const std::lock_guard<std::mutex> guard(lock);
+    for (const std::string& done : marked)
+        if (done == folder)
+            return;
+    const ProcessOrigin& origin = thisProcessOrigin();
+    const std::string record = origin.machine + "\n" + origin.boot + "\n" + origin.pidSpace + "\n" +
+                               std::to_string(processStartTicks(static_cast<long>(getpid()))) + "\n";
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        std::string path = joinPath(folder, processFilePattern("Quorbel") + kAliveExtension);
+        const int fd = mkostemps(path.data(), static_cast<int>(std::strlen(kAliveExtension)), O_CLOEXEC);
+        if (fd < 0)
+            return;
+        if (lockMade(fd, path)) {
+            if (write(fd, record.data(), record.size()) < 0) {
+                // The lock is what counts; the record only tells a reader whose it is.
+            }
+            marked.push_back(folder);
+            return;
+        }
+        close(fd);
+    }
+}
+
+ProcessFileOwners::ProcessFileOwners(const std::string& folder)
+{
+    folder_ = folder.empty() ? -1 : open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0)
+        return;
+    const int listed = dup(folder_);
+    DIR* listing = listed < 0 ? nullptr : fdopendir(listed);
+    if (!listing) {
+        if (listed >= 0)
+            close(listed);
+        return;
+    }
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        const long pid = processOfFileName(name);
+        if (pid <= 0 || !endsWith(name, kAliveExtension))
+            continue;
+        const int fd = openat(folder_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+            marked_.push_back(pid);
+        close(fd);
+    }
+    closedir(listing);
+}
+
+ProcessFileOwners::~ProcessFileOwners()
+{
+    if (folder_ >= 0)
+        close(folder_);
+}
+
+int ProcessFileOwners::lockIfFree(const std::string& name) const
+{
+    const int fd = openat(folder_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ELOOP ? kNothingToHold : -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool ProcessFileOwners::abandoned(const std::string& name, long pid) const
+{
+    if (folder_ < 0 || pid <= 0 || pid == static_cast<long>(getpid()) || processIsRunning(pid))
+        return false;
+    for (const long alive : marked_)
+        if (alive == pid)
+            return false;
+    return !held(name);
+}
+
+bool ProcessFileOwners::held(const std::string& name) const
+{
+    const int fd = folder_ < 0 ? -1 : lockIfFree(name);
+    if (fd >= 0)
+        close(fd);
+    return fd == -1;
+}
+
+bool ProcessFileOwners::removeIfAbandoned(const std::string& name, long pid) const
+{
+    if (!abandoned(name, pid))
+        return false;
+    // Taken again and held while it goes: an owner that took it up meanwhile wins.
+    const int fd = lockIfFree(name);
+    if (fd == -1)
+        return false;
+    removeEntry(folder_, name.c_str());
+    if (fd >= 0)
+        close(fd);
+    return true;
+}
 
 const ProcessOrigin& thisProcessOrigin()
 {
@@ -166,10 +308,11 @@ void removeFilesOfEndedProcesses(const std::string& folder,
         if (pid > 0 && pid != static_cast<long>(getpid()))
             found.emplace_back(entry->d_name, pid);
     }
-    for (const auto& [name, pid] : found)
-        if (!processIsRunning(pid) && !(keep && keep(name, pid)))
-            removeEntry(dirfd(listing), name.c_str());
     closedir(listing);
+    const ProcessFileOwners owners(folder);
+    for (const auto& [name, pid] : found)
+        if (!(keep && keep(name, pid)))
+            owners.removeIfAbandoned(name, pid);
 }
 
 } // namespace platform

@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <sched.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -395,6 +397,85 @@ TEST_F(TwoProgramsSave, ASaveOrLoadRemovesOldFoldersOfEndedSavesOnly)
     held.go();
     kill(running, SIGKILL);
     waitpid(running, nullptr, 0);
+}
+
+// A save in a process-id namespace of its own (a sandboxed or contained
+// program sharing the folders), whose process id names no process outside:
+// a start outside, sweeping what ended processes left, leaves its folder
+// and its note while it saves.
+TEST_F(TwoProgramsSave, ASaveInAnotherPidNamespaceKeepsItsFolderThroughAStartOutside)
+{
+    const std::string path = folder.file("song.zip");
+    int told[2];
+    ASSERT_EQ(pipe(told), 0);
+    StartLine held;
+    const pid_t outer = fork();
+    ASSERT_GE(outer, 0);
+    if (outer == 0) {
+        close(told[0]);
+        close(held.ends[1]);
+        if (unshare(CLONE_NEWPID) != 0)
+            _exit(3);
+        // The namespace's first process stays while the save runs; the
+        // processes that come and go first give the save an id that names
+        // no process outside.
+        const pid_t first = fork();
+        if (first != 0)
+            _exit(first > 0 && waitpid(first, nullptr, 0) == first ? 0 : 4);
+        // /proc is still the outside's here: its entries are the ids that
+        // run outside.
+        for (pid_t last = 1; last < 300 || access(("/proc/" + std::to_string(last + 1)).c_str(), F_OK) == 0;) {
+            last = fork();
+            if (last == 0)
+                _exit(0);
+            if (last < 0 || waitpid(last, nullptr, 0) != last)
+                _exit(6);
+        }
+        const pid_t saver = fork();
+        if (saver == 0) {
+            bool heard = false;
+            {
+                const TemporariesFolder save(path);
+                const std::string name = std::to_string(getpid()) + " " + save.file("~qrblzip.tmp");
+                if (FILE* f = std::fopen(save.file("~qrblzip.tmp").c_str(), "wb")) {
+                    std::fputs("PK", f);
+                    std::fclose(f);
+                }
+                heard = write(told[1], name.data(), name.size()) > 0;
+                close(told[1]);
+                char go = 0;
+                heard = heard && read(held.ends[0], &go, 1) >= 0;
+            }
+            _exit(heard ? 0 : 1);
+        }
+        _exit(saver > 0 && waitpid(saver, nullptr, 0) == saver ? 0 : 5);
+    }
+    close(told[1]);
+    char said[4096];
+    const ssize_t n = read(told[0], said, sizeof said);
+    close(told[0]);
+    if (n <= 0) {
+        int status = 0;
+        waitpid(outer, &status, 0);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
+            GTEST_SKIP() << "no process-id namespace can be made here";
+        FAIL() << "the save in the other namespace did not start";
+    }
+    const std::string answer(said, static_cast<size_t>(n));
+    const long inside = std::strtol(answer.c_str(), nullptr, 10);
+    const std::string kept = answer.substr(answer.find(' ') + 1);
+    ASSERT_NE(kill(static_cast<pid_t>(inside), 0), 0) << "the id the save has there runs here too";
+
+    removeAbandonedTemporaries(runtime.file("Quorbel"));
+    EXPECT_EQ(readWholeFile(kept), "PK") << "a start outside took the save's folder";
+    EXPECT_EQ(folder.namesStartingWith("~qrbl").size(), 1u);
+
+    held.go();
+    int status = 0;
+    ASSERT_EQ(waitpid(outer, &status, 0), outer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    // Once it ended, its folder went with it.
+    EXPECT_EQ(folder.namesStartingWith("~qrbl"), std::vector<std::string>{});
 }
 
 } // namespace

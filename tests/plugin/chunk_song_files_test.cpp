@@ -38,7 +38,7 @@ TEST_F(ChunkSongFilesTest, SongWithSampleAudioTravelsThroughTheChunk)
     first.getEngine().song.tempo = 133.0;
     first.getEngine().song.samples[5].setName("five");
     giveAudio(first.getEngine().song.samples[5]);
-    const int before = entriesIn(platform::temporaryFolder());
+    const int before = entriesIn(platform::heldSongsFolder());
 
     void* data = nullptr;
     const VstInt32 size = first.getChunk(&data);
@@ -46,7 +46,7 @@ TEST_F(ChunkSongFilesTest, SongWithSampleAudioTravelsThroughTheChunk)
     const std::string bytes(static_cast<const char*>(data), static_cast<size_t>(size));
     EXPECT_EQ(bytes.substr(0, 2), "PK");
     // Nothing left behind but the chunk's own file, kept as the last whole one.
-    EXPECT_EQ(entriesIn(platform::temporaryFolder()), before + 1);
+    EXPECT_EQ(entriesIn(platform::heldSongsFolder()), before + 1);
     EXPECT_EQ(readWholeFile(first.heldChunkPath()), bytes);
 
     ScratchFolder folder;
@@ -59,7 +59,7 @@ TEST_F(ChunkSongFilesTest, SongWithSampleAudioTravelsThroughTheChunk)
 
     TesselPlugin& second = make();
     ASSERT_EQ(second.setChunk(const_cast<char*>(bytes.data()), size), 2);
-    EXPECT_EQ(entriesIn(platform::temporaryFolder()), before + 1);   // the first one's went with it
+    EXPECT_EQ(entriesIn(platform::heldSongsFolder()), before + 1);   // the first one's went with it
     const TesselModule& song = second.getEngine().song;
     EXPECT_EQ(song.tempo, 133.0);
     EXPECT_EQ(song.samples[5].nameText().substr(0, 4), "five");

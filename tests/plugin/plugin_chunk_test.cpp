@@ -6,8 +6,11 @@
 #include "platform/status_text.h"
 #include "platform/system/folders.h"
 #include "platform/system/process_files.h"
+#include "plugin/chunk_block.h"
+#include "plugin/held_chunk.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -64,7 +67,7 @@ TEST_F(PluginTest, EachChunkCallUsesAPrivateFileOfItsOwnAndRemovesIt)
 
     ASSERT_EQ(FakeSongFiles::savedTo.size(), 2u);
     ASSERT_EQ(FakeSongFiles::loadedFrom.size(), 1u);
-    const std::string temporary = platform::temporaryFolder();
+    const std::string temporary = platform::heldSongsFolder();
     std::vector<std::string> paths = FakeSongFiles::savedTo;
     paths.push_back(FakeSongFiles::loadedFrom[0]);
     for (size_t i = 0; i < paths.size(); ++i) {
@@ -110,7 +113,7 @@ TEST_F(PluginTest, AFailedSaveHandsBackTheLastWholeChunkOrNothing)
     struct stat info;
     ASSERT_EQ(stat(held.c_str(), &info), 0) << held;
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_EQ(folderOf(held), platform::temporaryFolder());
+    EXPECT_EQ(folderOf(held), platform::heldSongsFolder());
     EXPECT_EQ(platform::processOfFileName(held.substr(held.find_last_of('/') + 1)), static_cast<long>(getpid()));
 
     FakeSongFiles::saveWorks = false;
@@ -244,3 +247,44 @@ TEST_F(PluginTest, RestoredSongHasNoFileName)
 }
 
 } // namespace
+
+// A chunk file from a folder held in memory (the shared memory folder, where
+// a full disk sends it) cannot be renamed onto the disk: it is copied there
+// whole, and only then takes the older copy's place.
+TEST(HeldChunkOnDisk, AFileFromAMemoryFolderIsCopiedWholeBeforeItReplacesTheOlderCopy)
+{
+    char pattern[] = "/dev/shm/qb-held-XXXXXX";
+    struct stat memory {};
+    struct stat disk {};
+    if (!mkdtemp(pattern) || stat(pattern, &memory) != 0 || stat(platform::heldSongsFolder().c_str(), &disk) != 0 ||
+        memory.st_dev == disk.st_dev)
+        GTEST_SKIP() << "no memory folder on a file system of its own";
+    const std::string folder = pattern;
+    const auto written = [&](const char* name, const std::string& bytes) {
+        const std::string path = folder + "/" + name;
+        FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        return path;
+    };
+    const auto readBack = [](const TesselHeldChunk& held) {
+        long size = 0;
+        void* block = held.read(size);
+        const std::string bytes = block ? std::string(static_cast<char*>(block), static_cast<size_t>(size)) : "";
+        freeChunkBlock(block, static_cast<size_t>(size));
+        return bytes;
+    };
+    {
+        TesselHeldChunk held;
+        held.keepWhole(written("first", "PK first"));
+        EXPECT_EQ(readBack(held), "PK first");
+        EXPECT_EQ(folderOf(held.path()), platform::heldSongsFolder());
+        held.keepWhole(written("second", "PK second"));
+        EXPECT_EQ(readBack(held), "PK second");
+        held.holdRefused(written("refused", "PK refused"), nullptr, 0, "");
+        EXPECT_EQ(readBack(held), "PK refused");
+        EXPECT_EQ(held.refusal().number, 1u);
+    }
+    std::system(("rm -rf '" + folder + "'").c_str());
+}
+

@@ -16,6 +16,8 @@ int main(int argc, char** argv)
     setenv("XDG_CONFIG_HOME", (base + "/config").c_str(), 1);
     setenv("XDG_CONFIG_DIRS", (base + "/xdg").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (base + "/run").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (base + "/cache").c_str(), 1);
+    setenv("XDG_DATA_HOME", (base + "/data").c_str(), 1);
     setenv("QB_NO_NETWORK", "1", 1);
     ::testing::InitGoogleTest(&argc, argv);
     int result = RUN_ALL_TESTS();

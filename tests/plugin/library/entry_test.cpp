@@ -134,17 +134,17 @@ TEST_F(LibraryTest, SecondMainIsRefusedUntilTheFirstCloses)
     EXPECT_FALSE(std::ifstream(log).good());
 
     // A host that reads the output count of whatever the refusal returns
-    // (and ended on none) gets a record that does nothing, and frees it. It
+    // (and ended on none) gets a record that plays nothing, and frees it. It
     // keeps a deleted track's instance for its undo, which the refusal says
-    // after its first sentence.
+    // after its first sentence, beside another track of the project.
     host().vendor = "MusE";
     testing::internal::CaptureStderr();
     using Main = AEffect* (*)(audioMasterCallback);
     AEffect* inert = reinterpret_cast<Main>(host().symbol("main"))(&TestHost::callback);
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_NE(told.find("ERROR: You can only run one instance of Quorbel at a time.\n\nThe other instance may "
-                        "belong to a track you deleted: this host keeps it for its undo. Undoing the delete "
-                        "brings that track back with its song."),
+                        "be another track of this project, or a track you deleted that this host keeps for its "
+                        "undo.\n\nThis track stays silent."),
               std::string::npos)
         << told;
     host().vendor = "Test Vendor";
