@@ -118,7 +118,7 @@ TEST_F(SamplePageTest, ADamagedOrRefusedFileGivesTheErrorFailsOnTheToolbarAndLea
 // limit is, and the slot keeps what it had. So for a FLAC whose header gives
 // its length, one written through a pipe (no length in its header, refused
 // once its frames pass the limit), an Ogg Vorbis file and a WAV file of
-// 300 MiB. A FLAC of 20
+// 300 MiB, loaded or played from the browser. A FLAC of 20
 // minutes, under the limit, loads whole.
 TEST_F(SamplePageTest, ASampleLongerThanASlotHoldsIsRefusedSayingSoAndOneUnderTheLimitLoadsWhole)
 {
@@ -146,6 +146,13 @@ TEST_F(SamplePageTest, ASampleLongerThanASlotHoldsIsRefusedSayingSoAndOneUnderTh
         EXPECT_EQ(statusText(), "Loading Error: sample too long (the limit is 67,108,857 frames).") << name;
         EXPECT_EQ(fileMessage(), "Loading sample(s)... failed.") << name;
         EXPECT_EQ(contents(0), before) << name;
+        // A note key on it in the browser, to hear it, says the same.
+        setStatusText("");
+        windows.injectKey('Q', true);
+        idle();
+        EXPECT_EQ(statusText(), "Loading Error: sample too long (the limit is 67,108,857 frames).") << name;
+        windows.injectKey('Q', false);
+        idle();
     }
     chooseInBrowser("twenty.flac");
     EXPECT_EQ(statusText(), "Sample 'twenty.flac' loaded successfully.");
