@@ -17,18 +17,22 @@
 
 namespace {
 
-// Whether the last entry refused by beginsAsWav on this thread was refused
-// for its length: the check is a plain function, which the archive calls.
+// The check is a plain function, which the archive calls: what it is to
+// know of the entry, and whether the last entry it refused on this thread
+// was refused for its length.
+thread_local uint64_t entryBytes = 0;   // what the entry inflates to
 thread_local bool refusedForLength = false;
 
 // "RIFF", a size, "WAVE": a sample entry that does not begin so is no WAV
 // file, whatever it would inflate to. One whose header gives more frames
-// than a slot holds is refused too, before the rest of it is inflated.
+// than a slot holds, as far as the entry's size backs them (a damaged
+// header may claim any size), is refused too, before the rest of it is
+// inflated.
 bool beginsAsWav(const uint8_t* bytes, size_t size)
 {
     if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
         return false;
-    refusedForLength = wavImageFrames(bytes, size, UINT64_MAX) > kMaxFileFrames;
+    refusedForLength = wavImageFrames(bytes, size, entryBytes) > kMaxFileFrames;
     return !refusedForLength;
 }
 
@@ -80,6 +84,7 @@ bool loadSampleAudio(TesselSample& sample, ZipArchive& archive, int slot)
     // each stream is tried once, and the name resolved once, however many
     // records and sample elements name them.
     const auto readsAsWav = [&sample](TesselMemoryFile& image) { return sample.readWav(image, nullptr); };
+    entryBytes = archive.info(first).inflatedSize;
     refusedForLength = false;
     if (archive.readFirstTaken(name.c_str(), kZipMaxSampleEntrySize, beginsAsWav, readsAsWav) >= 0)
         return true;
