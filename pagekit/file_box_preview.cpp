@@ -7,6 +7,7 @@
 #include "pagekit/list_entries.h"
 
 #include "pagekit/file_box_paths.h"
+#include "model/audio_files/wav_reader.h"
 #include "model/song/module.h"
 #include "platform/status_text.h"
 
@@ -70,6 +71,8 @@ void TesselFileBox::loadPreviewFile(const std::string& path, PathKind kind)
     }
     if (result == kFileDamaged)
         platform::setStatusText("Damaged sample file: only part of it could be read.");
+    else if (result == kFileTooLong)
+        platform::setStatusText(sampleTooLongText());
     else
         platform::clearStatusText();
 }

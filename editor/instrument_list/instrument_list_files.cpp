@@ -6,6 +6,7 @@
 #include "editing/slot_edits.h"
 #include "pagekit/file_box.h"
 #include "gui_vst2/file_selector.h"
+#include "model/audio_files/wav_reader.h"
 #include "model/file_kind.h"
 #include "model/instrument/instrument_import.h"
 #include "model/song/module.h"
@@ -172,6 +173,8 @@ void TesselInstrumentListUI::loadInstrument(const std::string& path, int32_t tar
             reportLoaded(result, "Instrument '" + trimmedName(slot) + "'", brought);
         else if (result == kFileNothingFound)
             platform::setStatusText("Loading Error: No instruments found in file.");
+        else if (result == kFileTooLong)
+            platform::setStatusText(sampleTooLongText());
         else
             platform::setStatusText("Loading Error: Corrupt or unsupported instrument file.");
     }

@@ -7,6 +7,7 @@
 #include "pagekit/file_box.h"
 #include "gui_vst2/file_selector.h"
 #include "pagekit/frame2.h"
+#include "model/audio_files/wav_reader.h"
 #include "model/file_kind.h"
 #include "model/zip/zip_helpers.h"
 #include "platform/busy_windows.h"
@@ -131,6 +132,8 @@ void TesselSampleListUI::loadSample(const std::string& path, int32_t target)
             platform::formatStatusText("Sample '%s' loaded successfully.", name.c_str());
     } else if (result == kFileNothingFound && !previewSlot) {
         platform::setStatusText("Loading Error: No samples found in file.");
+    } else if (result == kFileTooLong) {
+        platform::setStatusText(sampleTooLongText());
     } else {
         platform::setStatusText(kCorrupt);
     }

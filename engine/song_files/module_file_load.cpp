@@ -19,6 +19,7 @@
 #include "platform/system/memory_room.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <optional>
@@ -29,14 +30,34 @@ namespace {
 // timing lists, the editor.
 constexpr uint64_t kRoomLeftBesideTheSong = 64u << 20;
 
-std::string memoryText(uint64_t bytes)
+// A count of bytes in GB from 1000 MB up, else in MB, with `extra` more
+// decimals than the one or none it usually shows; `shown` receives the
+// bytes the text stands for.
+std::string memoryText(uint64_t bytes, int extra, double& shown)
 {
-    char text[32];
-    if (bytes >= (1000u << 20))
-        std::snprintf(text, sizeof text, "%.1f GB", static_cast<double>(bytes) / 1e9);
-    else
-        std::snprintf(text, sizeof text, "%.0f MB", static_cast<double>(bytes) / 1e6);
-    return text;
+    const bool gigabytes = bytes >= (1000u << 20);
+    const double unit = gigabytes ? 1e9 : 1e6;
+    char text[48];
+    std::snprintf(text, sizeof text, "%.*f", (gigabytes ? 1 : 0) + extra, static_cast<double>(bytes) / unit);
+    shown = std::strtod(text, nullptr) * unit;
+    return std::string(text) + (gigabytes ? " GB" : " MB");
+}
+
+// What a refused load needs and the room there is, as the status line says
+// them: with as many decimals as it takes for the need to read larger than
+// the room, as it is; rounded alike, they could read equal or reversed.
+std::string neededAndFreeText(uint64_t need, uint64_t room)
+{
+    constexpr int kMostExtraDecimals = 9;   // single bytes, in GB
+    std::string needText, roomText;
+    for (int extra = 0; extra <= kMostExtraDecimals; ++extra) {
+        double shownNeed = 0, shownRoom = 0;
+        needText = memoryText(need, extra, shownNeed);
+        roomText = memoryText(room, extra, shownRoom);
+        if (shownNeed > shownRoom)
+            break;
+    }
+    return "the song needs " + needText + " of memory, " + roomText + " is free.";
 }
 
 bool isImport(int kind)
@@ -72,8 +93,7 @@ bool roomToLoad(uint64_t need)
         need > UINT64_MAX - kRoomLeftBesideTheSong ? UINT64_MAX : need + kRoomLeftBesideTheSong;
     if (withReserve <= room)
         return true;
-    const std::string text = "Loading failed: the song needs " + memoryText(withReserve) + " of memory, " +
-                             memoryText(room) + " is free.";
+    const std::string text = "Loading failed: " + neededAndFreeText(withReserve, room);
     platform::setStatusText(text.c_str());
     return false;
 }

@@ -34,11 +34,17 @@ bool FLACDecoder::decodeFile(const std::string& path)
     totalSamples_ = 0;
     frameLimit_ = 0;
     damaged_ = false;
+    tooLong_ = false;
     fileBytes_ = fileSize(path.c_str());
     set_md5_checking(true);
     if (init(path) != FLAC__STREAM_DECODER_INIT_STATUS_OK)
         return false;
     const bool ran = process_until_end_of_stream() && get_state() != FLAC__STREAM_DECODER_ABORTED;
+    if (tooLong_) {
+        finish();
+        image_.free();
+        return false;
+    }
     // finish() is where the MD5 of the whole stream is compared.
     if (!finish())
         damaged_ = true;
@@ -73,8 +79,13 @@ void FLACDecoder::metadata_callback(const ::FLAC__StreamMetadata* metadata)
     // write callback then refuses.
     if (!isSupportedLayout(channels_, bitsPerSample_))
         return;
-    frameLimit_ = std::min<uint64_t>(fileBytes_ * kMaxFramesPerFileByte,
-                                     (std::numeric_limits<uint32_t>::max() - kWavHeaderSize) / frameBytes());
+    // A length the file could hold but a slot cannot is refused before a
+    // frame is decoded: the first frame finds no image.
+    const uint64_t backed = fileBytes_ * kMaxFramesPerFileByte;
+    tooLong_ = totalSamples_ > kMaxFileFrames && totalSamples_ <= backed;
+    if (tooLong_)
+        return;
+    frameLimit_ = std::min<uint64_t>(backed, (std::numeric_limits<uint32_t>::max() - kWavHeaderSize) / frameBytes());
     if (totalSamples_ > frameLimit_)
         return;
     if (totalSamples_ != 0) {
@@ -89,7 +100,8 @@ void FLACDecoder::metadata_callback(const ::FLAC__StreamMetadata* metadata)
 
 bool FLACDecoder::roomFor(uint64_t frames)
 {
-    if (frames > frameLimit_)
+    tooLong_ = frames > kMaxFileFrames;
+    if (frames > frameLimit_ || tooLong_)
         return false;
     const uint64_t needed = frames * frameBytes() + kWavHeaderSize;
     if (needed <= image_.size)
@@ -159,11 +171,13 @@ void FLACDecoder::error_callback(::FLAC__StreamDecoderErrorStatus)
     damaged_ = true;
 }
 
-bool TesselSample::loadFlac(const std::string& path, bool* damaged)
+bool TesselSample::loadFlac(const std::string& path, bool* damaged, bool* tooLong)
 {
     FLACDecoder decoder;
     const bool read = decoder.decodeFile(path) && readWavImageFrom(*this, decoder.image(), path);
     if (damaged)
         *damaged = read && decoder.damaged();
+    if (tooLong)
+        *tooLong = decoder.tooLong();
     return read;
 }

@@ -25,6 +25,9 @@ public:
     // read.
     bool damaged() const { return damaged_; }
     uint64_t framesRead() const { return framesRead_; }
+    // Refused for holding more frames than a slot can: from STREAMINFO, or,
+    // for a stream of unknown length, as soon as its frames pass the limit.
+    bool tooLong() const { return tooLong_; }
 
     TesselMemoryFile& image() { return image_; }
 
@@ -51,4 +54,5 @@ private:
     uint32_t bitsPerSample_ = 0;
     uint64_t framesRead_ = 0;
     bool damaged_ = false;
+    bool tooLong_ = false;
 };

@@ -53,6 +53,7 @@ bool VorbisDecoder::decodeFile(const std::string& path)
 {
     image_.free();
     damaged_ = false;
+    tooLong_ = false;
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return false;
@@ -66,6 +67,9 @@ bool VorbisDecoder::decodeFile(const std::string& path)
     const vorbis_info* info = ov_info(vf, -1);
     if (frames < 0 || uint64_t(frames) / kMaxFramesPerFileByte > fileBytes || !info || info->channels < 1
         || info->channels > 2 || info->rate <= 0)
+        return false;
+    tooLong_ = uint64_t(frames) > kMaxFileFrames;
+    if (tooLong_)
         return false;
     const int channels = info->channels;
     const long rate = info->rate;
@@ -130,11 +134,13 @@ bool VorbisDecoder::decodeFile(const std::string& path)
     return true;
 }
 
-bool TesselSample::loadOgg(const std::string& path, bool* damaged)
+bool TesselSample::loadOgg(const std::string& path, bool* damaged, bool* tooLong)
 {
     VorbisDecoder decoder;
     const bool read = decoder.decodeFile(path) && readWavImageFrom(*this, decoder.image(), path);
     if (damaged)
         *damaged = read && decoder.damaged();
+    if (tooLong)
+        *tooLong = decoder.tooLong();
     return read;
 }

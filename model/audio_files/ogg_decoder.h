@@ -19,10 +19,14 @@ public:
     // The stream was cut short, had pages that could not be read, or held
     // more frames than it announced: the image holds only the frames read.
     bool damaged() const { return damaged_; }
+    // Refused for a length (from the stream's end) of more frames than a
+    // slot can hold; nothing was decoded.
+    bool tooLong() const { return tooLong_; }
 
     TesselMemoryFile& image() { return image_; }
 
 protected:
     TesselMemoryFile image_;
     bool damaged_ = false;
+    bool tooLong_ = false;
 };

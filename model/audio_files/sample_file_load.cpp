@@ -25,8 +25,9 @@ unsigned TesselSample::loadFile(const std::string& path, int kind)
     case kSampleFlac:
     case kSampleOgg: {
         bool damaged = false;
-        if (!(kind == kSampleFlac ? loadFlac(path, &damaged) : loadOgg(path, &damaged)))
-            return kFileUnreadable;
+        bool tooLong = false;
+        if (!(kind == kSampleFlac ? loadFlac(path, &damaged, &tooLong) : loadOgg(path, &damaged, &tooLong)))
+            return tooLong ? kFileTooLong : kFileUnreadable;
         setName(namePart(path).c_str());
         result = damaged ? kFileDamaged : kFileLoaded;
         break;
@@ -49,6 +50,9 @@ unsigned TesselSample::loadWav(const std::string& path)
     // the reader takes them inside module files.
     if (wavFormatTag(path) > 2)
         return kFileWrongKind;
+    // Known from the header, before the file is read whole.
+    if (wavFileFrames(path) > kMaxFileFrames)
+        return kFileTooLong;
     TesselWavLoopInfo info;
     if (!readWavFile(path, &info))
         return kFileUnreadable;
@@ -71,6 +75,8 @@ unsigned TesselSample::loadZip(const std::string& path, int n)
         auto loaded = std::make_unique<TesselSample>();
         if (!loaded->readXml(buffer, &archive, element))
             return kFileNothingFound;
+        if (loaded->unreadTooLong)
+            return kFileTooLong;
         assign(*loaded);
         return kFileLoaded;
     }

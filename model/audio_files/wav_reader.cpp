@@ -5,6 +5,7 @@
 #include "model/audio_files/wav_values.h"
 #include "model/file_kind.h"
 #include "model/sample/sample.h"
+#include "model/zip/zip_helpers.h"
 
 #include <algorithm>
 #include <climits>
@@ -20,6 +21,10 @@ constexpr uint32_t kExtensibleChunkSize = 40;
 // is its first four bytes.
 constexpr uint8_t kSubFormatTail[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
 constexpr int kGuardFrames = 6;
+static_assert(kMaxFileFrames + 1 + kGuardFrames == kMaxWavFrames);
+// Where a WAV file's format and data chunk headers are looked for: every
+// writer puts them within its first few kilobytes.
+constexpr uint32_t kLeadingBytes = 64u << 10;
 
 struct WavFormat {
     uint32_t tag = 0;
@@ -107,7 +112,7 @@ bool readData(TesselSample& sample, TesselMemoryFile& image, const WavFormat& f,
     if (!image.canRead(dataSize))
         return false;
     const uint64_t frames = uint64_t(dataSize) / uint32_t(f.bytesPerStoredSample()) / uint32_t(f.channels);
-    if (frames + 1 + kGuardFrames > uint64_t(kMaxWavFrames))
+    if (frames > kMaxFileFrames)
         return false;
     // An entry too short for one frame still reads as one silent frame.
     const bool exact = lengthRule == TesselWavLength::kExact && frames > 0;
@@ -227,6 +232,57 @@ uint64_t wavAudioBytesAtMost(const uint8_t* leading, size_t size, uint64_t image
     return std::min<uint64_t>(imageSize / static_cast<uint64_t>(bytesPerValue), kMostValues) * sizeof(float);
 }
 
+std::string sampleFrameLimitText()
+{
+    std::string digits = std::to_string(kMaxFileFrames);
+    for (size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
+}
+
+const char* sampleTooLongText()
+{
+    static const std::string text = "Loading Error: sample too long (the limit is " + sampleFrameLimitText() + " frames).";
+    return text.c_str();
+}
+
+uint64_t wavImageFrames(const uint8_t* leading, size_t size, uint64_t imageSize)
+{
+    TesselMemoryFile image;
+    uint32_t formatSize = 0;
+    if (size == 0 || !image.assign(leading, uint32_t(std::min<size_t>(size, kLeadingBytes)))
+        || !readRiffStart(image, formatSize))
+        return 0;
+    const WavFormat format = readFormat(image, formatSize);
+    if (!format.isReadable())
+        return 0;
+    // The chunks are walked as the reader walks them, to the first data
+    // chunk that holds anything.
+    while (image.canRead(8)) {
+        if (*image.position == 0) {
+            image.skip(1);
+        } else if (image.match("data")) {
+            const uint64_t declared = image.readUInt(4);
+            const uint64_t backed = imageSize - std::min<uint64_t>(imageSize, image.offset());
+            if (declared != 0)
+                return std::min(declared, backed) / uint32_t(format.bytesPerStoredSample()) / uint32_t(format.channels);
+        } else {
+            image.skip(4);
+            image.skip(image.readUInt(4));
+        }
+    }
+    return 0;
+}
+
+uint64_t wavFileFrames(const std::string& path)
+{
+    const uint64_t fileBytes = fileSize(path.c_str());
+    TesselMemoryFile leading;
+    if (fileBytes == 0 || !leading.load(path, uint32_t(std::min<uint64_t>(fileBytes, kLeadingBytes))))
+        return 0;
+    return wavImageFrames(leading.data, leading.size, fileBytes);
+}
+
 bool readWavImageFrom(TesselSample& sample, TesselMemoryFile& image, const std::string& sourcePath)
 {
     image.position = image.data;
@@ -250,9 +306,12 @@ bool TesselSample::readWavFile(const std::string& path, TesselWavLoopInfo* loopI
 
 uint16_t wavFormatTag(const std::string& path)
 {
+    // Its leading bytes only: the format chunk comes first.
+    const uint64_t fileBytes = fileSize(path.c_str());
     TesselMemoryFile image;
     uint32_t formatSize = 0;
-    if (!image.load(path) || !readRiffStart(image, formatSize))
+    if (fileBytes == 0 || !image.load(path, uint32_t(std::min<uint64_t>(fileBytes, kLeadingBytes)))
+        || !readRiffStart(image, formatSize))
         return 0;
     return uint16_t(readFormat(image, formatSize).tag);
 }

@@ -12,7 +12,22 @@ class TesselMemoryFile;
 // 256 MiB of floats a channel); 8-bit data would otherwise take four times
 // the file's size in memory.
 constexpr uint32_t kMaxWavFrames = 1u << 26;
+// The most frames a file may hold for a slot, which keeps a frame of silence
+// and six guard frames after them within kMaxWavFrames.
+constexpr uint32_t kMaxFileFrames = kMaxWavFrames - 7;
 class TesselSample;
+
+// kMaxFileFrames as users read it ("67,108,857").
+std::string sampleFrameLimitText();
+// The status line's words for a file of more than kMaxFileFrames frames.
+const char* sampleTooLongText();
+
+// The frames of audio a WAV file's first "data" chunk holds, as far as the
+// file backs its declared size, read from the chunk headers alone (the file
+// is not read whole); 0 when they are not found near the file's start.
+uint64_t wavFileFrames(const std::string& path);
+// The same from the leading bytes of a WAV image of `imageSize` bytes.
+uint64_t wavImageFrames(const uint8_t* leading, size_t size, uint64_t imageSize);
 
 // The format tag of the file's format chunk (1 PCM, 3 IEEE float, ...), or 0
 // when the file cannot be loaded or does not begin "RIFF", a size, "WAVEfmt ".

@@ -77,6 +77,7 @@ unsigned TesselInstrument::loadZip(const std::string& path, std::array<TesselSam
     auto loaded = std::make_unique<TesselInstrument>();
     SamplePlacement placement(samples);
     bool instrumentRead = false;
+    bool sampleTooLong = false;
     int instrumentsSeen = 0;
     TesselElement element;
     while (readElement(buffer, element)) {
@@ -86,9 +87,14 @@ unsigned TesselInstrument::loadZip(const std::string& path, std::array<TesselSam
         } else if (element.is("sample", "sa", kElementOpen | kElementSelf)) {
             auto sample = std::make_unique<TesselSample>();
             sample->readXml(buffer, &archive, element);
+            sampleTooLong = sampleTooLong || sample->unreadTooLong;
             placement.place(*sample);
         }
     }
+    // An instrument without one of its samples would play silence where
+    // the user expects it: refused whole, as the sample alone would be.
+    if (sampleTooLong)
+        return kFileTooLong;
     if (!instrumentRead)
         return placement.missedSlot ? kFileNoFreeSlot : kFileNothingFound;
     // Read after its samples (as saved) or before them: the key map follows the table either way.

@@ -65,6 +65,7 @@ void TesselSample::reset()
 void TesselSample::destroyData()
 {
     unreadAudio.reset();
+    unreadTooLong = false;
     filename.clear();
     filename.shrink_to_fit();
     audio.free();
@@ -73,6 +74,7 @@ void TesselSample::destroyData()
 void TesselSample::clearData()
 {
     unreadAudio.reset();
+    unreadTooLong = false;
     filename.clear();
     std::memset(header, 0, sizeof header);
     bits = 0;
@@ -97,6 +99,7 @@ void TesselSample::assignData(const TesselSample& other, bool sharedAudio)
         return;
     clearData();
     unreadAudio = other.unreadAudio;
+    unreadTooLong = other.unreadTooLong;
     filename = other.filename;
     speed = other.speed;
     pitch = other.pitch;

@@ -36,6 +36,9 @@ enum TesselFileResult : unsigned {
     // frames that could not be read): the slot holds the frames that could,
     // and the callers load them and say the file is damaged.
     kFileDamaged = 5,
+    // A sample file longer than a slot holds (kMaxFileFrames), refused from
+    // its header before its audio is read.
+    kFileTooLong = 6,
 };
 
 // One overview column on the display scale -50..50.
@@ -100,9 +103,10 @@ public:
                  TesselWavLength lengthRule = TesselWavLength::kWithTrailingFrame);
     bool readWavFile(const std::string& path, TesselWavLoopInfo* loopInfo);
     // `damaged`, when given, tells whether the slot holds only the frames
-    // read before the stream broke off.
-    bool loadFlac(const std::string& path, bool* damaged = nullptr);
-    bool loadOgg(const std::string& path, bool* damaged = nullptr);
+    // read before the stream broke off; `tooLong`, whether the stream was
+    // refused for holding more frames than a slot can.
+    bool loadFlac(const std::string& path, bool* damaged = nullptr, bool* tooLong = nullptr);
+    bool loadOgg(const std::string& path, bool* damaged = nullptr, bool* tooLong = nullptr);
     // PCM at the slot's bit depth (float data as 32-bit PCM); false when the
     // file cannot be created or written.
     bool writeWav(const std::string& path) const;
@@ -153,6 +157,9 @@ public:
     // replaced or the slot cleared, so that a damaged sample is not lost.
     // Shared, never changed: copies of the song cost nothing for it.
     std::shared_ptr<const ZipStoredEntry> unreadAudio;
+    // That audio was not read for being longer than a slot holds (its
+    // header said so), not for being damaged.
+    bool unreadTooLong = false;
 
     // Settings.
     char name[kSampleNameLength + 1] = {};

@@ -3,6 +3,7 @@
 #include "model/sample/sample_audio_entry.h"
 
 #include "model/audio_files/memory_file.h"
+#include "model/audio_files/wav_reader.h"
 #include "model/sample/sample.h"
 #include "model/zip/zip_archive.h"
 #include "model/zip/zip_helpers.h"
@@ -16,11 +17,23 @@
 
 namespace {
 
+// The check is a plain function, which the archive calls: what it is to
+// know of the entry, and whether the last entry it refused on this thread
+// was refused for its length.
+thread_local uint64_t entryBytes = 0;   // what the entry inflates to
+thread_local bool refusedForLength = false;
+
 // "RIFF", a size, "WAVE": a sample entry that does not begin so is no WAV
-// file, whatever it would inflate to.
+// file, whatever it would inflate to. One whose header gives more frames
+// than a slot holds, as far as the entry's size backs them (a damaged
+// header may claim any size), is refused too, before the rest of it is
+// inflated.
 bool beginsAsWav(const uint8_t* bytes, size_t size)
 {
-    return size >= 12 && std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0;
+    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
+        return false;
+    refusedForLength = wavImageFrames(bytes, size, entryBytes) > kMaxFileFrames;
+    return !refusedForLength;
 }
 
 } // namespace
@@ -73,12 +86,16 @@ bool loadSampleAudio(TesselSample& sample, ZipArchive& archive, int slot)
     const auto readsAsWav = [&sample](TesselMemoryFile& image) {
         return sample.readWav(image, nullptr, TesselWavLength::kExact);
     };
+    entryBytes = archive.info(first).inflatedSize;
+    refusedForLength = false;
     if (archive.readFirstTaken(name.c_str(), kZipMaxSampleEntrySize, beginsAsWav, readsAsWav) >= 0)
         return true;
+    const bool tooLong = refusedForLength;
     // None reads: the slot stays without audio but keeps the first entry as
     // stored. One that cannot even be read as stored is still named as unread.
     auto stored = std::make_shared<ZipStoredEntry>();
     archive.readStored(first, *stored);
     sample.unreadAudio = std::move(stored);
+    sample.unreadTooLong = tooLong;
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "model/song/module.h"
 #include "model/zip/zip_archive.h"
+#include "model/audio_files/wav_reader.h"
 
 #include <cstdio>
 
@@ -24,6 +25,8 @@ TesselUnreadSamples unreadSamples(const TesselModule& song)
         if (!entry)
             continue;
         addNumber(unread.numbers, slot);
+        if (song.samples[slot].unreadTooLong)
+            addNumber(unread.tooLong, slot);
         if (!entry->kept)
             addNumber(unread.lost, slot);
     }
@@ -38,6 +41,9 @@ std::string unreadSamplesStatus(const std::string& numbers)
 std::string unreadSamplesMessage(const TesselUnreadSamples& unread)
 {
     std::string text = "The audio of these samples could not be read: " + unread.numbers + ".\n";
+    if (!unread.tooLong.empty())
+        text += (unread.tooLong == unread.numbers ? std::string("They are") : "Of them, " + unread.tooLong + " are") +
+                " longer than a sample can be (the limit is " + sampleFrameLimitText() + " frames).\n";
     if (unread.lost.empty())
         return text + "The song keeps them as they were in the file until you replace or delete them.";
     if (unread.lost == unread.numbers)

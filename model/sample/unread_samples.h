@@ -12,12 +12,13 @@ class TesselModule;
 struct TesselUnreadSamples {
     std::string numbers;
     std::string lost;
+    std::string tooLong;   // those longer than a slot holds, which were not damaged
 };
 
 // Empty numbers when every sample was read. Caller holds the song lock.
 TesselUnreadSamples unreadSamples(const TesselModule& song);
 // " Samples not read: 02, 17." for the end of a status line; empty for none.
 std::string unreadSamplesStatus(const std::string& numbers);
-// The message box's text: which samples, that those kept go back as they
-// came, and which are lost.
+// The message box's text: which samples, which of them are longer than a
+// slot holds, that those kept go back as they came, and which are lost.
 std::string unreadSamplesMessage(const TesselUnreadSamples& unread);

@@ -92,54 +92,81 @@ bool readBytes(const std::string& path, uint64_t& bytes)
     return true;
 }
 
-// The file cache the kernel gives back before it refuses the cgroup memory
-// (memory.stat's "inactive_file"), as MemAvailable counts the machine's.
-uint64_t reclaimableCache(const std::string& folder)
+// The names a hierarchy's memory controller gives its files.
+struct MemoryFiles {
+    const char* limit;
+    const char* usage;
+    // The inactive file cache in memory.stat, of the cgroup and those below
+    // it as the usage counts them.
+    const char* inactiveCache;
+};
+constexpr MemoryFiles kUnifiedFiles{"memory.max", "memory.current", "inactive_file"};
+constexpr MemoryFiles kVersion1Files{"memory.limit_in_bytes", "memory.usage_in_bytes", "total_inactive_file"};
+
+// The file cache the kernel gives back before it refuses the cgroup memory,
+// as MemAvailable counts the machine's.
+uint64_t reclaimableCache(const std::string& folder, const char* name)
 {
+    const std::string format = std::string(name) + " %llu";
     unsigned long long bytes = 0;
     if (FILE* stat = std::fopen((folder + "/memory.stat").c_str(), "r")) {
         char line[128];
-        while (std::fgets(line, sizeof line, stat) && std::sscanf(line, "inactive_file %llu", &bytes) != 1) {
+        while (std::fgets(line, sizeof line, stat) && std::sscanf(line, format.c_str(), &bytes) != 1) {
         }
         std::fclose(stat);
     }
     return bytes;
 }
 
-// The process's own cgroup of the unified hierarchy ("0::/path"), "/" for
-// the root; empty when there is none.
-std::string ownCgroup(const std::string& selfCgroupFile)
+// Whether a line of /proc/self/cgroup ("id:controllers:/path") is the
+// hierarchy's: the unified one ("0::"), or version 1's with the memory
+// controller among its controllers.
+bool isHierarchyLine(const char* line, bool version1)
+{
+    if (!version1)
+        return std::strncmp(line, "0::", 3) == 0;
+    const char* controllers = std::strchr(line, ':');
+    const char* path = controllers ? std::strchr(controllers + 1, ':') : nullptr;
+    if (!path)
+        return false;
+    const std::string list = "," + std::string(controllers + 1, path) + ",";
+    return list.find(",memory,") != std::string::npos;
+}
+
+// The process's own cgroup of the hierarchy, "/" for its root; empty when
+// there is none.
+std::string ownCgroup(const std::string& selfCgroupFile, bool version1)
 {
     FILE* file = std::fopen(selfCgroupFile.c_str(), "r");
     if (!file)
         return {};
     std::string own;
     char line[4096];
-    while (own.empty() && std::fgets(line, sizeof line, file))
-        if (std::strncmp(line, "0::/", 4) == 0) {
-            line[std::strcspn(line, "\n")] = '\0';
-            own = line + 3;
-        }
+    while (own.empty() && std::fgets(line, sizeof line, file)) {
+        line[std::strcspn(line, "\n")] = '\0';
+        const char* path = std::strstr(line, ":/");
+        if (path && isHierarchyLine(line, version1))
+            own = path + 1;
+    }
     std::fclose(file);
     return own;
 }
 
-} // namespace
-
-uint64_t cgroupMemoryLeft(const std::string& selfCgroupFile, const std::string& cgroupRoot)
+// The room the limits of `cgroup` and of each cgroup above it leave in the
+// hierarchy mounted at `tree`; UINT64_MAX when none is set.
+uint64_t roomUnder(const std::string& tree, std::string cgroup, const MemoryFiles& names)
 {
-    std::string cgroup = ownCgroup(selfCgroupFile);
     if (cgroup.empty() || cgroup.find("/..") != std::string::npos)
         return UINT64_MAX;
     // A limit of any cgroup above the process's own holds it as well: a
     // container's limit is often set on a folder above the one it runs in.
     uint64_t left = UINT64_MAX;
     for (;;) {
-        const std::string folder = cgroupRoot + (cgroup == "/" ? std::string() : cgroup);
+        const std::string folder = tree + (cgroup == "/" ? std::string() : cgroup);
         uint64_t most = 0;
         uint64_t used = 0;
-        if (readBytes(folder + "/memory.max", most) && readBytes(folder + "/memory.current", used)) {
-            const uint64_t held = used - std::min(used, reclaimableCache(folder));
+        if (readBytes(folder + "/" + names.limit, most) && readBytes(folder + "/" + names.usage, used)) {
+            const uint64_t held = used - std::min(used, reclaimableCache(folder, names.inactiveCache));
             left = std::min(left, most > held ? most - held : 0);
         }
         if (cgroup == "/")
@@ -147,6 +174,17 @@ uint64_t cgroupMemoryLeft(const std::string& selfCgroupFile, const std::string& 
         const size_t slash = cgroup.rfind('/');
         cgroup = slash == 0 ? "/" : cgroup.substr(0, slash);
     }
+}
+
+} // namespace
+
+uint64_t cgroupMemoryLeft(const std::string& selfCgroupFile, const std::string& cgroupRoot)
+{
+    // A machine may have both: the unified hierarchy without the memory
+    // controller beside version 1's memory hierarchy, which then holds the
+    // limit.
+    return std::min(roomUnder(cgroupRoot, ownCgroup(selfCgroupFile, false), kUnifiedFiles),
+                    roomUnder(cgroupRoot + "/memory", ownCgroup(selfCgroupFile, true), kVersion1Files));
 }
 
 uint64_t memoryRoom()

@@ -11,15 +11,17 @@ namespace platform {
 // The smallest of the memory the machine still has available (MemAvailable:
 // free, and cache it can give back), the room left under the process's
 // address-space limit (RLIMIT_AS, as `ulimit -v` sets it, less what the
-// process maps already) and the room its cgroup leaves (below);
+// process maps already) and the room its cgroups leave (below);
 // UINT64_MAX when none is known. Any thread.
 uint64_t memoryRoom();
-// The room the memory limits of the process's cgroup (version 2: the
-// "0::/path" line of `selfCgroupFile`, normally /proc/self/cgroup, under
-// `cgroupRoot`, normally /sys/fs/cgroup) leave: for that cgroup and each
-// above it, memory.max less memory.current, of which the inactive file
-// cache (memory.stat) counts as free, as the kernel gives it back first; the
-// smallest of them. "max", and a file missing or unreadable, mean no limit:
+// The room the memory limits of the process's cgroups leave, the smallest of
+// them. Version 2: the "0::/path" line of `selfCgroupFile` (normally
+// /proc/self/cgroup) under `cgroupRoot` (normally /sys/fs/cgroup), for that
+// cgroup and each above it memory.max less memory.current. Version 1: the
+// line naming the memory controller, under `cgroupRoot`/memory, with
+// memory.limit_in_bytes and memory.usage_in_bytes. Of the usage, the
+// inactive file cache (memory.stat) counts as free, as the kernel gives it
+// back first. "max", and a file missing or unreadable, mean no limit:
 // UINT64_MAX when none is set.
 uint64_t cgroupMemoryLeft(const std::string& selfCgroupFile, const std::string& cgroupRoot);
 // The files memoryRoom reads the process's cgroup from (empty: the

@@ -1,5 +1,6 @@
 // The room a cgroup's memory limits leave, read from a tree laid out as the
-// kernel lays out cgroup version 2 under a folder of the test's own.
+// kernel lays out cgroup version 2, or version 1's memory hierarchy, under a
+// folder of the test's own.
 #include "model/scratch_folder.h"
 #include "platform/system/memory_room.h"
 
@@ -29,6 +30,12 @@ public:
     {
         write(path, "memory.max", most + "\n");
         write(path, "memory.current", used + "\n");
+    }
+    // Version 1's files, in its memory hierarchy's folder.
+    void limitV1(const std::string& path, const std::string& most, const std::string& used) const
+    {
+        write("/memory" + (path == "/" ? std::string() : path), "memory.limit_in_bytes", most + "\n");
+        write("/memory" + (path == "/" ? std::string() : path), "memory.usage_in_bytes", used + "\n");
     }
     const std::string& root() const { return root_; }
 
@@ -78,6 +85,40 @@ TEST(MemoryRoomTest, CgroupLimitsOfTheProcessAndItsParentsLeaveTheTightestRoom)
     EXPECT_EQ(platform::cgroupMemoryLeft(folder.file("missing"), tree.root()), kNone);
     EXPECT_EQ(platform::cgroupMemoryLeft(folder.write("v1-only", "4:memory:/box\n"), tree.root()), kNone);
     EXPECT_EQ(platform::cgroupMemoryLeft(folder.write("outside", "0::/../box\n"), tree.root()), kNone);
+}
+
+// Version 1, as on older container hosts: the memory hierarchy's cgroup of
+// the process (its line may name other controllers beside memory) and those
+// above it count as version 2's do, the inactive file cache of the cgroup
+// and those below it (total_inactive_file) counted free; the kernel's "no
+// limit" leaves the machine's room. Beside a unified hierarchy without the
+// memory controller, version 1's limit holds. The room a load is weighed
+// against counts it.
+TEST(MemoryRoomTest, CgroupVersion1MemoryLimitsCountAsVersion2Limits)
+{
+    const ScratchFolder folder;
+    const CgroupTree tree(folder);
+    const std::string self =
+        folder.write("cgroup-of-self", "9:name=systemd:/\n4:cpuacct,memory:/docker/box\n1:cpu:/elsewhere\n0::/\n");
+    constexpr uint64_t kNone = UINT64_MAX;
+
+    tree.limitV1("/", "9223372036854771712", "9000000000");
+    EXPECT_EQ(platform::cgroupMemoryLeft(self, tree.root()), 9223372036854771712u - 9000000000u);
+    tree.limitV1("/docker/box", "1073741824", "300000000");
+    tree.write("/memory/docker/box", "memory.stat",
+               "cache 200000000\ninactive_file 1000\ntotal_cache 200000000\ntotal_inactive_file 100000000\n");
+    EXPECT_EQ(platform::cgroupMemoryLeft(self, tree.root()), 1073741824u - 200000000u);
+    tree.limitV1("/docker", "600000000", "550000000");
+    EXPECT_EQ(platform::cgroupMemoryLeft(self, tree.root()), 50000000u);
+    tree.limitV1("/docker", "600000000", "650000000");
+    EXPECT_EQ(platform::cgroupMemoryLeft(self, tree.root()), 0u);
+
+    platform::readCgroupFrom(self, tree.root());
+    EXPECT_EQ(platform::memoryRoom(), 0u);
+    platform::readCgroupFrom({}, {});
+
+    EXPECT_EQ(platform::cgroupMemoryLeft(folder.write("no-memory", "4:cpu,cpuacct:/docker/box\n"), tree.root()), kNone);
+    EXPECT_EQ(platform::cgroupMemoryLeft(folder.write("outside", "4:memory:/../box\n"), tree.root()), kNone);
 }
 
 } // namespace

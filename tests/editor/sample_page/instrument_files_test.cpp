@@ -8,6 +8,7 @@
 #include "model/audio_files/sample_audio_support.h"
 #include "model/scratch_folder.h"
 #include "model/zip/zip_helpers.h"
+#include "support/outside_tools.h"
 
 #include <fstream>
 #include <iterator>
@@ -61,6 +62,41 @@ std::string damagedCopy(const ScratchFolder& folder, const std::string& zip)
         EXPECT_TRUE(zipAddFile(part.c_str(), damaged.c_str(), entry.name));
     }
     return damaged;
+}
+
+// An instrument file one of whose samples is longer than a slot holds (its
+// WAV entry's header says so) is refused whole, the status line saying the
+// sample is too long and what the limit is; the song's samples stay as they
+// were.
+TEST_F(InstrumentPageTest, AnInstrumentWithASampleLongerThanASlotHoldsIsRefusedSayingSo)
+{
+    ASSERT_TRUE(outside_tools::have({"sox", "python3"}));
+    ScratchFolder folder;
+    giveAudio(song().samples[0]);
+    giveAudio(song().samples[1]);
+    instrument(1).setName("Piano");
+    for (int key = 60; key < kKeys; ++key)
+        instrument(1).keymap.getRow(key).instrument = 2;
+    openPage();
+    windows.scriptedDialogs().answerPaths({folder.file("piano.zip")});
+    click(fileButtonX(2), kFileButtonY);
+    ASSERT_EQ(status(), "Instrument 'Piano' saved successfully.");
+    // The second sample's entry replaced by a WAV file of 67,200,000 frames.
+    const std::string command =
+        "cd '" + folder.path() + "' && sox -r 8000 -c 1 -n -b 8 long.wav trim 0 67200000s && python3 -c \""
+        "import zipfile; s = zipfile.ZipFile('piano.zip'); d = zipfile.ZipFile('long.zip', 'w', zipfile.ZIP_DEFLATED)\n"
+        "names = [n for n in s.namelist() if n.endswith('.wav')]\n"
+        "for n in s.namelist():\n"
+        "    d.writestr(n, s.read(n)) if n != names[-1] else d.write('long.wav', n)\n"
+        "d.close()\" >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    const std::vector<std::string> before = fingerprints(song());
+    page().loadInstrument(folder.file("long.zip"), 4);
+    EXPECT_EQ(status(), "Loading Error: sample too long (the limit is 67,108,857 frames).");
+    EXPECT_EQ(fileMessage(), "Loading instrument... failed.");
+    EXPECT_EQ(fingerprints(song()), before);
+    EXPECT_TRUE(instrument(5).isEmpty());
 }
 
 TEST_F(InstrumentPageTest, SavedNewAndLoadedBackThroughTheFileBox)

@@ -113,6 +113,53 @@ TEST_F(SamplePageTest, ADamagedOrRefusedFileGivesTheErrorFailsOnTheToolbarAndLea
     EXPECT_EQ(contents(0), before);
 }
 
+// A sample file longer than a slot holds is refused from its header, before
+// its audio is decoded: the status line says it is too long and what the
+// limit is, and the slot keeps what it had. So for a FLAC whose header gives
+// its length, one written through a pipe (no length in its header, refused
+// once its frames pass the limit), an Ogg Vorbis file and a WAV file of
+// 300 MiB, loaded or played from the browser. A FLAC of 20
+// minutes, under the limit, loads whole.
+TEST_F(SamplePageTest, ASampleLongerThanASlotHoldsIsRefusedSayingSoAndOneUnderTheLimitLoadsWhole)
+{
+    ASSERT_TRUE(outside_tools::have({"sox", "soxi", "flac", "oggenc"}));
+    constexpr int64_t kOverTheLimit = 67200000;   // a slot holds 67,108,857 frames
+    // The null input's own rate and channels, so that sox resamples nothing.
+    make("long.flac", "sox -r 44100 -c 2 -n long.flac trim 0 " + std::to_string(kOverTheLimit) + "s");
+    make("piped.flac", "(sox -r 8000 -c 1 -n -b 8 -e signed -t raw - trim 0 " + std::to_string(kOverTheLimit) +
+                           "s | flac -s --force-raw-format --endian=little --sign=signed --channels=1 --bps=8"
+                           " --sample-rate=8000 -c - > piped.flac)");
+    make("long.ogg", "sox -r 8000 -c 1 -n -b 16 o.wav trim 0 " + std::to_string(kOverTheLimit) +
+                         "s && oggenc -Q -q -1 -o long.ogg o.wav && rm o.wav");
+    make("big.wav", "sox -r 44100 -c 2 -n -b 16 big.wav trim 0 78643200s");   // 300 MiB of audio
+    make("twenty.flac", "sox -r 44100 -c 2 -n twenty.flac trim 0 20:00");
+    ASSERT_EQ(soxi("-s", scratch.file("long.flac")), kOverTheLimit);
+    const int64_t twentyMinutes = soxi("-s", scratch.file("twenty.flac"));
+    ASSERT_EQ(twentyMinutes, 44100 * 60 * 20);
+    openPage();
+    fillSlot(0, "Keep me", 640, 2, 16, 300.0f);
+    const std::string before = contents(0);
+    press(kWinReturn);
+    for (const char* name : {"long.flac", "piped.flac", "long.ogg", "big.wav"}) {
+        setFileMessage("");
+        chooseInBrowser(name);
+        EXPECT_EQ(statusText(), "Loading Error: sample too long (the limit is 67,108,857 frames).") << name;
+        EXPECT_EQ(fileMessage(), "Loading sample(s)... failed.") << name;
+        EXPECT_EQ(contents(0), before) << name;
+        // A note key on it in the browser, to hear it, says the same.
+        setStatusText("");
+        windows.injectKey('Q', true);
+        idle();
+        EXPECT_EQ(statusText(), "Loading Error: sample too long (the limit is 67,108,857 frames).") << name;
+        windows.injectKey('Q', false);
+        idle();
+    }
+    chooseInBrowser("twenty.flac");
+    EXPECT_EQ(statusText(), "Sample 'twenty.flac' loaded successfully.");
+    EXPECT_EQ(slot(0).length, twentyMinutes + 1);
+    EXPECT_EQ(slot(0).channels, 2);
+}
+
 // A FLAC and an Ogg Vorbis file cut short, as a download that broke off
 // leaves them: a note key on each in the browser plays what could be read
 // of it, shows its details and says it is damaged; chosen, it loads what

@@ -3,7 +3,9 @@
 #include "engine/song_files/module_file.h"
 #include "model/audio_files/sample_audio_support.h"
 #include "model/sample/sample_audio_entry.h"
+#include "model/sample/unread_samples.h"
 #include "model/scratch_folder.h"
+#include "model/zip/zip_archive.h"
 #include "model/zip/zip_helpers.h"
 #include "platform/status_text.h"
 #include "platform/system/memory_room.h"
@@ -236,6 +238,68 @@ TEST_F(ModuleFileTest, ASongLargerThanTheRoomIsRefusedSayingWhatItNeeds)
     EXPECT_EQ(engine->loadModule(path), 2);
     EXPECT_DOUBLE_EQ(engine->song.tempo, 111.0);
     EXPECT_GT(engine->song.samples[3].length, 0);
+}
+
+// A song file whose sample is longer than a slot holds (its WAV entry's
+// header says so) loads without that sample's audio, read no further than
+// its header, and keeps the entry as stored; the box that tells of the
+// samples not read says this one is too long, and what the limit is.
+TEST_F(ModuleFileTest, ASampleLongerThanASlotHoldsIsKeptUnreadAndTheBoxSaysItIsTooLong)
+{
+    ASSERT_TRUE(outside_tools::have({"sox", "python3"}));
+    std::string saved = folder.file("saved.zip");
+    giveAudio(engine->song.samples[3]);
+    ASSERT_TRUE(engine->saveModule(saved));
+    const std::string path = folder.file("long.zip");
+    const std::string command =
+        "cd '" + folder.path() + "' && sox -r 8000 -c 1 -n -b 8 long.wav trim 0 67200000s && python3 -c \""
+        "import zipfile; s = zipfile.ZipFile('saved.zip'); d = zipfile.ZipFile('long.zip', 'w', zipfile.ZIP_DEFLATED)\n"
+        "for n in s.namelist():\n"
+        "    d.writestr(n, s.read(n)) if n != 'Sample 003.wav' else d.write('long.wav', n)\n"
+        "d.close()\" >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    EXPECT_EQ(engine->loadModule(path), 2);
+    const TesselSample& sample = engine->song.samples[3];
+    EXPECT_EQ(sample.length, 0);
+    ASSERT_NE(sample.unreadAudio, nullptr);
+    EXPECT_TRUE(sample.unreadAudio->kept);
+    const std::string box = unreadSamplesMessage(unreadSamples(engine->song));
+    EXPECT_NE(box.find("could not be read: 04.\nThey are longer than a sample can be (the limit is 67,108,857 frames)."),
+              std::string::npos) << box;
+}
+
+// However near the room comes to what a song needs, the refusal never reads
+// as if the song fitted: the need it prints is always more than the room.
+TEST_F(ModuleFileTest, ARefusalNeverPrintsTheNeedAsNoMoreThanTheRoom)
+{
+    std::string path = folder.file("near.zip");
+    giveAudio(engine->song.samples[3]);
+    ASSERT_TRUE(engine->saveModule(path));
+    struct RoomCap {
+        explicit RoomCap(uint64_t bytes) { platform::capMemoryRoom(bytes); }
+        ~RoomCap() { platform::capMemoryRoom(0); }
+    };
+    // The least room the song loads in, found by halving.
+    uint64_t refused = 1;
+    uint64_t loads = uint64_t{1} << 36;
+    while (loads - refused > 1) {
+        const uint64_t room = refused + (loads - refused) / 2;
+        const RoomCap cap(room);
+        (engine->loadModule(path) == kSongLoadTooLarge ? refused : loads) = room;
+    }
+    for (const uint64_t under : {uint64_t{1}, uint64_t{300000}, uint64_t{499999}, uint64_t{700000}}) {
+        const RoomCap cap(loads - under);
+        ASSERT_EQ(engine->loadModule(path), kSongLoadTooLarge);
+        const std::string text = platform::statusText();
+        double need = 0, room = 0;
+        char needUnit[3] = {}, roomUnit[3] = {};
+        ASSERT_EQ(std::sscanf(text.c_str(), "Loading failed: the song needs %lf %2s of memory, %lf %2s is free.", &need,
+                              needUnit, &room, roomUnit), 4) << text;
+        const auto bytes = [](double figure, const std::string& unit) { return figure * (unit == "GB" ? 1e9 : 1e6); };
+        EXPECT_GT(bytes(need, needUnit), bytes(room, roomUnit)) << text;
+        EXPECT_LE(text.size(), 79u) << text;
+    }
 }
 
 // The save writes a copy of the song and deflates a large document in pieces

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +42,75 @@ TEST(MemoryLimitTest, ASongReloadedUnderALimitKeepsEverySample)
     EXPECT_EQ(firstAnswer, 2);
     EXPECT_EQ(firstSamples, 99);
     EXPECT_TRUE(secondAnswer == 0 || secondAnswer == 2) << secondAnswer;
+    EXPECT_EQ(secondSamples, 99);
+}
+
+// The memory cgroup (version 1, as on older container hosts) of a test's
+// own, made inside the test process's own and removed with the test; empty
+// when this machine has no such hierarchy the test may write.
+class MemoryCgroupV1 {
+public:
+    explicit MemoryCgroupV1(uint64_t limit)
+    {
+        char line[4096];
+        std::string own;
+        if (FILE* self = std::fopen("/proc/self/cgroup", "r")) {
+            while (own.empty() && std::fgets(line, sizeof line, self)) {
+                const std::string text(line, std::strcspn(line, "\n"));
+                const size_t memory = text.find(":memory:/");
+                if (memory != std::string::npos)
+                    own = text.substr(memory + 8);
+            }
+            std::fclose(self);
+        }
+        const std::string folder = "/sys/fs/cgroup/memory" + (own == "/" ? std::string() : own) + "/quorbel-test-" +
+                                   std::to_string(getpid());
+        if (own.empty() || mkdir(folder.c_str(), 0755) != 0)
+            return;
+        path_ = folder;
+        FILE* file = std::fopen((path_ + "/memory.limit_in_bytes").c_str(), "w");
+        if (!file || std::fprintf(file, "%llu\n", static_cast<unsigned long long>(limit)) <= 0 || std::fclose(file) != 0)
+            path_.clear();
+    }
+    ~MemoryCgroupV1()
+    {
+        if (!path_.empty())
+            rmdir(path_.c_str());
+    }
+    MemoryCgroupV1(const MemoryCgroupV1&) = delete;
+    MemoryCgroupV1& operator=(const MemoryCgroupV1&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// A host in a memory cgroup of version 1 limited to 1 GiB is handed a song
+// of 1.6 GB as floats: it is refused, and the host lives on (the kernel
+// would kill it at the limit), handing the chunk back whole.
+TEST(MemoryLimitTest, ASongLargerThanAVersion1CgroupAllowsIsRefusedNotKilled)
+{
+#ifdef QB_SANITIZED_BUILD
+    GTEST_SKIP() << "the sanitizers' shadow memory takes more than the limit";
+#endif
+    const MemoryCgroupV1 cgroup(1ull << 30);
+    if (cgroup.path().empty())
+        GTEST_SKIP() << "no version 1 memory cgroup can be made here";
+    const ScratchFolder folder;
+    const std::string chunk =
+        folder.write("large.zip", zipOfEntries(samplesAndDocument(99, silentWav8((4u << 20) - 44))));
+    const std::string command = "sh -c 'echo $$ > " + cgroup.path() + "/cgroup.procs && exec " +
+                                QB_CHUNK_UNDER_LIMIT + " " + QB_PLUGIN_LIBRARY + " 1000000 " + chunk + "'";
+    FILE* child = popen(command.c_str(), "r");
+    ASSERT_NE(child, nullptr);
+    int firstAnswer = -2, firstSamples = -2, secondAnswer = -2, secondSamples = -2;
+    const int read = std::fscanf(child, "%d %d %d %d", &firstAnswer, &firstSamples, &secondAnswer, &secondSamples);
+    EXPECT_EQ(pclose(child), 0) << "the host was killed";
+    ASSERT_EQ(read, 4);
+    EXPECT_EQ(firstAnswer, 0);
+    EXPECT_EQ(firstSamples, 99);
+    EXPECT_EQ(secondAnswer, 0);
     EXPECT_EQ(secondSamples, 99);
 }
 
