@@ -123,7 +123,7 @@ void TesselSampleListUI::loadSample(const std::string& path, int32_t target)
         loaded = edit.commit();
         const std::string name = shownName(song->samples[static_cast<size_t>(target)]);
         if (loaded && result == kFileDamaged)
-            platform::formatStatusText("Sample '%s' loaded from a damaged file: only part of it could be read.",
+            platform::formatStatusText("Sample '%s' loaded in part: its file is damaged.",
                                        name.c_str());
         else if (loaded && previewSlot)
             platform::formatStatusText("Sample %s loaded successfully.", member.c_str());
@@ -207,17 +207,18 @@ void TesselSampleListUI::saveSample()
         platform::setFileMessage("Saving sample...");
         redrawProgress();
         const TesselSample& sample = song->samples[static_cast<size_t>(sample_)];
-        const bool saved = sample.saveFile(path, sample_);
+        const platform::FileSave saved = sample.saveFile(path, sample_);
         logUsageAction(kCmdSaveSample, saved ? 1 : 0);
         if (saved)
             platform::formatStatusText("Sample '%s' saved successfully.", shownName(sample).c_str());
         else
-            platform::setStatusText("Saving failed.");
+            platform::formatStatusText("Saving failed: %s.", saved.reason.c_str());
+        platform::setFileMessage(saved ? "Saving sample... completed." : "Saving sample... failed.");
         if (editorObject && !folderOf(path).empty())
             editorObject->sampleFolder() = folderOf(path);
     } else {
         platform::setStatusText("Saving cancelled.");
+        platform::setFileMessage("Saving sample... cancelled.");
     }
-    platform::setFileMessage("Saving sample... completed.");
     setDirty();
 }

@@ -65,8 +65,28 @@ bool makeFolders(const std::string& path)
     return folderExists(path);
 }
 
-std::string followLinks(const std::string& path)
+namespace {
+
+// Whether the kernel, guarding links in sticky world-writable folders such
+// as /tmp, would follow the link `info` describes in `folder`: a link there
+// is followed only by its owner, or when it is the folder owner's. Without
+// the rule another user could plant a link named as a file we save there and
+// have our save replace whatever file of ours it names. Applied whether or
+// not the kernel's own switch is on, as a save renames beside the target and
+// so would step around the kernel's check.
+bool mayFollowLink(const struct stat& info, const std::string& folder)
 {
+    struct stat held;
+    if (stat(folder.c_str(), &held) != 0)
+        return false;
+    const bool guarded = (held.st_mode & S_ISVTX) && (held.st_mode & S_IWOTH);
+    return !guarded || info.st_uid == geteuid() || info.st_uid == held.st_uid;
+}
+
+// followLinks's walk; `othersLink` tells a refusal by the rule above.
+std::string walkLinks(const std::string& path, bool& othersLink)
+{
+    othersLink = false;
     // As many levels as the kernel itself follows before it gives up.
     constexpr int kMostLevels = 40;
     std::string at = path;
@@ -74,6 +94,13 @@ std::string followLinks(const std::string& path)
         struct stat info;
         if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
             return at;
+        const size_t slash = at.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : at.substr(0, slash);
+        if (!mayFollowLink(info, folder)) {
+            othersLink = true;
+            errno = EACCES;
+            return {};
+        }
         char target[PATH_MAX];
         const ssize_t n = readlink(at.c_str(), target, sizeof target);
         if (n <= 0 || n >= static_cast<ssize_t>(sizeof target)) {
@@ -83,11 +110,27 @@ std::string followLinks(const std::string& path)
         }
         const std::string named(target, static_cast<size_t>(n));
         // A relative target is read from the link's own folder.
-        const size_t slash = at.find_last_of('/');
         at = named[0] == '/' || slash == std::string::npos ? named : at.substr(0, slash + 1) + named;
     }
     errno = ELOOP;
     return {};
+}
+
+} // namespace
+
+std::string followLinks(const std::string& path)
+{
+    bool othersLink = false;
+    return walkLinks(path, othersLink);
+}
+
+bool refusesOthersLink(const std::string& path)
+{
+    bool othersLink = false;
+    const int kept = errno;
+    walkLinks(path, othersLink);
+    errno = kept;
+    return othersLink;
 }
 
 bool fileExists(const std::string& path)

@@ -26,6 +26,7 @@
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -184,6 +185,28 @@ TEST(HostProgram, AnExportThatCannotBeWrittenWholeFailsAndLeavesNoFile)
     run = runHost({"--plugin", QB_TEST_SYNTH, "--export", "/nonexistent/folder/out.wav"}, false);
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_TRUE(contains(run.output, "Host: Export failed: No such file or directory.")) << run.output;
+
+    // A link another user (nobody) left in a folder anyone may write, sticky
+    // as /tmp is, leading to a file of ours and to a device: neither is
+    // written, and the line says why.
+    if (geteuid() == 0) {
+        ScratchFolder scratch;
+        const std::string shared = scratch.file("shared");
+        ASSERT_EQ(mkdir(shared.c_str(), 01777), 0);
+        ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+        const std::string ours = scratch.write("ours.txt", "our own words");
+        for (const std::string& target : {ours, std::string("/dev/null")}) {
+            const std::string planted = shared + "/export.wav";
+            std::remove(planted.c_str());
+            ASSERT_EQ(symlink(target.c_str(), planted.c_str()), 0);
+            ASSERT_EQ(lchown(planted.c_str(), 65534, 65534), 0);
+            run = runHost({"--plugin", QB_TEST_SYNTH, "--export", planted}, false);
+            EXPECT_EQ(run.status, 1) << run.output;
+            EXPECT_TRUE(contains(run.output, "Host: Export failed: a link there is another user's, in a shared folder."))
+                << run.output;
+        }
+        EXPECT_EQ(readWholeFile(ours), "our own words");
+    }
 }
 
 namespace {
