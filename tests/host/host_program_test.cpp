@@ -160,6 +160,19 @@ TEST(HostProgram, ExportsTheSongFileItIsGiven)
     EXPECT_TRUE(contains(run.output, "Host: the plug-in could not open " + other)) << run.output;
     EXPECT_FALSE(contains(run.output, "Export complete")) << run.output;
     EXPECT_FALSE(platform::fileExists(refusedPath));
+
+    // A song file of its own, cut short: the line says it is damaged, not
+    // that it is of another kind.
+    std::ifstream song(emptySong, std::ios::binary);
+    std::string cut((std::istreambuf_iterator<char>(song)), std::istreambuf_iterator<char>());
+    cut.resize(cut.size() / 2);
+    const std::string damaged = folder.write("damaged.zip", cut);
+    run = runHost({"--plugin", QB_PLUGIN_LIBRARY, "--export", refusedPath, damaged}, false);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(contains(run.output, "Host: the plug-in could not open " + damaged +
+                                         " (a damaged zip: its directory cannot be read); nothing exported."))
+        << run.output;
+    EXPECT_FALSE(platform::fileExists(refusedPath));
 }
 
 // A disk that fills up (here a file-size limit, and the device that is always
