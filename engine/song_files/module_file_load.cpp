@@ -175,7 +175,8 @@ int TesselEngine::loadSongFile(const std::string& path, TesselModule* module, bo
         if (archive.tooLarge())
             return refusedForWantOfMemory();
         const int result = loadSong(kind, path, archive, module, named);
-        if (!module && kind == kModuleNone && hasModuleArchiveName(path))
+        // A song file opened by name; a host's song has its own words.
+        if (!module && named && kind == kModuleNone && hasModuleArchiveName(path))
             tellWhyNoSong(path, archive);
         return result;
     } catch (const std::bad_alloc&) {
@@ -222,7 +223,7 @@ int TesselEngine::loadSong(int kind, const std::string& path, ZipArchive& archiv
             result = readModuleArchive(archive, *loaded);
         else
             result = importImage(kind, image, *loaded, songSettingsOf(preferences));
-        if (kind == kModuleZip && result == 0 && own)
+        if (kind == kModuleZip && result == 0 && own && named && !path.empty())
             platform::setStatusText("Loading failed: the song document in the file is damaged.");
         if (songLoadIsWhole(kind, result)) {
             // Made ready, and its timing lists built, while it is still ours alone.

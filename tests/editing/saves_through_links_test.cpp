@@ -146,9 +146,11 @@ TEST_F(SavesThroughLinks, NoSaveFollowsALinkAnotherUserPlantedInASharedFolder)
     // Ours, outside the shared folder, leading to one planted there.
     plant("hop.zip", precious);
     link(shared + "/hop.zip", "hop.zip");
+    // A folder planted there, leading to the user's own folder.
+    plant("songs", library.path());
 
     const std::string why = "a link there is another user's, in a shared folder";
-    for (const std::string& songPath : {shared + "/song.zip", folder.file("hop.zip")}) {
+    for (const std::string& songPath : {shared + "/song.zip", folder.file("hop.zip"), shared + "/songs/precious.txt"}) {
         std::string path = songPath;
         const TesselSaveOutcome saved = saveSong(*editing, path, TesselDamagedTarget::kKeep);
         EXPECT_EQ(saved.code, TesselSaveResult::kFailed) << songPath;
