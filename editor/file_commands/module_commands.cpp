@@ -11,6 +11,7 @@
 #include "platform/busy_windows.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/status_text.h"
+#include "platform/system/save_failure.h"
 #include "plugin/plugin_object.h"
 #include "shell/usage_log.h"
 
@@ -42,7 +43,7 @@ void reportSave(const TesselSaveOutcome& result, const char* savedText)
         return;
     }
     platform::setFileMessage("Saving... failed.");
-    platform::formatStatusText("Saving failed: %s.", result.reason.c_str());
+    platform::tellSaveFailed(result.reason);
 }
 
 // A loaded song opens where it starts: at the pattern of its current order
@@ -171,7 +172,7 @@ void TesselFileCommands::saveModule(int32_t saveAs)
         // The song's own file could not be written, and nothing else was:
         // the line keeps why, or the user would not know the song is unsaved.
         if (!updated.reason.empty())
-            platform::formatStatusText("Saving failed: %s.", updated.reason.c_str());
+            platform::tellSaveFailed(updated.reason);
         editor_.drawNow(editor_.currentPage());
         return;
     }

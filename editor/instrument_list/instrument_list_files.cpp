@@ -15,6 +15,7 @@
 #include "platform/system/folders.h"
 #include "platform/system/process_files.h"
 #include "platform/status_text.h"
+#include "platform/system/save_failure.h"
 #include "platform/window.h"
 #include "plugin/plugin_object.h"
 #include "shell/usage_log.h"
@@ -230,7 +231,7 @@ void TesselInstrumentListUI::saveInstrument()
     if (saved)
         platform::formatStatusText("Instrument '%s' saved successfully.", name.c_str());
     else
-        platform::formatStatusText("Saving failed: %s.", saved.reason.c_str());
+        platform::tellSaveFailed(saved.reason);
     full->instrumentFolder() = folderOf(path);
     platform::setFileMessage(saved ? "Saving instrument... completed." : "Saving instrument... failed.");
 }

@@ -13,6 +13,7 @@
 #include "platform/system/folders.h"
 #include "platform/system/process_files.h"
 #include "platform/status_text.h"
+#include "platform/system/save_failure.h"
 #include "plugin/plugin_object.h"
 #include "shell/usage_log.h"
 
@@ -212,7 +213,7 @@ void TesselSampleListUI::saveSample()
         if (saved)
             platform::formatStatusText("Sample '%s' saved successfully.", shownName(sample).c_str());
         else
-            platform::formatStatusText("Saving failed: %s.", saved.reason.c_str());
+            platform::tellSaveFailed(saved.reason);
         platform::setFileMessage(saved ? "Saving sample... completed." : "Saving sample... failed.");
         if (editorObject && !folderOf(path).empty())
             editorObject->sampleFolder() = folderOf(path);

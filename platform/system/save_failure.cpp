@@ -1,5 +1,6 @@
 #include "platform/system/save_failure.h"
 
+#include "platform/status_text.h"
 #include "platform/system/folders.h"
 
 #include <cctype>
@@ -31,6 +32,11 @@ std::string saveFailureReason(const std::string& path, int error)
     if (!words.empty())
         words[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(words[0])));
     return words;
+}
+
+void tellSaveFailed(const std::string& reason)
+{
+    formatStatusText("Saving failed: %s.", reason.c_str());
 }
 
 FileSave fileNotSaved(const std::string& path, int error)

@@ -17,6 +17,9 @@ inline FileSave fileSaved() { return {true, {}}; }
 // Not saved, for the reason saveFailureReason gives.
 FileSave fileNotSaved(const std::string& path, int error);
 
+// The status line after a failed save: "Saving failed: <reason>."
+void tellSaveFailed(const std::string& reason);
+
 // Why writing the file `path` names failed with errno `error`: a guarded
 // link on the way (platform::followLinks), the folder missing or closed to
 // us, the disk full, ... Never empty, and short enough that "Saving failed:
