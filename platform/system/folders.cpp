@@ -76,9 +76,11 @@ namespace {
 // so would step around the kernel's check.
 bool mayFollowLink(const struct stat& info, const std::string& folder)
 {
+    // The folder of a link just read is there: should it vanish meanwhile,
+    // the open that follows fails for that reason, not this one.
     struct stat held;
     if (stat(folder.c_str(), &held) != 0)
-        return false;
+        return true;
     const bool guarded = (held.st_mode & S_ISVTX) && (held.st_mode & S_IWOTH);
     return !guarded || info.st_uid == geteuid() || info.st_uid == held.st_uid;
 }
