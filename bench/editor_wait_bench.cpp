@@ -111,7 +111,7 @@ bool makeInstrumentFile(const std::string& wav, int copies, const std::string& p
             return false;
     spreadKeys(song->instruments[0], 1, copies);
     song->instruments[0].setName("Bench");
-    return song->instruments[0].saveFile(path, song->samples, 0);
+    return song->instruments[0].saveFile(path, song->samples, 0).saved;
 }
 
 // Every cell of the pattern full, instruments 2 and 3 in turns.

@@ -250,10 +250,11 @@ unsigned importInstrumentSlot(TesselSongEditing& editing, int32_t target, const 
     return done.parts->result();
 }
 
-bool saveInstrumentSlot(TesselSongEditing& editing, int32_t index, const std::string& path, std::string& name)
+platform::FileSave saveInstrumentSlot(TesselSongEditing& editing, int32_t index, const std::string& path,
+                                      std::string& name)
 {
     if (index < 0 || index >= kInstruments)
-        return false;
+        return {false, "there is no such instrument"};
     const TesselModule& song = editing.song();
     // The slot and the samples read at one instant, under a shared take as
     // a song's save takes it: the audio block, which only reads the song
@@ -264,7 +265,7 @@ bool saveInstrumentSlot(TesselSongEditing& editing, int32_t index, const std::st
     {
         platform::MutexLock lock(song.songLock(), editLockWaitMs, platform::LockUse::kShared);
         if (!lock)
-            return false;
+            return {false, "the song stayed busy; try again"};
         instrument = std::make_unique<TesselInstrument>(song.instruments[static_cast<size_t>(index)]);
         for (size_t i = 0; i < samples->size(); ++i) {
             (*samples)[i].index = song.samples[i].index;

@@ -104,9 +104,9 @@ unsigned importInstrumentSlot(TesselSongEditing& editing, int32_t target, const 
 
 // Slot `index` saved with its samples as an instrument file: copied at one
 // instant under a shared take of the song lock (the audio block does not
-// wait for it), written after; `name` its name without the padding. False
-// when not saved (the lock stayed busy, or the file could not be written).
-bool saveInstrumentSlot(TesselSongEditing& editing, int32_t index, const std::string& path, std::string& name);
+// wait for it), written after; `name` its name without the padding. Not
+// saved, with why, when the lock stayed busy or the file could not be written.
+platform::FileSave saveInstrumentSlot(TesselSongEditing& editing, int32_t index, const std::string& path, std::string& name);
 
 // The MIDI output whose ports an instrument may send to; null without one.
 const TesselMidiOut* instrumentMidiPorts(const TesselSongEditing* editing);

@@ -52,16 +52,16 @@ int loadSong(TesselSongEditing& editing, const std::string& path)
 
 bool saveSong(TesselSongEditing& editing, std::string& path)
 {
-    return saveSong(editing, path, TesselDamagedTarget::kKeep) == TesselSaveResult::kSaved;
+    return saveSong(editing, path, TesselDamagedTarget::kKeep).saved();
 }
 
-TesselSaveResult saveSong(TesselSongEditing& editing, std::string& path, TesselDamagedTarget damaged)
+TesselSaveOutcome saveSong(TesselSongEditing& editing, std::string& path, TesselDamagedTarget damaged)
 {
     TesselEngine* engine = editing.engine();
     if (!engine)
-        return TesselSaveResult::kFailed;
-    const TesselSaveResult result = engine->saveModule(path, damaged);
-    if (result != TesselSaveResult::kSaved)
+        return {TesselSaveResult::kFailed, "there is no song to save"};
+    const TesselSaveOutcome result = engine->saveModule(path, damaged);
+    if (!result.saved())
         return result;
     TesselModule& song = editing.songToChange();
     // The file holds the song as it is: no edit to offer to save, even

@@ -39,7 +39,7 @@ int loadSong(TesselSongEditing& editing, const std::string& path);
 // `damaged` says so (engine/song_files/module_file.h). Saved, the song is no
 // edit, and takes the path (the link's, not its target's) as its own unless
 // the lock stayed busy.
-TesselSaveResult saveSong(TesselSongEditing& editing, std::string& path, TesselDamagedTarget damaged);
+TesselSaveOutcome saveSong(TesselSongEditing& editing, std::string& path, TesselDamagedTarget damaged);
 // The same, a damaged zip kept; true when saved.
 bool saveSong(TesselSongEditing& editing, std::string& path);
 

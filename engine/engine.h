@@ -153,10 +153,10 @@ public:
     // without it), written after the lock is let go. A damaged zip at the
     // path is left as it was (kDamagedTarget) unless `damaged` says to
     // overwrite it; the bool form keeps it.
-    TesselSaveResult saveModule(std::string& path, TesselDamagedTarget damaged);
+    TesselSaveOutcome saveModule(std::string& path, TesselDamagedTarget damaged);
     bool saveModule(std::string& path)
     {
-        return saveModule(path, TesselDamagedTarget::kKeep) == TesselSaveResult::kSaved;
+        return saveModule(path, TesselDamagedTarget::kKeep).saved();
     }
     // The same module file built in memory, for the plug-in's chunk where no
     // folder can be written; of a module apart (a preview's) when given.

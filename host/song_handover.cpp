@@ -1,5 +1,7 @@
 #include "host/song_handover.h"
 
+#include "model/zip/zip_archive.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +22,23 @@ constexpr int64_t kLargestChunk = std::numeric_limits<int32_t>::max();
 std::string readFailure(const std::string& path, int error)
 {
     return "cannot read " + path + ": " + std::strerror(error);
+}
+
+// What is wrong with a file the plug-in refused, as far as the Host can tell
+// from its bytes: a zip damaged or holding no song is no question of format.
+std::string whyRefused(const std::vector<char>& bytes)
+{
+    ZipArchive archive;
+    if (archive.openMemory(bytes.data(), bytes.size())) {
+        if (archive.indexOf("Module.xml") < 0)
+            return "a zip that holds no song: no Module.xml";
+        return "its song could not be read: the song document is damaged";
+    }
+    if (archive.tooLarge())
+        return "reading it needs more memory than the machine can give";
+    if (archive.damaged() || (bytes.size() >= 4 && std::memcmp(bytes.data(), "PK\x03\x04", 4) == 0))
+        return "a damaged zip: its directory cannot be read";
+    return "it opens the song files it saves, .zip";
 }
 
 } // namespace
@@ -65,7 +84,7 @@ std::string handSongToPlugin(HostState& state, const std::string& path)
     const VstIntPtr taken = effect->dispatcher(effect, effSetChunk, 0, static_cast<VstIntPtr>(bytes.size()),
                                                bytes.data(), 0.0f);
     if (taken == 0)
-        return "the plug-in could not open " + path + " (it opens the song files it saves, .zip)";
+        return "the plug-in could not open " + path + " (" + whyRefused(bytes) + ")";
     return {};
 }
 

@@ -13,6 +13,7 @@ namespace {
 // a flag it only tries, and copies by hand, cost it a fraction of those.
 // The other threads hold the flag for a copy of at most 256 characters.
 std::atomic<bool> busy{false};
+std::atomic<CutStatusTextWatch> cutWatch{nullptr};
 char buffer[kStatusTextSize];
 char fileBuffer[kFileMessageSize];
 
@@ -51,17 +52,34 @@ bool startsWith(const char* text, const char* prefix)
     return true;
 }
 
+bool longerThanTheLine(const char* text)
+{
+    size_t n = 0;
+    while (text && text[n] && n < kStatusTextSize)
+        ++n;
+    return n >= kStatusTextSize;
+}
+
 } // namespace
+
+CutStatusTextWatch watchCutStatusTexts(CutStatusTextWatch watch)
+{
+    return cutWatch.exchange(watch);
+}
 
 void setStatusText(const char* text)
 {
+    if (longerThanTheLine(text))
+        if (const CutStatusTextWatch watch = cutWatch.load())
+            watch(text);
     Hold hold;
     copyCut(buffer, sizeof buffer, text);
 }
 
 void formatStatusText(const char* format, ...)
 {
-    char formatted[kStatusTextSize];
+    // Room for more than the line, so that a text too long is seen whole.
+    char formatted[kFileMessageSize];
     va_list args;
     va_start(args, format);
     std::vsnprintf(formatted, sizeof formatted, format, args);

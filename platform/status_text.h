@@ -16,6 +16,13 @@ void formatStatusText(const char* format, ...) __attribute__((format(printf, 1, 
 void clearStatusText();
 std::string statusText();
 
+// Called (on the writer's thread) with each text set or formatted that is
+// longer than the line holds, before it is cut: every message the program
+// makes must be shown whole, and the tests install one that fails the test
+// that made it. Returns the one installed before; none by default.
+using CutStatusTextWatch = void (*)(const char* text);
+CutStatusTextWatch watchCutStatusTexts(CutStatusTextWatch watch);
+
 // Audio thread: never waits; returns false (and writes nothing) when another
 // thread is writing, or when the current text is neither empty nor begins
 // with requiredPrefix (pass null to overwrite any text).

@@ -172,7 +172,8 @@ void TesselPlugin::reportUnreadSamples(bool editorOpen)
         if (lock)
             unread = unreadSamples(engine.song);
     }
-    platform::setStatusText(("Loading from host... completed." + unreadSamplesStatus(unread.numbers)).c_str());
+    const std::string completed = "Loading from host... completed.";
+    platform::setStatusText((completed + unreadSamplesStatus(unread.numbers, completed)).c_str());
     if (!unread.numbers.empty() && editorOpen)
         platform::showMessageBox(unreadSamplesMessage(unread).c_str(), "Quorbel", platform::kBoxIconError);
 }

@@ -294,15 +294,16 @@ void TesselEditor::updateDragCursor()
     const bool shift = held & platform::kShiftHeld;
     if (platform::Window* pages = frame2_ ? frame2_->getWindow() : nullptr)
         pages->setCursor(control ? platform::Cursor::Copy : platform::Cursor::Move);
-    std::string line = control ? " (mouse)   move, COPY (Ctrl)" : " (mouse)   MOVE, copy (Ctrl)";
+    // Whole on the status line: the keys' parts joined by '/', not ", ".
+    std::string line = control ? " move/COPY (Ctrl)" : " MOVE/copy (Ctrl)";
     if (alt && shift)
-        line += "  +  overwrite, insert (Shift), mix (Alt), MIX FIELDS (Alt+Shift)";
+        line += "  +  overwrite/insert (Shift)/mix (Alt)/MIX FIELDS (Alt+Shift)";
     else if (alt)
-        line += "  +  overwrite, insert (Shift), MIX (Alt), mix fields (Alt+Shift)";
+        line += "  +  overwrite/insert (Shift)/MIX (Alt)/mix fields (Alt+Shift)";
     else if (shift)
-        line += "  +  overwrite, INSERT (Shift), mix (Alt), mix fields (Alt+Shift)";
+        line += "  +  overwrite/INSERT (Shift)/mix (Alt)/mix fields (Alt+Shift)";
     else
-        line += "  +  OVERWRITE, insert (Shift), mix (Alt), mix fields (Alt+Shift)";
+        line += "  +  OVERWRITE/insert (Shift)/mix (Alt)/mix fields (Alt+Shift)";
     platform::setStatusText(line.c_str());
 }
 

@@ -56,7 +56,7 @@ private:
     void keepModuleFolder(const std::string& path);
     // Saves the song to `path`, asking first whether to overwrite a damaged
     // file there: kDamagedTarget when the answer kept it.
-    TesselSaveResult saveSongTo(std::string& path);
+    TesselSaveOutcome saveSongTo(std::string& path);
 
     TesselFileCommandsOwner& editor_;
     TesselPlugin& plugin_;

@@ -11,6 +11,7 @@
 #include "platform/busy_windows.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/status_text.h"
+#include "platform/system/save_failure.h"
 #include "plugin/plugin_object.h"
 #include "shell/usage_log.h"
 
@@ -29,15 +30,20 @@ void report(const char* text)
     platform::setStatusText(text);
 }
 
-// The line and the toolbar after a save: what it came to.
-void reportSave(TesselSaveResult result, const char* savedText)
+// The line and the toolbar after a save: what it came to, and why it failed.
+void reportSave(const TesselSaveOutcome& result, const char* savedText)
 {
-    if (result == TesselSaveResult::kDamagedTarget) {
+    if (result.code == TesselSaveResult::kDamagedTarget) {
         platform::setFileMessage("Saving... cancelled.");
         platform::setStatusText("Saving cancelled: the damaged file there is left as it was.");
         return;
     }
-    report(result == TesselSaveResult::kSaved ? savedText : "Saving... failed.");
+    if (result.saved()) {
+        report(savedText);
+        return;
+    }
+    platform::setFileMessage("Saving... failed.");
+    platform::tellSaveFailed(result.reason);
 }
 
 // A loaded song opens where it starts: at the pattern of its current order
@@ -101,6 +107,8 @@ void TesselFileCommands::openModule()
     if (editor_.patternEditorPage())
         editor_.patternEditorPage()->resetView();
     int result = kSongLoadFailed;
+    // What the load finds wrong it says on the line; nothing said is told below.
+    platform::clearStatusText();
     {
         // Read and decoded on this thread, which pumps nothing meanwhile:
         // the line above and the busy pointer reach the screen now, and
@@ -110,10 +118,11 @@ void TesselFileCommands::openModule()
     }
     if (result == kSongLoadTooLarge) {
         platform::setFileMessage("Loading... failed.");   // the status line says why
-    } else if (result == kSongLoadFailed) {
-        report("Loading... failed.");
-    } else if (result == kSongLoadedNothing) {
-        platform::setFileMessage("Loading... error.");
+    } else if (result == kSongLoadFailed || result == kSongLoadedNothing) {
+        platform::setFileMessage(result == kSongLoadFailed ? "Loading... failed." : "Loading... error.");
+        if (platform::statusText().empty())
+            platform::setStatusText(result == kSongLoadFailed ? "Loading... failed."
+                                                               : "Loading failed: no song could be read from the file.");
     } else {
         plugin_.letGoOfHostSong();
         editor_.tellHostSongChanged();
@@ -134,8 +143,9 @@ void TesselFileCommands::tellUnreadSamples()
 {
     const TesselUnreadSamples unread = unreadSamplesOf(*editor_.editing());
     // The line has never had a full stop; one comes before the samples' names.
+    const std::string complete = "Loading... complete";
     const std::string status =
-        "Loading... complete" + (unread.numbers.empty() ? "" : "." + unreadSamplesStatus(unread.numbers));
+        unread.numbers.empty() ? complete : complete + "." + unreadSamplesStatus(unread.numbers, complete + ".");
     platform::setStatusText(status.c_str());
     if (!unread.numbers.empty())
         tell(unreadSamplesMessage(unread).c_str(), "Open Module...");
@@ -145,12 +155,12 @@ void TesselFileCommands::saveModule(int32_t saveAs)
 {
     // Update the song's own file; a failure asks for another one.
     std::string path = editor_.editing()->song().songPath;
-    const TesselSaveResult updated =
-        !saveAs && !path.empty() ? saveSongTo(path) : TesselSaveResult::kFailed;
-    if (updated != TesselSaveResult::kFailed) {
+    const TesselSaveOutcome updated =
+        !saveAs && !path.empty() ? saveSongTo(path) : TesselSaveOutcome{};
+    if (updated.code != TesselSaveResult::kFailed) {
         reportSave(updated, "Saving... complete (updated).");
         editor_.drawNow(editor_.currentPage());
-        editor_.usageLog().logCommand(kCmdSaveModule, updated == TesselSaveResult::kSaved ? 1 : 0);
+        editor_.usageLog().logCommand(kCmdSaveModule, updated.saved() ? 1 : 0);
         return;
     }
     const bool chosen = chooseModuleFile(true, path);
@@ -159,25 +169,29 @@ void TesselFileCommands::saveModule(int32_t saveAs)
         path = moduleSavePath(path);
     if (!chosen || (somethingAt(path) && !askYesNo("File already exists. Overwrite?", "Save Module..."))) {
         report("Saving... cancelled.");
+        // The song's own file could not be written, and nothing else was:
+        // the line keeps why, or the user would not know the song is unsaved.
+        if (!updated.reason.empty())
+            platform::tellSaveFailed(updated.reason);
         editor_.drawNow(editor_.currentPage());
         return;
     }
     platform::setFileMessage("Saving...");
     editor_.drawToolbarNow();
-    const TesselSaveResult saved = saveSongTo(path);
-    editor_.usageLog().logCommand(kCmdSaveModule, saved == TesselSaveResult::kSaved ? 1 : 0);
+    const TesselSaveOutcome saved = saveSongTo(path);
+    editor_.usageLog().logCommand(kCmdSaveModule, saved.saved() ? 1 : 0);
     reportSave(saved, "Saving... complete.");
     keepModuleFolder(path);
     editor_.drawNow(editor_.currentPage());
 }
 
-TesselSaveResult TesselFileCommands::saveSongTo(std::string& path)
+TesselSaveOutcome TesselFileCommands::saveSongTo(std::string& path)
 {
     // Anything but a save leaves the old file as it was. A damaged zip there
     // is overwritten only once the user has heard what it loses.
     const std::string asked = path;
-    const TesselSaveResult result = saveSong(*editor_.editing(), path, TesselDamagedTarget::kKeep);
-    if (result != TesselSaveResult::kDamagedTarget || !askYesNo(kDamagedFileQuestion, "Save Module..."))
+    const TesselSaveOutcome result = saveSong(*editor_.editing(), path, TesselDamagedTarget::kKeep);
+    if (result.code != TesselSaveResult::kDamagedTarget || !askYesNo(kDamagedFileQuestion, "Save Module..."))
         return result;
     path = asked;
     return saveSong(*editor_.editing(), path, TesselDamagedTarget::kOverwrite);

@@ -16,6 +16,7 @@
 #include "platform/system/folders.h"
 #include "platform/system/process_files.h"
 #include "platform/status_text.h"
+#include "platform/system/save_failure.h"
 #include "platform/window.h"
 #include "plugin/plugin_object.h"
 #include "shell/usage_log.h"
@@ -47,12 +48,15 @@ std::string lowered(std::string text)
 }
 
 // The status line after an instrument came into its slot: `loaded` names
-// it, and the samples that found no free slot are counted.
+// it, and the samples that found no free slot are counted; one that came
+// without any of them is not called loaded, as it plays nothing.
 void reportLoaded(unsigned result, const std::string& loaded, const TesselImportedSamples& samples)
 {
-    if (result == kFileNoFreeSlot)
-        platform::formatStatusText("%s loaded; %d of its %d samples found no free sample slot.", loaded.c_str(),
-                                   samples.missed, samples.used);
+    if (result == kFileNoFreeSlot && samples.missed >= samples.used)
+        platform::formatStatusText("%s has none of its samples: no free slot.", loaded.c_str());
+    else if (result == kFileNoFreeSlot)
+        platform::formatStatusText("%s loaded; %d of %d samples found no slot.", loaded.c_str(), samples.missed,
+                                   samples.used);
     else
         platform::formatStatusText("%s loaded successfully.", loaded.c_str());
 }
@@ -218,21 +222,21 @@ void TesselInstrumentListUI::saveInstrument()
     }
     if (count <= 0) {
         platform::setStatusText("Saving cancelled.");
-        platform::setFileMessage("Saving instrument... completed.");
+        platform::setFileMessage("Saving instrument... cancelled.");
         return;
     }
     platform::setFileMessage("Saving instrument...");
     redrawNow(this);
     const std::string path = chosen.data();
     std::string name;
-    const bool saved = saveInstrumentSlot(*editing, current_, path, name);
+    const platform::FileSave saved = saveInstrumentSlot(*editing, current_, path, name);
     logUsageAction(kCmdSaveInstrument, saved ? 1 : 0);
     if (saved)
         platform::formatStatusText("Instrument '%s' saved successfully.", name.c_str());
     else
-        platform::setStatusText("Saving failed.");
+        platform::tellSaveFailed(saved.reason);
     full->instrumentFolder() = folderOf(path);
-    platform::setFileMessage("Saving instrument... completed.");
+    platform::setFileMessage(saved ? "Saving instrument... completed." : "Saving instrument... failed.");
 }
 
 uint32_t TesselInstrumentListUI::chooseColour()

@@ -14,6 +14,7 @@
 #include "platform/system/folders.h"
 #include "platform/system/process_files.h"
 #include "platform/status_text.h"
+#include "platform/system/save_failure.h"
 #include "plugin/plugin_object.h"
 #include "shell/usage_log.h"
 
@@ -124,7 +125,7 @@ void TesselSampleListUI::loadSample(const std::string& path, int32_t target)
         loaded = edit.commit();
         const std::string name = shownName(song->samples[static_cast<size_t>(target)]);
         if (loaded && result == kFileDamaged)
-            platform::formatStatusText("Sample '%s' loaded from a damaged file: only part of it could be read.",
+            platform::formatStatusText("Sample '%s' loaded in part: its file is damaged.",
                                        name.c_str());
         else if (loaded && previewSlot)
             platform::formatStatusText("Sample %s loaded successfully.", member.c_str());
@@ -210,17 +211,18 @@ void TesselSampleListUI::saveSample()
         platform::setFileMessage("Saving sample...");
         redrawProgress();
         const TesselSample& sample = song->samples[static_cast<size_t>(sample_)];
-        const bool saved = sample.saveFile(path, sample_);
+        const platform::FileSave saved = sample.saveFile(path, sample_);
         logUsageAction(kCmdSaveSample, saved ? 1 : 0);
         if (saved)
             platform::formatStatusText("Sample '%s' saved successfully.", shownName(sample).c_str());
         else
-            platform::setStatusText("Saving failed.");
+            platform::tellSaveFailed(saved.reason);
+        platform::setFileMessage(saved ? "Saving sample... completed." : "Saving sample... failed.");
         if (editorObject && !folderOf(path).empty())
             editorObject->sampleFolder() = folderOf(path);
     } else {
         platform::setStatusText("Saving cancelled.");
+        platform::setFileMessage("Saving sample... cancelled.");
     }
-    platform::setFileMessage("Saving sample... completed.");
     setDirty();
 }

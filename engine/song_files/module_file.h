@@ -21,6 +21,14 @@ enum class TesselSaveResult {
     // only what of that file can still be read.
     kDamagedTarget,
 };
+// A save's result, with why it failed in the words that follow "Saving
+// failed: " on the status line (platform/system/save_failure.h): the reason
+// travels with the code, so that no later line can take its place.
+struct TesselSaveOutcome {
+    TesselSaveResult code = TesselSaveResult::kFailed;
+    std::string reason;
+    bool saved() const { return code == TesselSaveResult::kSaved; }
+};
 // What a save does with a damaged zip at its path.
 enum class TesselDamagedTarget { kKeep, kOverwrite };
 
@@ -37,6 +45,10 @@ constexpr int kSongLoadEditorBusy = -2;
 // with `result` is now the song: an XM file may lack some samples and still
 // be one; any other result below 2 left the song as it was.
 bool songLoadIsWhole(int kind, int result);
+
+// Whether the file begins as a zip does, with an entry's local header: a
+// zip cut short has lost its end record but not its start.
+bool beginsAsZip(const std::string& path);
 
 // "Module_%.4d-%.2d-%.2d_%.2dh%.2dm%.2d.xml" for an archived document.
 std::string archivedDocumentName(int year, int month, int day, int hour, int minute, int second);

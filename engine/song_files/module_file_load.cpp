@@ -159,6 +159,20 @@ int openSongFile(const std::string& path, ZipArchive& archive)
     return songFileKind(path);
 }
 
+// The status line when a file named as a module file gave no song: what is
+// wrong with it, which "Loading... error." alone never says.
+void tellWhyNoSong(const std::string& path, const ZipArchive& archive)
+{
+    if (archive.count() > 0)
+        platform::setStatusText("Loading failed: the zip holds no song (no Module.xml).");
+    else if (archive.damaged() || beginsAsZip(path))
+        platform::setStatusText("Loading failed: the file is damaged; its zip directory cannot be read.");
+    else if (!fileExists(path.c_str()))
+        platform::setStatusText("Loading failed: the file cannot be read.");
+    else
+        platform::setStatusText("Loading failed: the file is neither a song nor a zip.");
+}
+
 } // namespace
 
 int TesselEngine::loadModule(const std::string& path, TesselModule* module)
@@ -180,7 +194,11 @@ int TesselEngine::loadSongFile(const std::string& path, TesselModule* module, bo
         const int kind = openSongFile(path, archive);
         if (archive.tooLarge())
             return refusedForWantOfMemory();
-        return loadSong(kind, path, archive, module, named);
+        const int result = loadSong(kind, path, archive, module, named);
+        // A song file opened by name; a host's song has its own words.
+        if (!module && named && kind == kModuleNone && hasModuleArchiveName(path))
+            tellWhyNoSong(path, archive);
+        return result;
     } catch (const std::bad_alloc&) {
         platform::noteRefusedAllocation();
         return refusedForWantOfMemory();
@@ -225,6 +243,8 @@ int TesselEngine::loadSong(int kind, const std::string& path, ZipArchive& archiv
             result = readModuleArchive(archive, *loaded);
         else
             result = importImage(kind, image, *loaded, songSettingsOf(preferences));
+        if (kind == kModuleZip && result == 0 && own && named && !path.empty())
+            platform::setStatusText("Loading failed: the song document in the file is damaged.");
         if (songLoadIsWhole(kind, result)) {
             // Made ready, and its timing lists built, while it is still ours alone.
             prepareIncomingSong(*loaded);

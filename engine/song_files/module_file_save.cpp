@@ -15,6 +15,7 @@
 #include "model/zip/zip_writer.h"
 #include "model/sample/sample_audio_entry.h"
 #include "platform/system/memory_room.h"
+#include "platform/system/save_failure.h"
 #include "platform/status_text.h"
 
 #include <cstdio>
@@ -111,22 +112,118 @@ bool samplesStored(const TesselModule& song, const ZipWriter& archive)
 }
 
 // The song's copy, made at one instant, or null when the lock was refused or
-// the song is too large to copy now.
-std::unique_ptr<TesselModule> songCopy(TesselEngine& engine, TesselModule& song)
+// the song is too large to copy now; `why` then says which.
+std::unique_ptr<TesselModule> songCopy(TesselEngine& engine, TesselModule& song, const char** why = nullptr)
 {
     std::unique_ptr<TesselModule> copy;
+    TesselSnapshotResult result = TesselSnapshotResult::kSamplesShort;
     try {
         copy = std::make_unique<TesselModule>(&engine);
-        if (snapshotSong(song, *copy, editLockWaitMs) != TesselSnapshotResult::kWhole)
-            copy.reset();
+        result = snapshotSong(song, *copy, editLockWaitMs);
     } catch (const std::bad_alloc&) {
-        copy.reset();
     }
-    return copy;
+    if (result == TesselSnapshotResult::kWhole)
+        return copy;
+    if (why)
+        *why = result == TesselSnapshotResult::kNoLock ? "the song stayed busy; try again"
+                                                        : "there is not enough memory to copy the song";
+    return nullptr;
 }
 
-// Whether the file begins as a zip does, with an entry's local header: a
-// zip cut short has lost its end record but not its start.
+// A failure to write the file at `target`, said by errno, which the first
+// call that failed left.
+TesselSaveOutcome failure(const std::string& target, int error)
+{
+    return {TesselSaveResult::kFailed, platform::saveFailureReason(target, error)};
+}
+
+TesselSaveOutcome failure(const char* reason)
+{
+    return {TesselSaveResult::kFailed, reason};
+}
+
+constexpr const char* kNoMemoryToReadIt = "there is not enough memory to read the file there";
+
+// A part of the replaced file that could not be read: damaged, unless the
+// memory to read it was refused (a later save may have it).
+TesselSaveOutcome unreadable(uint64_t refusedBefore)
+{
+    if (platform::refusedAllocations() != refusedBefore)
+        return failure(kNoMemoryToReadIt);
+    return {TesselSaveResult::kDamagedTarget, {}};
+}
+
+// Moves what the replaced file holds into the new zip and the archive of
+// earlier documents, each entry copied as it is stored: the replaced file is
+// opened and its directory walked once, the new zip and the archive opened
+// once each, so that a file of many entries costs once what each costs.
+// A zip whose entries cannot all be reached is not written over unasked
+// (kDamagedTarget): they would be lost. Asked to overwrite it, what can be
+// read is carried over all the same.
+TesselSaveOutcome carryOver(const std::string& path, const std::string& target, const SaveTemporaries& temp,
+                            ZipWriter& archive, TesselDamagedTarget damaged)
+{
+    const TesselSaveOutcome kSaved{TesselSaveResult::kSaved, {}};
+    const uint64_t refusedBefore = platform::refusedAllocations();
+    const auto lost = [&] {
+        const TesselSaveOutcome result = unreadable(refusedBefore);
+        return result.code == TesselSaveResult::kDamagedTarget && damaged == TesselDamagedTarget::kOverwrite
+                   ? kSaved
+                   : result;
+    };
+    ZipArchive replaced;
+    if (!replaced.open(path)) {
+        // Another kind of file: nothing of it to keep. An archive whose
+        // directory cannot be read for want of memory is left as it was; one
+        // whose entries cannot all be reached is written over only when asked.
+        if (replaced.tooLarge())
+            return failure(kNoMemoryToReadIt);
+        if (!replaced.damaged() && !beginsAsZip(path))
+            return kSaved;
+        return lost();
+    }
+    ZipEntryList referenced;
+    zipModuleSampleNames(replaced, referenced);
+
+    const int32_t earlierIndex = replaced.indexOf("Archive.zip");
+    if (earlierIndex >= 0 && !zipExtractFile(path.c_str(), temp.earlier.c_str(), "Archive.zip"))
+        return failure(target, errno);
+    ZipWriter earlier;
+    bool earlierOpen = false;
+    for (int32_t i = 0; i < replaced.count(); ++i) {
+        const char* name = replaced.name(i);
+        if (referenced.indexOf(name) >= 0 || strcasecmp(name, "Archive.zip") == 0)
+            continue;
+        ZipStoredEntry entry;
+        if (!replaced.readStored(i, entry)) {
+            const TesselSaveOutcome result = lost();
+            if (!result.saved())
+                return result;
+            continue;
+        }
+        const bool document = strcasecmp(name, "Module.xml") == 0;
+        if (!document && !isArchivedDocumentName(name)) {
+            if (!archive.addStored(entry, name))
+                return failure(target, errno);
+            continue;
+        }
+        if (!earlierOpen && !(earlierOpen = earlier.append(temp.earlier)))
+            return failure(target, errno);
+        // The replaced document is named by its own date, as stored in the zip.
+        const tm_unz d = dosTimeFields(replaced.info(i).dosDate);
+        const std::string archivedName =
+            document ? archivedDocumentName(static_cast<int>(d.tm_year), static_cast<int>(d.tm_mon) + 1,
+                                            static_cast<int>(d.tm_mday), static_cast<int>(d.tm_hour),
+                                            static_cast<int>(d.tm_min), static_cast<int>(d.tm_sec))
+                     : std::string(name);
+        if (!earlier.addStored(entry, archivedName.c_str()))
+            return failure(target, errno);
+    }
+    return !earlierOpen || earlier.close() ? kSaved : failure(target, errno);
+}
+
+} // namespace
+
 bool beginsAsZip(const std::string& path)
 {
     char start[4] = {};
@@ -137,109 +234,31 @@ bool beginsAsZip(const std::string& path)
     return read && std::memcmp(start, "PK\x03\x04", sizeof start) == 0;
 }
 
-// A part of the replaced file that could not be read: damaged, unless the
-// memory to read it was refused (a later save may have it).
-TesselSaveResult unreadable(uint64_t refusedBefore)
+TesselSaveOutcome TesselEngine::saveModule(std::string& path, TesselDamagedTarget damaged)
 {
-    return platform::refusedAllocations() != refusedBefore ? TesselSaveResult::kFailed
-                                                           : TesselSaveResult::kDamagedTarget;
-}
-
-// Moves what the replaced file holds into the new zip and the archive of
-// earlier documents, each entry copied as it is stored: the replaced file is
-// opened and its directory walked once, the new zip and the archive opened
-// once each, so that a file of many entries costs once what each costs.
-// A zip whose entries cannot all be reached is not written over unasked
-// (kDamagedTarget): they would be lost. Asked to overwrite it, what can be
-// read is carried over all the same.
-TesselSaveResult carryOver(const std::string& path, const SaveTemporaries& temp, ZipWriter& archive,
-                           TesselDamagedTarget damaged)
-{
-    const uint64_t refusedBefore = platform::refusedAllocations();
-    const auto lost = [&] {
-        const TesselSaveResult result = unreadable(refusedBefore);
-        return result == TesselSaveResult::kDamagedTarget && damaged == TesselDamagedTarget::kOverwrite
-                   ? TesselSaveResult::kSaved
-                   : result;
-    };
-    ZipArchive replaced;
-    if (!replaced.open(path)) {
-        // Another kind of file: nothing of it to keep. An archive whose
-        // directory cannot be read for want of memory is left as it was; one
-        // whose entries cannot all be reached is written over only when asked.
-        if (replaced.tooLarge()) {
-            platform::setStatusText(
-                "Saving failed: there is not enough memory to read the file there; it is left as it was.");
-            return TesselSaveResult::kFailed;
-        }
-        if (!replaced.damaged() && !beginsAsZip(path))
-            return TesselSaveResult::kSaved;
-        return lost();
-    }
-    ZipEntryList referenced;
-    zipModuleSampleNames(replaced, referenced);
-
-    constexpr TesselSaveResult kFailed = TesselSaveResult::kFailed;
-    const int32_t earlierIndex = replaced.indexOf("Archive.zip");
-    if (earlierIndex >= 0 && !zipExtractFile(path.c_str(), temp.earlier.c_str(), "Archive.zip"))
-        return kFailed;
-    ZipWriter earlier;
-    bool earlierOpen = false;
-    for (int32_t i = 0; i < replaced.count(); ++i) {
-        const char* name = replaced.name(i);
-        if (referenced.indexOf(name) >= 0 || strcasecmp(name, "Archive.zip") == 0)
-            continue;
-        ZipStoredEntry entry;
-        if (!replaced.readStored(i, entry)) {
-            if (lost() != TesselSaveResult::kSaved)
-                return lost();
-            continue;
-        }
-        const bool document = strcasecmp(name, "Module.xml") == 0;
-        if (!document && !isArchivedDocumentName(name)) {
-            if (!archive.addStored(entry, name))
-                return kFailed;
-            continue;
-        }
-        if (!earlierOpen && !(earlierOpen = earlier.append(temp.earlier)))
-            return kFailed;
-        // The replaced document is named by its own date, as stored in the zip.
-        const tm_unz d = dosTimeFields(replaced.info(i).dosDate);
-        const std::string archivedName =
-            document ? archivedDocumentName(static_cast<int>(d.tm_year), static_cast<int>(d.tm_mon) + 1,
-                                            static_cast<int>(d.tm_mday), static_cast<int>(d.tm_hour),
-                                            static_cast<int>(d.tm_min), static_cast<int>(d.tm_sec))
-                     : std::string(name);
-        if (!earlier.addStored(entry, archivedName.c_str()))
-            return kFailed;
-    }
-    return !earlierOpen || earlier.close() ? TesselSaveResult::kSaved : kFailed;
-}
-
-} // namespace
-
-TesselSaveResult TesselEngine::saveModule(std::string& path, TesselDamagedTarget damaged)
-{
-    constexpr TesselSaveResult kFailed = TesselSaveResult::kFailed;
     path = moduleSavePath(path);
-    const std::unique_ptr<TesselModule> copy = songCopy(*this, song);
+    const char* why = "";
+    const std::unique_ptr<TesselModule> copy = songCopy(*this, song, &why);
     if (!copy)
-        return kFailed;   // the file stays as it was
+        return failure(why);   // the file stays as it was
+    errno = 0;
     const SaveTemporaries temp(path);
+    if (temp.archive.empty())
+        return failure(path, errno);
     ZipWriter archive;
-    if (temp.archive.empty() || !archive.create(temp.archive) || !writeModuleEntries(*copy, archive) ||
-        !samplesStored(*copy, archive))
-        return kFailed;
+    if (!archive.create(temp.archive) || !writeModuleEntries(*copy, archive) || !samplesStored(*copy, archive))
+        return failure(path, errno);
     const ReplacedFile replaced(path);
     if (replaced.exists()) {
-        const TesselSaveResult carried = carryOver(replaced.path(), temp, archive, damaged);
-        if (carried != TesselSaveResult::kSaved)
+        const TesselSaveOutcome carried = carryOver(replaced.path(), path, temp, archive, damaged);
+        if (!carried.saved())
             return carried;
     }
     if (fileExists(temp.earlier.c_str()) && !archive.addFile(temp.earlier.c_str(), "Archive.zip"))
-        return kFailed;
-    const bool saved = archive.close() && std::rename(temp.archive.c_str(), temp.folder.target().c_str()) == 0;
-    return saved ? TesselSaveResult::kSaved : kFailed;
+        return failure(path, errno);
+    if (!archive.close() || std::rename(temp.archive.c_str(), temp.folder.target().c_str()) != 0)
+        return failure(path, errno);
+    return {TesselSaveResult::kSaved, {}};
 }
 
 bool TesselEngine::saveModuleInMemory(std::vector<uint8_t>& bytes, TesselModule* module)

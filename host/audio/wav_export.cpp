@@ -5,6 +5,8 @@
 #include "model/file_kind.h"
 #include "model/song/temporaries_folder.h"
 #include "platform/system/aligned_memory.h"
+#include "platform/system/folders.h"
+#include "platform/system/save_failure.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -78,11 +80,20 @@ void discardFile(const std::string& path)
 // as it is: renaming over it would put a file in its place.
 bool writesInPlace(const std::string& path)
 {
+    // Never through a link that saves refuse to follow (platform::followLinks):
+    // the save's folder then refuses it, and says why.
     struct stat info {};
-    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+    return !platform::followLinks(path).empty() && stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
-std::string failureText(int error) { return std::string("Export failed: ") + std::strerror(error) + "."; }
+// The system's words, but for a link the save refuses to follow: its own
+// "Permission denied" would send the user looking at the wrong folder.
+std::string failureText(const std::string& path, int error)
+{
+    if (error == EACCES && platform::refusesOthersLink(path))
+        return "Export failed: " + platform::saveFailureReason(path, error) + ".";
+    return std::string("Export failed: ") + std::strerror(error) + ".";
+}
 
 } // namespace
 
@@ -174,7 +185,7 @@ ExportResult WavExporter::run(int mode, const std::string& path)
     std::FILE* file = written.empty() ? nullptr : std::fopen(written.c_str(), "wb+");
     if (!file) {
         ExportResult result;
-        result.failure = failureText(errno);
+        result.failure = failureText(path, errno);
         if (failures_)
             failures_(result.failure);
         return result;
@@ -194,7 +205,7 @@ ExportResult WavExporter::run(int mode, const std::string& path)
     if (writeError || !result.failure.empty()) {
         discardFile(written);
         if (writeError)
-            result.failure = failureText(writeError);
+            result.failure = failureText(path, writeError);
         std::snprintf(text, sizeof text, "%s", result.failure.c_str());
         if (failures_)
             failures_(result.failure);

@@ -4,22 +4,27 @@
 #include "model/sample/sample.h"
 #include "model/song/temporaries_folder.h"
 
+#include <cerrno>
+
 namespace {
 
 constexpr char kWavTemporary[] = "~qrblsav.tmp";
 
 } // namespace
 
-bool TesselSample::saveFile(const std::string& path, int index) const
+platform::FileSave TesselSample::saveFile(const std::string& path, int index) const
 {
     if (!endsWithNoCase(path, "wav"))
         return saveZip(path, index);
+    errno = 0;
     const TemporariesFolder temporaries(path);
     const std::string temporary = temporaries.file(kWavTemporary);
-    return !temporary.empty() && writeWav(temporary) && replaceWith(temporary, temporaries.target());
+    if (temporary.empty() || !writeWav(temporary) || !replaceWith(temporary, temporaries.target()))
+        return platform::fileNotSaved(path, errno);
+    return platform::fileSaved();
 }
 
-bool TesselSample::saveZip(const std::string& path, int index) const
+platform::FileSave TesselSample::saveZip(const std::string& path, int index) const
 {
     // The element's index names the audio entry; one outside the table would
     // be read back without its audio.

@@ -7,6 +7,7 @@
 #include "model/zip/zip_helpers.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -39,24 +40,31 @@ bool replaceWith(const std::string& temporary, const std::string& target)
 {
     if (std::rename(temporary.c_str(), target.c_str()) == 0)
         return true;
+    const int error = errno;
     std::remove(temporary.c_str());
+    errno = error;
     return false;
 }
 
-bool saveZippedDocument(const std::string& target, const char* entryName, const TesselDocumentWriter& write)
+platform::FileSave saveZippedDocument(const std::string& target, const char* entryName,
+                                      const TesselDocumentWriter& write)
 {
+    errno = 0;
     const TemporariesFolder temporaries(target);
     const std::string document = temporaries.file(kDocumentTemporary);
     const std::string archive = temporaries.file(kArchiveTemporary);
     FILE* file = document.empty() ? nullptr : std::fopen(document.c_str(), "w");
     if (!file)
-        return false;
+        return platform::fileNotSaved(target, errno);
     TesselMarkupWriter writer(file);
     write(writer, archive);
     const bool written = std::ferror(file) == 0;
+    const int error = errno;
     const bool closed = std::fclose(file) == 0;
-    return written && closed && zipAddFile(document.c_str(), archive.c_str(), entryName) &&
-           replaceWith(archive, temporaries.target());
+    if (!written || !closed || !zipAddFile(document.c_str(), archive.c_str(), entryName) ||
+        !replaceWith(archive, temporaries.target()))
+        return platform::fileNotSaved(target, written ? errno : error);
+    return platform::fileSaved();
 }
 
 bool loadZippedDocument(ZipArchive& archive, const std::string& path, const char* entryName,

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/system/save_failure.h"
+
 class TesselMarkupWriter;
 class TesselMemoryFile;
 class ZipArchive;
@@ -16,15 +18,16 @@ bool endsWithNoCase(const std::string& text, const char* suffix);
 // The path with ".zip" appended unless it already ends in it (any case).
 std::string zipTarget(const std::string& path);
 // Renames the temporary file over the target; on failure the temporary file
-// goes and the target stays as it was.
+// goes, the target stays as it was, and errno tells why.
 bool replaceWith(const std::string& temporary, const std::string& target);
 
 // Writes the document through `write` (which may add entries to the archive
 // it is given) into "~qrblxml.tmp", zips it as `entryName` into
 // "~qrblzip.tmp", both in the save's own folder, and renames that over the
-// target. False when any step fails. The writer is the document's own.
+// target. Not saved, with why, when any step fails. The writer is the
+// document's own.
 using TesselDocumentWriter = std::function<void(TesselMarkupWriter& writer, const std::string& archive)>;
-bool saveZippedDocument(const std::string& target, const char* entryName, const TesselDocumentWriter& write);
+platform::FileSave saveZippedDocument(const std::string& target, const char* entryName, const TesselDocumentWriter& write);
 // Opens the archive and reads the entry (any case) into the buffer; false
 // when either is missing or unreadable, or the entry is no document's size.
 bool loadZippedDocument(ZipArchive& archive, const std::string& path, const char* entryName,

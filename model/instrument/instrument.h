@@ -70,8 +70,9 @@ public:
     unsigned loadZip(const std::string& path, std::array<TesselSample, kSamples>& samples, int n = 0);
     // ".zip" is added unless the name ends in it; written beside the target
     // and renamed over it. The slot itself is not changed.
-    bool saveFile(const std::string& path, const std::array<TesselSample, kSamples>& samples, int index = 0) const;
-    bool saveZip(const std::string& path, const std::array<TesselSample, kSamples>& samples, int index = 0) const;
+    platform::FileSave saveFile(const std::string& path, const std::array<TesselSample, kSamples>& samples,
+                                int index = 0) const;
+    platform::FileSave saveZip(const std::string& path, const std::array<TesselSample, kSamples>& samples, int index = 0) const;
     // Copies another module's instrument into this slot of `destination`,
     // with the samples it uses in free sample slots: made ready apart
     // (TesselInstrumentImport), then put in place under the song lock

@@ -6,13 +6,13 @@
 
 #include <memory>
 
-bool TesselInstrument::saveFile(const std::string& path, const std::array<TesselSample, kSamples>& samples,
+platform::FileSave TesselInstrument::saveFile(const std::string& path, const std::array<TesselSample, kSamples>& samples,
                                 int index) const
 {
     return saveZip(path, samples, index);
 }
 
-bool TesselInstrument::saveZip(const std::string& path, const std::array<TesselSample, kSamples>& samples,
+platform::FileSave TesselInstrument::saveZip(const std::string& path, const std::array<TesselSample, kSamples>& samples,
                                int index) const
 {
     // The reader takes the key map's default from the element's index, so it

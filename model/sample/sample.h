@@ -3,6 +3,7 @@
 
 #include "model/sample/sample_data.h"
 #include "model/sample/sample_loop.h"
+#include "platform/system/save_failure.h"
 
 #include <array>
 #include <cstdint>
@@ -120,10 +121,10 @@ public:
     unsigned loadZip(const std::string& path, int n = 0);
     // A name ending "wav" (any case) becomes a WAV file, any other a zipped
     // sample. Written beside the target and renamed over it, so a failed
-    // save leaves the old file as it was.
-    bool saveFile(const std::string& path, int index = 0) const;
+    // save leaves the old file as it was and says why.
+    platform::FileSave saveFile(const std::string& path, int index = 0) const;
     // ".zip" is added unless the name ends in it (any case).
-    bool saveZip(const std::string& path, int index = 0) const;
+    platform::FileSave saveZip(const std::string& path, int index = 0) const;
 
     // Document markup (sample_markup.cpp). With the store flag the slot's
     // audio goes into the zip at `zipPath` as "Sample %.3d.wav".

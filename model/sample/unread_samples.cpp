@@ -3,6 +3,7 @@
 #include "model/song/module.h"
 #include "model/zip/zip_archive.h"
 #include "model/audio_files/wav_reader.h"
+#include "platform/status_text.h"
 
 #include <cstdio>
 
@@ -33,9 +34,17 @@ TesselUnreadSamples unreadSamples(const TesselModule& song)
     return unread;
 }
 
-std::string unreadSamplesStatus(const std::string& numbers)
+std::string unreadSamplesStatus(const std::string& numbers, const std::string& before)
 {
-    return numbers.empty() ? std::string() : " Samples not read: " + numbers + ".";
+    if (numbers.empty())
+        return {};
+    const std::string listed = " Samples not read: " + numbers + ".";
+    if (before.size() + listed.size() < platform::kStatusTextSize)
+        return listed;
+    size_t count = 1;
+    for (size_t comma = numbers.find(','); comma != std::string::npos; comma = numbers.find(',', comma + 1))
+        ++count;
+    return " " + std::to_string(count) + " samples not read.";
 }
 
 std::string unreadSamplesMessage(const TesselUnreadSamples& unread)

@@ -17,8 +17,10 @@ struct TesselUnreadSamples {
 
 // Empty numbers when every sample was read. Caller holds the song lock.
 TesselUnreadSamples unreadSamples(const TesselModule& song);
-// " Samples not read: 02, 17." for the end of a status line; empty for none.
-std::string unreadSamplesStatus(const std::string& numbers);
+// " Samples not read: 02, 17." for the end of a status line that begins with
+// `before`; when the list would not fit the line, how many (" 12 samples not
+// read."), which the box then names. Empty for none.
+std::string unreadSamplesStatus(const std::string& numbers, const std::string& before);
 // The message box's text: which samples, which of them are longer than a
 // slot holds, that those kept go back as they came, and which are lost.
 std::string unreadSamplesMessage(const TesselUnreadSamples& unread);

@@ -67,29 +67,116 @@ bool makeFolders(const std::string& path)
     return folderExists(path);
 }
 
-std::string followLinks(const std::string& path)
+namespace {
+
+// Whether the kernel, guarding links in sticky world-writable folders such
+// as /tmp, would follow the link `info` describes in `folder`: a link there
+// is followed only by its owner, or when it is the folder owner's. Without
+// the rule another user could plant a link named as a file we save there and
+// have our save replace whatever file of ours it names. Applied whether or
+// not the kernel's own switch is on, as a save renames beside the target and
+// so would step around the kernel's check.
+bool mayFollowLink(const struct stat& info, const std::string& folder)
 {
-    // As many levels as the kernel itself follows before it gives up.
-    constexpr int kMostLevels = 40;
-    std::string at = path;
-    for (int level = 0; level <= kMostLevels; ++level) {
+    // The folder of a link just read is there: should it vanish meanwhile,
+    // the open that follows fails for that reason, not this one.
+    struct stat held;
+    if (stat(folder.c_str(), &held) != 0)
+        return true;
+    const bool guarded = (held.st_mode & S_ISVTX) && (held.st_mode & S_IWOTH);
+    return !guarded || info.st_uid == geteuid() || info.st_uid == held.st_uid;
+}
+
+// The path with its first component taken off into `component`.
+std::string takeComponent(const std::string& rest, std::string& component)
+{
+    size_t start = rest.find_first_not_of('/');
+    if (start == std::string::npos) {
+        component.clear();
+        return {};
+    }
+    const size_t end = rest.find('/', start);
+    component = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    return end == std::string::npos ? std::string() : rest.substr(end + 1);
+}
+
+// followLinks's walk, one component at a time as the kernel walks a path, so
+// that a link met anywhere (a folder's as well as the file's) is judged in
+// the folder it lies in; `othersLink` tells a refusal by the rule above.
+std::string walkLinks(const std::string& path, bool& othersLink)
+{
+    othersLink = false;
+    // As many links as the kernel itself follows before it gives up.
+    constexpr int kMostLinks = 40;
+    int links = 0;
+    std::string done;   // resolved, without its trailing '/'; empty for the root
+    if (path.empty() || path[0] != '/') {
+        char cwd[PATH_MAX];
+        if (!getcwd(cwd, sizeof cwd))
+            return {};
+        done = cwd[1] ? cwd : "";
+    }
+    std::string rest = path;
+    std::string component;
+    for (;;) {
+        rest = takeComponent(rest, component);
+        if (component.empty())
+            break;
+        if (component == ".")
+            continue;
+        if (component == "..") {
+            done.resize(done.empty() ? 0 : done.find_last_of('/'));
+            continue;
+        }
+        const std::string next = done + "/" + component;
         struct stat info;
-        if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return at;
+        if (lstat(next.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            // What is missing is named as asked; whoever opens it finds that out.
+            if (!rest.empty() && errno == ENOENT)
+                return next + "/" + rest;
+            done = next;
+            continue;
+        }
+        if (++links > kMostLinks) {
+            errno = ELOOP;
+            return {};
+        }
+        if (!mayFollowLink(info, done.empty() ? "/" : done)) {
+            othersLink = true;
+            errno = EACCES;
+            return {};
+        }
         char target[PATH_MAX];
-        const ssize_t n = readlink(at.c_str(), target, sizeof target);
+        const ssize_t n = readlink(next.c_str(), target, sizeof target);
         if (n <= 0 || n >= static_cast<ssize_t>(sizeof target)) {
             if (n >= 0)
                 errno = ENAMETOOLONG;
             return {};
         }
-        const std::string named(target, static_cast<size_t>(n));
         // A relative target is read from the link's own folder.
-        const size_t slash = at.find_last_of('/');
-        at = named[0] == '/' || slash == std::string::npos ? named : at.substr(0, slash + 1) + named;
+        const std::string named(target, static_cast<size_t>(n));
+        rest = rest.empty() ? named : named + "/" + rest;
+        if (named[0] == '/')
+            done.clear();
     }
-    errno = ELOOP;
-    return {};
+    return done.empty() ? "/" : done;
+}
+
+} // namespace
+
+std::string followLinks(const std::string& path)
+{
+    bool othersLink = false;
+    return walkLinks(path, othersLink);
+}
+
+bool refusesOthersLink(const std::string& path)
+{
+    bool othersLink = false;
+    const int kept = errno;
+    walkLinks(path, othersLink);
+    errno = kept;
+    return othersLink;
 }
 
 bool fileExists(const std::string& path)

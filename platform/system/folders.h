@@ -32,11 +32,16 @@ bool makeFolders(const std::string& path);
 bool fileExists(const std::string& path);
 bool folderExists(const std::string& path);
 
-// What a save to `path` replaces: the path itself, or, when it is a
-// symbolic link, the file the links lead to, every level followed (a
-// dangling link names the file to create). Empty, errno set, when a link
-// cannot be read or the links go round (ELOOP).
+// What a save to `path` replaces: the file the path leads to, every link on
+// the way followed, its folders' as well as its own (a dangling link names
+// the file to create), as an absolute path. Empty, errno set, when a link
+// cannot be read or the links go round (ELOOP), and (EACCES) at a link the
+// kernel guards: one in a sticky world-writable folder that is neither ours
+// nor the folder owner's.
 std::string followLinks(const std::string& path);
+
+// True when followLinks(path) stops at such a guarded link; errno is kept.
+bool refusesOthersLink(const std::string& path);
 
 // Joins with exactly one '/' between the parts.
 std::string joinPath(const std::string& folder, const std::string& name);

@@ -121,3 +121,62 @@ TEST_F(SavesThroughLinks, SamplesAndInstrumentsAreSavedIntoTheFilesTheirLinksLea
     EXPECT_EQ(framesOf((*slots)[0], 0, 4), framesOf(sample, 0, 4));
     expectNoLeftovers();
 }
+
+// A folder anyone may write, sticky as /tmp is, where another user (nobody)
+// planted links named as files the user saves there, leading to a file of
+// the user's. No save follows them, at any level of the links, whatever the
+// kernel's own guard is set to; each says why, and the file stays as it was.
+// A link of the user's own there is followed as anywhere else.
+TEST_F(SavesThroughLinks, NoSaveFollowsALinkAnotherUserPlantedInASharedFolder)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a link another user's takes root";
+    constexpr uid_t kNobody = 65534;
+    const std::string shared = folder.file("shared");
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string precious = library.write("precious.txt", "the user's own words");
+    const auto plant = [&](const std::string& name, const std::string& target) {
+        const std::string path = shared + "/" + name;
+        ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0) << name;
+        ASSERT_EQ(lchown(path.c_str(), kNobody, kNobody), 0) << name;
+    };
+    for (const char* name : {"song.zip", "kick.wav", "kick.zip", "bass.zip"})
+        plant(name, precious);
+    // Ours, outside the shared folder, leading to one planted there.
+    plant("hop.zip", precious);
+    link(shared + "/hop.zip", "hop.zip");
+    // A folder planted there, leading to the user's own folder.
+    plant("songs", library.path());
+
+    const std::string why = "a link there is another user's, in a shared folder";
+    for (const std::string& songPath : {shared + "/song.zip", folder.file("hop.zip"), shared + "/songs/precious.txt"}) {
+        std::string path = songPath;
+        const TesselSaveOutcome saved = saveSong(*editing, path, TesselDamagedTarget::kKeep);
+        EXPECT_EQ(saved.code, TesselSaveResult::kFailed) << songPath;
+        EXPECT_EQ(saved.reason, why) << songPath;
+    }
+    TesselSample& sample = song().samples[0];
+    giveAudio(sample);
+    for (const char* name : {"kick.wav", "kick.zip"}) {
+        const platform::FileSave saved = sample.saveFile(shared + "/" + name);
+        EXPECT_FALSE(saved) << name;
+        EXPECT_EQ(saved.reason, why) << name;
+    }
+    TesselInstrument instrument;
+    const platform::FileSave saved = instrument.saveFile(shared + "/bass.zip", song().samples);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(saved.reason, why);
+
+    EXPECT_EQ(readWholeFile(precious), "the user's own words");
+    for (const char* name : {"song.zip", "kick.wav", "kick.zip", "bass.zip", "hop.zip"})
+        EXPECT_TRUE(isLinkTo(shared + "/" + name, precious)) << name;
+
+    // The user's own link there leads where it says.
+    std::string own = shared + "/own.zip";
+    ASSERT_EQ(symlink(library.file("own.zip").c_str(), own.c_str()), 0);
+    song().tempo = 88.0;
+    ASSERT_TRUE(saveSong(*editing, own));
+    EXPECT_EQ(savedTempo(library.file("own.zip")), 88.0);
+    expectNoLeftovers();
+}

@@ -64,9 +64,12 @@ TEST_F(EditorTest, TheStatusTextClearsOnThe512thIdle)
     idle();
     EXPECT_EQ(platform::statusText(), "");
 
-    // The help line of a drag is longer than the line and is cut, not overrun.
+    // A text longer than the line (none that the program makes) is cut, not
+    // overrun; the suite's watch, which fails such a text, is off meanwhile.
+    const platform::CutStatusTextWatch watch = platform::watchCutStatusTexts(nullptr);
     const std::string line(93, '-');
     platform::setStatusText(line.c_str());
+    platform::watchCutStatusTexts(watch);
     EXPECT_EQ(platform::statusText().size(), platform::kStatusTextSize - 1);
 }
 

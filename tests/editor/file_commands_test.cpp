@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -190,7 +192,15 @@ TEST_F(FileCommandsTest, AFailedSaveKeepsTheOldBytesAndTheSongsFileName)
     // what the save before it met.
     dialogs().answerPaths({folder.file("none/other.zip")});
     saveAs();
-    expectReport("Saving... failed.", "Saving... failed.");
+    expectReport("Saving... failed.", "Saving failed: the folder does not exist.");
+
+    // Links that go round name no file.
+    ASSERT_EQ(symlink("round-b.zip", folder.file("round-a.zip").c_str()), 0);
+    ASSERT_EQ(symlink("round-a.zip", folder.file("round-b.zip").c_str()), 0);
+    dialogs().answerPaths({folder.file("round-a.zip")});
+    dialogs().answerButton(platform::kAnswerYes);
+    saveAs();
+    expectReport("Saving... failed.", "Saving failed: the links there go round.");
 
     // The song's own file damaged: Save asks the same, and a No there leaves
     // both as they were and asks for no other file.
@@ -212,6 +222,39 @@ TEST_F(FileCommandsTest, AFailedSaveKeepsTheOldBytesAndTheSongsFileName)
     ctrl('s');
     expectReport("Saving... complete (updated).", "Saving... complete (updated).");
     EXPECT_EQ(entries(folder.file("first.zip")), (std::vector<std::string>{"Module.xml", "Archive.zip"}));
+}
+
+// The song opened from a folder anyone may write, sticky as /tmp is, where
+// another user then put a link of theirs in its place, leading to a file of
+// the user's: Save neither follows it nor hides why it did not.
+TEST_F(FileCommandsTest, SaveRefusesALinkAnotherUserPutInPlaceOfTheSong)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making a link another user's takes root";
+    const std::string shared = folder.file("shared");
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+    const std::string precious = folder.write("precious.txt", "the user's own words");
+    const std::string planted = shared + "/song.zip";
+    ASSERT_EQ(symlink(precious.c_str(), planted.c_str()), 0);
+    ASSERT_EQ(lchown(planted.c_str(), 65534, 65534), 0);
+    engine().song.songPath = planted;
+    const char* const why = "Saving failed: a link there is another user's, in a shared folder.";
+
+    // Ctrl+S asks for another name; cancelled, the line still says why.
+    dialogs().answerCancel();
+    ctrl('s');
+    ASSERT_EQ(asked(), 1u);
+    EXPECT_EQ(lastAsked().kind, HeadlessDialogs::Kind::Save);
+    expectReport("Saving... cancelled.", why);
+
+    // Chosen by name, over the question that it exists.
+    dialogs().answerPaths({planted});
+    dialogs().answerButton(platform::kAnswerYes);
+    saveAs();
+    expectReport("Saving... failed.", why);
+    EXPECT_EQ(readWholeFile(precious), "the user's own words");
+    EXPECT_EQ(engine().song.songPath, planted);
 }
 
 TEST_F(FileCommandsTest, OpenReportsEachOutcome)
@@ -241,16 +284,24 @@ TEST_F(FileCommandsTest, OpenReportsEachOutcome)
     expectReport("Loading... cancelled.", "Loading... cancelled.");
     EXPECT_EQ(editor->moduleFolder(), folder.path());
 
-    // A zip holding no module: nothing loaded, the song kept, no page change.
+    // A zip holding no module: nothing loaded, the song kept, no page change;
+    // the line says what is wrong with the file, as for a damaged one.
     hostKey(0, kVkF1 + 2, 0);   // F3: the sample list
     ASSERT_EQ(pageNumber(), kSampleListPage);
     platform::clearStatusText();
     dialogs().answerPaths({empty});
     ctrl('o');
     EXPECT_EQ(platform::fileMessage(), "Loading... error.");
-    EXPECT_EQ(platform::statusText(), "");
+    EXPECT_EQ(platform::statusText(), "Loading failed: the zip holds no song (no Module.xml).");
     EXPECT_DOUBLE_EQ(engine().song.tempo, 90.0);
     EXPECT_EQ(pageNumber(), kSampleListPage);
+    std::string cut = readWholeFile(good);
+    cut.resize(cut.size() - 30);   // its directory's end gone
+    dialogs().answerPaths({folder.write("cut.zip", cut)});
+    ctrl('o');
+    EXPECT_EQ(platform::fileMessage(), "Loading... error.");
+    EXPECT_EQ(platform::statusText(), "Loading failed: the file is damaged; its zip directory cannot be read.");
+    EXPECT_DOUBLE_EQ(engine().song.tempo, 90.0);
 
     // A good module, opened while the song plays: stopped, then loaded.
     engine().playPattern(0, 0);

@@ -26,6 +26,7 @@
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -183,6 +184,19 @@ TEST(HostProgram, ExportsTheSongFileItIsGiven)
     EXPECT_TRUE(contains(run.output, "Host: the plug-in could not open " + other)) << run.output;
     EXPECT_FALSE(contains(run.output, "Export complete")) << run.output;
     EXPECT_FALSE(platform::fileExists(refusedPath));
+
+    // A song file of its own, cut short: the line says it is damaged, not
+    // that it is of another kind.
+    std::ifstream song(emptySong, std::ios::binary);
+    std::string cut((std::istreambuf_iterator<char>(song)), std::istreambuf_iterator<char>());
+    cut.resize(cut.size() / 2);
+    const std::string damaged = folder.write("damaged.zip", cut);
+    run = runHost({"--plugin", QB_PLUGIN_LIBRARY, "--export", refusedPath, damaged}, false);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(contains(run.output, "Host: the plug-in could not open " + damaged +
+                                         " (a damaged zip: its directory cannot be read); nothing exported."))
+        << run.output;
+    EXPECT_FALSE(platform::fileExists(refusedPath));
 }
 
 // A disk that fills up (here a file-size limit, and the device that is always
@@ -208,6 +222,28 @@ TEST(HostProgram, AnExportThatCannotBeWrittenWholeFailsAndLeavesNoFile)
     run = runHost({"--plugin", QB_TEST_SYNTH, "--export", "/nonexistent/folder/out.wav"}, false);
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_TRUE(contains(run.output, "Host: Export failed: No such file or directory.")) << run.output;
+
+    // A link another user (nobody) left in a folder anyone may write, sticky
+    // as /tmp is, leading to a file of ours and to a device: neither is
+    // written, and the line says why.
+    if (geteuid() == 0) {
+        ScratchFolder scratch;
+        const std::string shared = scratch.file("shared");
+        ASSERT_EQ(mkdir(shared.c_str(), 01777), 0);
+        ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+        const std::string ours = scratch.write("ours.txt", "our own words");
+        for (const std::string& target : {ours, std::string("/dev/null")}) {
+            const std::string planted = shared + "/export.wav";
+            std::remove(planted.c_str());
+            ASSERT_EQ(symlink(target.c_str(), planted.c_str()), 0);
+            ASSERT_EQ(lchown(planted.c_str(), 65534, 65534), 0);
+            run = runHost({"--plugin", QB_TEST_SYNTH, "--export", planted}, false);
+            EXPECT_EQ(run.status, 1) << run.output;
+            EXPECT_TRUE(contains(run.output, "Host: Export failed: a link there is another user's, in a shared folder."))
+                << run.output;
+        }
+        EXPECT_EQ(readWholeFile(ours), "our own words");
+    }
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace platform;
 
@@ -56,10 +57,23 @@ TEST(Folders, FallsBackWhenRuntimeFolderIsUnusable)
     EXPECT_NE(temp.find("Quorbel-"), std::string::npos);
 }
 
+static std::vector<std::string>& cutTexts()
+{
+    static std::vector<std::string> texts;
+    return texts;
+}
+
 TEST(StatusText, IsBoundedAndAudioWritesOnlyOverPlayingOrEmpty)
 {
+    // A text too long is cut, and the watch hears it whole first; one that
+    // fits exactly is not.
+    const CutStatusTextWatch before = watchCutStatusTexts([](const char* text) { cutTexts().push_back(text); });
     setStatusText(std::string(200, 'x').c_str());
     EXPECT_EQ(statusText().size(), kStatusTextSize - 1);
+    formatStatusText("%s!", std::string(kStatusTextSize - 1, 'y').c_str());
+    setStatusText(std::string(kStatusTextSize - 1, 'z').c_str());
+    watchCutStatusTexts(before);
+    EXPECT_EQ(cutTexts(), (std::vector<std::string>{std::string(200, 'x'), std::string(kStatusTextSize - 1, 'y') + "!"}));
 
     setStatusText("Saving... complete.");
     EXPECT_FALSE(trySetStatusText("Playing song", "Playing"));

@@ -114,4 +114,33 @@ TEST_F(DamagedSamplesTest, TheUserIsToldAndSavingKeepsTheEntriesAsTheyCame)
     EXPECT_TRUE(storedEntry(saved, "Sample 002.wav") == damaged);
 }
 
+// More unread samples than the status line can name: it counts them, whole,
+// and the box names every one.
+TEST_F(DamagedSamplesTest, ManyUnreadSamplesAreCountedOnTheLineAndNamedInTheBox)
+{
+    ASSERT_TRUE(outside_tools::have({"sox", "zip", "unzip"}));
+    const std::string wav = folder.file("tone.wav");
+    ASSERT_EQ(std::system(("sox -n -r 22050 -b 16 -c 1 '" + wav + "' synth 0.1 sine 330").c_str()), 0);
+    for (size_t slot = 0; slot < 20; ++slot)
+        ASSERT_EQ(engine().song.samples[slot].loadFile(wav), kFileLoaded);
+    std::string saved = folder.file("saved.zip");
+    ASSERT_TRUE(engine().saveModule(saved));
+    // Every sample's file but the first cut short, zipped again by hand.
+    const std::string commands = "cd '" + folder.path() + "' && mkdir parts && cd parts && unzip -q ../saved.zip"
+                                 " && for f in 'Sample 0'0[1-9]*.wav 'Sample 0'1*.wav; do head -c 30 \"$f\" > cut;"
+                                 " mv cut \"$f\"; done && zip -q ../many.zip *";
+    ASSERT_EQ(std::system(commands.c_str()), 0);
+    engine().newSong();
+
+    dialogs().answerPaths({folder.file("many.zip")});
+    dialogs().answerButton(platform::kAnswerOk);
+    ctrl('o');
+    EXPECT_EQ(platform::statusText(), "Loading... complete. 19 samples not read.");
+    ASSERT_EQ(dialogs().requests().size(), 2u);
+    EXPECT_NE(dialogs().requests().back().text.find("02, 03, 04, 05, 06, 07, 08, 09, 10, 11, 12, 13, 14, 15, 16, "
+                                                    "17, 18, 19, 20."),
+              std::string::npos)
+        << dialogs().requests().back().text;
+}
+
 } // namespace

@@ -164,16 +164,31 @@ TEST_F(InstrumentPageTest, SavedNewAndLoadedBackThroughTheFileBox)
     for (int slot = 4; slot < kSamples - 1; ++slot)
         giveAudio(song().samples[static_cast<size_t>(slot)]);
     page().loadInstrument(folder.file("piano.zip"), 6);
-    EXPECT_EQ(status(), "Instrument 'Piano' loaded; 1 of its 2 samples found no free sample slot.");
+    EXPECT_EQ(status(), "Instrument 'Piano' loaded; 1 of 2 samples found no slot.");
     EXPECT_EQ(fileMessage(), "Loading instrument... completed.");
     EXPECT_EQ(song().samples[kSamples - 1].nameText().substr(0, 3), "Low");
     EXPECT_EQ(instrument(7).keymap.keyRow(0).instrument, kSamples);
     EXPECT_EQ(instrument(7).keymap.keyRow(kKeys - 1).instrument, 0);
+    // With no free slot at all it comes without any, and is not called
+    // loaded; a name as long as an instrument's can be is told whole.
+    const std::string longest = "Grand Piano In A Big Hall";
+    ASSERT_EQ(longest.size(), static_cast<size_t>(kInstrumentNameLength));
+    instrument(1).setName(longest.c_str());
+    dialogs.answerPaths({folder.file("grand.zip")});
+    click(fileButtonX(2), kFileButtonY);
+    ASSERT_EQ(status(), "Instrument 'Grand Piano In A Big Hall' saved successfully.");
+    page().loadInstrument(folder.file("grand.zip"), 8);
+    EXPECT_EQ(status(), "Instrument 'Grand Piano In A Big Hall' has none of its samples: no free slot.");
 
     // Cancelled: nothing written, the message says so.
     dialogs.answerCancel();
     click(fileButtonX(2), kFileButtonY);
     EXPECT_EQ(status(), "Saving cancelled.");
+    EXPECT_EQ(fileMessage(), "Saving instrument... cancelled.");
+    dialogs.answerPaths({folder.file("none/piano.zip")});
+    click(fileButtonX(2), kFileButtonY);
+    EXPECT_EQ(status(), "Saving failed: the folder does not exist.");
+    EXPECT_EQ(fileMessage(), "Saving instrument... failed.");
 }
 
 } // namespace

@@ -169,8 +169,8 @@ TEST_F(SamplePageTest, AFlacOrOggCutShortPlaysAndLoadsWhatCouldBeReadAndSaysItIs
     ASSERT_TRUE(outside_tools::have({"sox", "flac", "oggenc"}));
     make("cut.flac", "sox -n -r 22050 -b 16 -c 2 f.wav synth 4 whitenoise && flac -s -f -o whole.flac f.wav"
                      " && head -c $(( $(stat -c %s whole.flac) / 2 )) whole.flac > cut.flac && rm whole.flac");
-    make("cut.ogg", "sox -n -r 22050 -b 16 -c 2 o.wav synth 8 whitenoise && oggenc -Q -o whole.ogg o.wav"
-                    " && head -c $(( $(stat -c %s whole.ogg) / 2 )) whole.ogg > cut.ogg && rm whole.ogg");
+    make("cut_short_recording_of_rain.ogg", "sox -n -r 22050 -b 16 -c 2 o.wav synth 8 whitenoise && oggenc -Q -o whole.ogg o.wav"
+                    " && head -c $(( $(stat -c %s whole.ogg) / 2 )) whole.ogg > cut_short_recording_of_rain.ogg && rm whole.ogg");
     const int64_t frames[2] = {soxi("-s", scratch.file("f.wav")), soxi("-s", scratch.file("o.wav"))};
     openPage();
     press(kWinReturn);
@@ -178,7 +178,7 @@ TEST_F(SamplePageTest, AFlacOrOggCutShortPlaysAndLoadsWhatCouldBeReadAndSaysItIs
     const int32_t note = editor->noteFromKey(charKey('q'));
     ASSERT_GE(note, 0);
     int i = 0;
-    for (const char* name : {"cut.flac", "cut.ogg"}) {
+    for (const char* name : {"cut.flac", "cut_short_recording_of_rain.ogg"}) {
         while (box.getList().getSelection() > 0)
             press(kWinUp);
         while (box.getList().getSelection() < box.getList().entryCount() - 1 &&
@@ -197,8 +197,9 @@ TEST_F(SamplePageTest, AFlacOrOggCutShortPlaysAndLoadsWhatCouldBeReadAndSaysItIs
         idle();
 
         press(kWinReturn);
-        EXPECT_EQ(statusText(), "Sample '" + std::string(name) + "' loaded from a damaged file: only part of it could "
-                                "be read.");
+        // A name as long as a sample's can be, told whole.
+        EXPECT_EQ(statusText(), "Sample '" + std::string(name).substr(0, kSampleNameLength) +
+                                    "' loaded in part: its file is damaged.");
         EXPECT_EQ(fileMessage(), "Loading sample(s)... completed.") << name;
         EXPECT_EQ(slot(0).length, previewed.length) << name;
         EXPECT_EQ(slot(0).channels, 2) << name;
@@ -242,9 +243,15 @@ TEST_F(SamplePageTest, SavingWritesAWavThatReadsBackAndAZipThatLoadsBackEqual)
     EXPECT_EQ(markup(zipped, 0), markup(slot(0), 0));
     expectSameAudio(zipped, 777);
 
+    // Cancelled or failed, the toolbar says so, and the line why.
     dialogs.answerCancel();
     clickPage(kSaveX, kSaveY);
     EXPECT_EQ(statusText(), "Saving cancelled.");
+    EXPECT_EQ(fileMessage(), "Saving sample... cancelled.");
+    dialogs.answerPaths({scratch.file("none/out.wav")});
+    clickPage(kSaveX, kSaveY);
+    EXPECT_EQ(statusText(), "Saving failed: the folder does not exist.");
+    EXPECT_EQ(fileMessage(), "Saving sample... failed.");
 }
 
 TEST_F(SamplePageTest, TheBrowserListsAFileMadeAfterThePageOpenedWithItsNameAndDateWhole)

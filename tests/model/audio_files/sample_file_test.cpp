@@ -188,9 +188,9 @@ TEST(SampleFile, FailedSaveLeavesTheOldFile)
     const std::string zipPath = folder.write("old.zip", "old zip");
     const std::string wavPath = folder.write("old.wav", "old wav");
 
-    EXPECT_FALSE(savedOnAFullDisk([&] { return s.saveFile(zipPath); }));
+    EXPECT_FALSE(savedOnAFullDisk([&] { return s.saveFile(zipPath).saved; }));
     EXPECT_EQ(readWholeFile(zipPath), "old zip");
-    EXPECT_FALSE(savedOnAFullDisk([&] { return s.saveFile(wavPath); }));
+    EXPECT_FALSE(savedOnAFullDisk([&] { return s.saveFile(wavPath).saved; }));
     EXPECT_EQ(readWholeFile(wavPath), "old wav");
     EXPECT_EQ(folder.namesStartingWith("~qrbl"), std::vector<std::string>{});
 
