@@ -181,7 +181,8 @@ TEST_F(FileCommandsTest, AFailedSaveKeepsTheOldBytesAndTheSongsFileName)
     dialogs().answerButton(platform::kAnswerYes);
     saveAs();
     EXPECT_EQ(lastAsked().kind, HeadlessDialogs::Kind::MessageBox);
-    EXPECT_EQ(lastAsked().text, "The file there is damaged: the entries of it that cannot be read would be lost. Overwrite it?");
+    EXPECT_EQ(lastAsked().text,
+              "The file \"other.zip\" is damaged: 1 entry of it cannot be read and would be lost. Overwrite it?");
     expectReport("Saving... cancelled.", kept);
     EXPECT_EQ(readWholeFile(other), otherBytes);
     EXPECT_EQ(engine().song.songPath, folder.file("first.zip"));
