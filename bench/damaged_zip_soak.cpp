@@ -1,7 +1,7 @@
 // Songs as other programs and damage leave them, handed to the plug-in as its
 // chunk through its VST 2 entry, one process and one instance for all:
 //
-//   damaged_zip_soak [--plugin LIBRARY] [--mutants N] [--layouts FOLDER] [--song PATH]
+//   damaged_zip_soak [--plugin LIBRARY] [--mutants N] [--layouts FOLDER] [--song PATH] [--keep FOLDER]
 //
 // Mutants: real songs of short samples (one zipped by minizip, one whose sample entries keep
 // their sizes in zip64 fields, one zipped by `zip -fz`), each mutant with one
@@ -13,7 +13,8 @@
 // Layouts: every zip of the folder (made by tests/data/zip/zip64_layouts.py)
 // handed in, counted loaded with all three samples or refused.
 // --plugin runs another build of the library, e.g. an older one to compare;
-// --song writes the song the layouts are made from (and `-fz` beside it).
+// --song writes the song the layouts are made from (and `-fz` beside it);
+// --keep writes there each mutant that loaded with a sample lost.
 #include "library/song_bytes.h"
 #include "library/zip_bytes.h"
 #include "model/zip/zip_archive.h"
@@ -76,6 +77,8 @@ bool samplesWhole(const std::string& song, const std::string& back, const std::s
     return true;
 }
 
+std::string keepFolder;
+
 struct Counts {
     int whole = 0, lost = 0, refusedBack = 0, refusedOther = 0;
 };
@@ -91,10 +94,20 @@ void soak(Plugin& plugin, const char* title, const std::string& song, const std:
             const size_t at = random() % mutant.size();
             mutant[at] = static_cast<char>(mutant[at] ^ static_cast<char>(1 + random() % 255));
         }
-        if (plugin.set(mutant) == 2)
-            (samplesWhole(mutant, plugin.get(), wav) ? counts.whole : counts.lost)++;
-        else
-            (plugin.get() == mutant ? counts.refusedBack : counts.refusedOther)++;
+        const bool loaded = plugin.set(mutant) == 2;
+        const std::string back = plugin.get();
+        if (!loaded) {
+            (back == mutant ? counts.refusedBack : counts.refusedOther)++;
+        } else if (samplesWhole(mutant, back, wav)) {
+            ++counts.whole;
+        } else {
+            ++counts.lost;
+            if (FILE* out = keepFolder.empty() ? nullptr : std::fopen((keepFolder + "/lost-" + std::string(title) +
+                                                                       std::to_string(n) + ".zip").c_str(), "wb")) {
+                std::fwrite(mutant.data(), 1, mutant.size(), out);
+                std::fclose(out);
+            }
+        }
     }
     std::printf("%-28s %5d mutants: loaded whole %5d, loaded with a sample lost %5d, refused and handed back %5d, "
                 "refused otherwise %d\n",
@@ -137,6 +150,8 @@ int main(int argc, char** argv)
             library = argv[i + 1];
         else if (std::strcmp(argv[i], "--mutants") == 0)
             mutants = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--keep") == 0)
+            keepFolder = argv[i + 1];
         else if (std::strcmp(argv[i], "--layouts") == 0)
             folders.emplace_back(argv[i + 1]);
         else if (std::strcmp(argv[i], "--song") == 0) {

@@ -66,9 +66,10 @@ bool loadSampleAudio(TesselSample& sample, ZipArchive& archive, int slot)
     const std::string name = sampleEntryName(slot);
     const int32_t first = archive.indexOf(name.c_str());
     if (first < 0) {
-        // An entry whose record's name is damaged still names the slot in
-        // its local header: the slot's audio is there but lost, not absent.
-        if (archive.localHeaderNamed(name.c_str()))
+        // An entry whose headers are damaged, and whose name is the slot's
+        // but for a damaged byte or two: the slot's audio is there but lost,
+        // not absent.
+        if (archive.damagedEntryNamedNearly(name.c_str()))
             sample.unreadAudio = std::make_shared<ZipStoredEntry>();
         return false;
     }

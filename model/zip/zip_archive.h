@@ -131,10 +131,11 @@ public:
     // checksum holding (deflate or stored only); nothing is kept of it, and
     // it costs nothing of what the archive may inflate.
     bool checksumHolds(int32_t index);
-    // Whether an entry whose record names it otherwise has a local header
-    // of that name (compared without regard to case): the record's name is
-    // damaged, and the entry is there but cannot be found by its name.
-    bool localHeaderNamed(const char* name);
+    // Whether an entry whose record disagrees with its local header (or has
+    // none) is named, by either, `name` with at most two characters changed
+    // (letter case aside): damage that hides the entry of that name from a
+    // search by its name.
+    bool damagedEntryNamedNearly(const char* name);
     // Where the entry's directory record, its local header and its stored
     // bytes begin; false when its headers cannot be read or disagree.
     bool storedPlace(int32_t index, uint64_t& central, uint64_t& localHeader, uint64_t& data);

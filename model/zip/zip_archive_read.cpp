@@ -13,7 +13,6 @@
 #include <cctype>
 #include <cstring>
 #include <new>
-#include <strings.h>
 #include <utility>
 #include <zlib.h>
 
@@ -74,21 +73,39 @@ bool ZipArchive::storedPlace(int32_t index, uint64_t& central, uint64_t& localHe
     return true;
 }
 
-bool ZipArchive::localHeaderNamed(const char* wanted)
+namespace {
+
+// Whether `a` of `size` bytes is `b` with at most two bytes changed, letter
+// case aside: a name one or two damaged bytes away.
+bool nearlyNamed(const char* a, size_t size, const char* b)
 {
-    const size_t wantedSize = std::strlen(wanted);
-    char found[kZipEntryNameSize] = {};
+    if (std::strlen(b) != size)
+        return false;
+    int changed = 0;
+    for (size_t i = 0; i < size && changed <= 2; ++i)
+        changed += std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]));
+    return changed <= 2;
+}
+
+} // namespace
+
+bool ZipArchive::damagedEntryNamedNearly(const char* wanted)
+{
+    char local[kZipEntryNameSize] = {};
     for (int32_t i = 0; i < count(); ++i) {
         uint64_t localHeader = 0;
         uint64_t data = 0;
         bool agrees = false;
-        uint8_t nameSize[2];
-        if (strcasecmp(name(i), wanted) == 0 || !localPlace(i, localHeader, data, agrees) ||
-            !source_.readAt(localHeader + 26, nameSize, sizeof nameSize) || zipField(nameSize, 2) != wantedSize ||
-            wantedSize >= sizeof found || !source_.readAt(localHeader + kLocalHeaderSize, found, wantedSize))
+        const bool found = localPlace(i, localHeader, data, agrees);
+        if (found && agrees)
             continue;
-        found[wantedSize] = '\0';
-        if (strcasecmp(found, wanted) == 0)
+        if (nearlyNamed(name(i), std::strlen(name(i)), wanted))
+            return true;
+        uint8_t nameSize[2];
+        if (!found || !source_.readAt(localHeader + 26, nameSize, sizeof nameSize))
+            continue;
+        const size_t size = std::min<size_t>(zipField(nameSize, 2), sizeof local - 1);
+        if (source_.readAt(localHeader + kLocalHeaderSize, local, size) && nearlyNamed(local, size, wanted))
             return true;
     }
     return false;
