@@ -141,12 +141,19 @@ int readModuleArchive(ZipArchive& archive, TesselModule& target)
 }
 
 // Whether the module file's archive opened with its document; the status
-// line says why not where its directory is damaged.
+// line says why not where its directory or the document's headers are
+// damaged.
 bool openedAsModule(bool opened, ZipArchive& archive)
 {
     if (!opened && archive.damaged())
         refusedAsDamaged("the file is a damaged zip; its directory cannot be read.");
-    return opened && archive.indexOf("Module.xml") >= 0;
+    if (!opened)
+        return false;
+    if (archive.indexOf("Module.xml") >= 0)
+        return true;
+    if (archive.damagedEntryNamedNearly("Module.xml"))
+        refusedAsDamaged("the song document in the file is damaged.");
+    return false;
 }
 
 int refusedForWantOfMemory()

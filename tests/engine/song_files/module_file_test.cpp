@@ -431,8 +431,9 @@ TEST(ModuleDocumentBound, TheLargestSongsDocumentFitsTheBound)
 
 // A damaged song handed in as bytes (as the plug-in's chunk comes) is
 // refused whole, the song in place kept, and the status line says what is
-// wrong: a zip cut short, a document that fails its checksum, a sample whose
-// audio can be neither read nor kept as it was stored.
+// wrong: a zip cut short, a document that fails its checksum or whose
+// record's name is damaged, a sample whose audio can be neither read nor
+// kept as it was stored.
 TEST_F(ModuleFileTest, ADamagedSongIsRefusedSayingWhatIsWrong)
 {
     std::string path = folder.file("damaged.zip");
@@ -458,6 +459,7 @@ TEST_F(ModuleFileTest, ADamagedSongIsRefusedSayingWhatIsWrong)
     } damaged[] = {
         {{}, 60, "Loading failed: the file is a damaged zip; its directory cannot be read."},
         {{documentRecord + 16}, 0, "Loading failed: the song document in the file is damaged."},
+        {{documentRecord + 46 + 2}, 0, "Loading failed: the song document in the file is damaged."},
         {{sampleHeader + 2, sampleRecord + 46 + 8},
          0,
          "Loading failed: sample 04's audio is damaged and cannot be kept."},
