@@ -111,6 +111,7 @@ void TesselFileCommands::openModule()
     if (editor_.patternEditorPage())
         editor_.patternEditorPage()->resetView();
     int result = kSongLoadFailed;
+    platform::setStatusText("");
     {
         // Read and decoded on this thread, which pumps nothing meanwhile:
         // the line above and the busy pointer reach the screen now, and
@@ -121,7 +122,11 @@ void TesselFileCommands::openModule()
     if (result == kSongLoadTooLarge) {
         platform::setFileMessage("Loading... failed.");   // the status line says why
     } else if (result == kSongLoadFailed) {
-        report("Loading... failed.");
+        // A damaged file's refusal left what is damaged on the status line.
+        if (platform::statusText().rfind("Loading failed: ", 0) == 0)
+            platform::setFileMessage("Loading... failed.");
+        else
+            report("Loading... failed.");
     } else if (result == kSongLoadedNothing) {
         platform::setFileMessage("Loading... error.");
     } else {

@@ -253,6 +253,21 @@ TEST_F(FileCommandsTest, OpenReportsEachOutcome)
     EXPECT_DOUBLE_EQ(engine().song.tempo, 90.0);
     EXPECT_EQ(pageNumber(), kSampleListPage);
 
+    // A damaged one: the song kept, and the status line says what is damaged.
+    std::string cut = readWholeFile(good);
+    cut.resize(cut.size() - 30);
+    dialogs().answerPaths({folder.write("cut.zip", cut)});
+    ctrl('o');
+    EXPECT_EQ(platform::fileMessage(), "Loading... error.");
+    EXPECT_EQ(platform::statusText(), "Loading failed: the file is a damaged zip; its directory cannot be read.");
+    std::string document = readWholeFile(good);
+    document[document.find("Module.xml") + 4] ^= 0x01;   // its local header's name
+    document[document.rfind("Module.xml") + 4] ^= 0x02;  // and its record's
+    dialogs().answerPaths({folder.write("document.zip", document)});
+    ctrl('o');
+    EXPECT_EQ(platform::statusText(), "Loading failed: the song document in the file is damaged.");
+    EXPECT_DOUBLE_EQ(engine().song.tempo, 90.0);
+
     // A good module, opened while the song plays: stopped, then loaded.
     engine().playPattern(0, 0);
     ASSERT_TRUE(engine().isPlaying());
