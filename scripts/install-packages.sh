@@ -34,9 +34,10 @@ packages=(
   # either the program draws its own.
   zenity kdialog
   # Programs the tests run: archive tools, the audio tools that make and check
-  # FLAC and Ogg files, the markup checker, nm for the library's exports, and
-  # fc-list to show the machine's fonts never include ours.
-  zip unzip flac vorbis-tools sox libxml2-utils binutils fontconfig
+  # FLAC and Ogg files, the markup checker, nm for the library's exports,
+  # fc-list to show the machine's fonts never include ours, and python3 to lay
+  # out zips as other writers do.
+  zip unzip flac vorbis-tools sox libxml2-utils binutils fontconfig python3
   # Tests only: a reference reader for imported modules, and modules made by others.
   libopenmpt-dev biniax2-data njam-data circuslinux-data ceferino-data heroes-sound-tracks
   vodovod rafkill-data gltron ironseed-data madbomber-data

@@ -20,8 +20,18 @@
 namespace {
 
 constexpr const char* kSaveChangesQuestion = "Save changes to the current module?";
-constexpr const char* kDamagedFileQuestion =
-    "The file there is damaged: the entries of it that cannot be read would be lost. Overwrite it?";
+
+// The question before a save writes over a damaged zip: which file, and how
+// many of its entries the save could not carry over.
+std::string damagedFileQuestion(const std::string& path)
+{
+    const std::string name = "The file \"" + std::filesystem::path(path).filename().string() + "\"";
+    const uint32_t lost = entriesLostOverwriting(path);
+    if (lost == 0)
+        return name + " is damaged, but all its entries can still be read and would be kept. Overwrite it?";
+    return name + " is damaged: " + std::to_string(lost) + (lost == 1 ? " entry" : " entries") +
+           " of it cannot be read and would be lost. Overwrite it?";
+}
 
 
 void report(const char* text)
@@ -191,7 +201,7 @@ TesselSaveOutcome TesselFileCommands::saveSongTo(std::string& path)
     // is overwritten only once the user has heard what it loses.
     const std::string asked = path;
     const TesselSaveOutcome result = saveSong(*editor_.editing(), path, TesselDamagedTarget::kKeep);
-    if (result.code != TesselSaveResult::kDamagedTarget || !askYesNo(kDamagedFileQuestion, "Save Module..."))
+    if (result.code != TesselSaveResult::kDamagedTarget || !askYesNo(damagedFileQuestion(path).c_str(), "Save Module..."))
         return result;
     path = asked;
     return saveSong(*editor_.editing(), path, TesselDamagedTarget::kOverwrite);

@@ -3,6 +3,7 @@
 // sample with audio, the entries a save carries over from the file it
 // replaces, and "Archive.zip" with the earlier documents.
 
+#include <cstdint>
 #include <string>
 
 // The name a save writes: the path with ".zip" appended unless it ends in
@@ -31,6 +32,10 @@ struct TesselSaveOutcome {
 };
 // What a save does with a damaged zip at its path.
 enum class TesselDamagedTarget { kKeep, kOverwrite };
+// How many entries of the damaged zip at `path` a save over it with
+// kOverwrite could not carry over: those it finds that cannot be read, or
+// whose checksum fails where its directory is lost.
+uint32_t entriesLostOverwriting(const std::string& path);
 
 // loadModule's answer for a song that needs more memory than the machine
 // can give (weighed before it is read, or refused an allocation while it was

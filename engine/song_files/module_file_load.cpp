@@ -8,6 +8,7 @@
 #include "model/file_kind.h"
 #include "model/import/it_import.h"
 #include "model/markup/markup.h"
+#include "model/sample/unread_samples.h"
 #include "model/audio_files/memory_file.h"
 #include "model/import/mod_import.h"
 #include "model/import/s3m_import.h"
@@ -18,6 +19,7 @@
 #include "platform/status_text.h"
 #include "platform/system/memory_room.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -128,19 +130,50 @@ int importImage(int kind, TesselMemoryFile& image, TesselModule& target, const T
     }
 }
 
+// A song file refused as damaged, the status line saying what is wrong; 0.
+int refusedAsDamaged(const std::string& what)
+{
+    platform::setStatusText(("Loading failed: " + what).c_str());
+    return 0;
+}
+
 // The document and every sample read from their places in the opened
-// archive; 0 when the document cannot be read.
+// archive; 0 when the document cannot be read, or a sample's audio can be
+// neither read nor kept as stored: a song loads whole or not at all, since
+// its next save would leave out what it lost.
 int readModuleArchive(ZipArchive& archive, TesselModule& target)
 {
     TesselMemoryFile buffer;
     if (!archive.read(archive.indexOf("Module.xml"), buffer, kZipMaxDocumentSize))
-        return 0;
+        return refusedAsDamaged("the song document in the file is damaged.");
     int result = 1;
     TesselElement element;
     while (!buffer.atEnd() && readElement(buffer, element))
         if (element.is("module", "mo", kElementOpen | kElementSelf))
             result = target.readXml(buffer, &archive, element);
-    return result;
+    const TesselUnreadSamples unread = unreadSamples(target);
+    if (unread.lost.empty())
+        return result;
+    if (unread.lost.find(',') == std::string::npos)
+        return refusedAsDamaged("sample " + unread.lost + "'s audio is damaged and cannot be kept.");
+    const size_t count = static_cast<size_t>(std::count(unread.lost.begin(), unread.lost.end(), ',')) + 1;
+    return refusedAsDamaged("the audio of " + std::to_string(count) + " samples is damaged and cannot be kept.");
+}
+
+// Whether the module file's archive opened with its document; the status
+// line says why not where its directory or the document's headers are
+// damaged.
+bool openedAsModule(bool opened, ZipArchive& archive)
+{
+    if (!opened && archive.damaged())
+        refusedAsDamaged("the file is a damaged zip; its directory cannot be read.");
+    if (!opened)
+        return false;
+    if (archive.indexOf("Module.xml") >= 0)
+        return true;
+    if (archive.damagedEntryNamedNearly("Module.xml"))
+        refusedAsDamaged("the song document in the file is damaged.");
+    return false;
 }
 
 int refusedForWantOfMemory()
@@ -155,7 +188,7 @@ int refusedForWantOfMemory()
 int openSongFile(const std::string& path, ZipArchive& archive)
 {
     if (hasModuleArchiveName(path))
-        return archive.open(path) && archive.indexOf("Module.xml") >= 0 ? kModuleZip : kModuleNone;
+        return openedAsModule(archive.open(path), archive) ? kModuleZip : kModuleNone;
     return songFileKind(path);
 }
 
@@ -209,8 +242,7 @@ int TesselEngine::loadModuleFromMemory(const void* data, size_t size, TesselModu
 {
     try {
         ZipArchive archive;
-        const int kind =
-            archive.openMemory(data, size) && archive.indexOf("Module.xml") >= 0 ? kModuleZip : kModuleNone;
+        const int kind = openedAsModule(archive.openMemory(data, size), archive) ? kModuleZip : kModuleNone;
         if (archive.tooLarge())
             return refusedForWantOfMemory();
         return loadSong(kind, std::string(), archive, module);

@@ -18,6 +18,7 @@
 #include "platform/system/save_failure.h"
 #include "platform/status_text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -153,6 +154,57 @@ TesselSaveOutcome unreadable(uint64_t refusedBefore)
     return {TesselSaveResult::kDamagedTarget, {}};
 }
 
+// The file a save replaces, as a zip whose entries are carried over: opened
+// by its directory, or, when that cannot be read (cut short, a record
+// broken), by its entries' local headers, each then carried only when its
+// checksum holds.
+class ReplacedZip {
+public:
+    enum class Opened { kNoZip, kDirectory, kLocalHeaders, kNothingReadable, kTooLarge };
+
+    explicit ReplacedZip(const std::string& path)
+    {
+        if (archive_.open(path))
+            opened_ = Opened::kDirectory;
+        else if (archive_.tooLarge())
+            opened_ = Opened::kTooLarge;
+        else if (!archive_.damaged() && !beginsAsZip(path))
+            opened_ = Opened::kNoZip;
+        else if (archive_.openByLocalHeaders(path))
+            opened_ = Opened::kLocalHeaders;
+        else
+            opened_ = archive_.tooLarge() ? Opened::kTooLarge : Opened::kNothingReadable;
+        if (readable())
+            zipModuleSampleNames(archive_, referenced_);
+    }
+
+    Opened opened() const { return opened_; }
+    bool readable() const { return opened_ == Opened::kDirectory || opened_ == Opened::kLocalHeaders; }
+    ZipArchive& archive() { return archive_; }
+    int32_t earlier() const { return archive_.indexOf("Archive.zip"); }
+    // Whether the save carries the entry over: the samples the replaced
+    // document names are the song's own, and the archive of earlier
+    // documents is carried by its entries.
+    bool carried(int32_t index) const
+    {
+        const char* name = archive_.name(index);
+        return referenced_.indexOf(name) < 0 && strcasecmp(name, "Archive.zip") != 0;
+    }
+    // The entry as stored, when it can be read (and, found by its local
+    // header, its checksum holds).
+    bool read(int32_t index, ZipStoredEntry& entry)
+    {
+        return (opened_ == Opened::kDirectory || archive_.checksumHolds(index)) && archive_.readStored(index, entry);
+    }
+    // Entries found but not reached at all (found by local headers).
+    uint32_t unreached() const { return archive_.unreachedEntries(); }
+
+private:
+    ZipArchive archive_;
+    ZipEntryList referenced_;
+    Opened opened_ = Opened::kNoZip;
+};
+
 // Moves what the replaced file holds into the new zip and the archive of
 // earlier documents, each entry copied as it is stored: the replaced file is
 // opened and its directory walked once, the new zip and the archive opened
@@ -171,31 +223,37 @@ TesselSaveOutcome carryOver(const std::string& path, const std::string& target, 
                    ? kSaved
                    : result;
     };
-    ZipArchive replaced;
-    if (!replaced.open(path)) {
-        // Another kind of file: nothing of it to keep. An archive whose
-        // directory cannot be read for want of memory is left as it was; one
-        // whose entries cannot all be reached is written over only when asked.
-        if (replaced.tooLarge())
-            return failure(kNoMemoryToReadIt);
-        if (!replaced.damaged() && !beginsAsZip(path))
-            return kSaved;
-        return lost();
+    ReplacedZip zip(path);
+    // Another kind of file: nothing of it to keep. An archive whose
+    // directory cannot be read for want of memory is left as it was; one
+    // whose entries cannot all be reached is written over only when asked.
+    switch (zip.opened()) {
+    case ReplacedZip::Opened::kNoZip: return kSaved;
+    case ReplacedZip::Opened::kTooLarge: return failure(kNoMemoryToReadIt);
+    case ReplacedZip::Opened::kNothingReadable: return lost();
+    case ReplacedZip::Opened::kLocalHeaders:
+        if (!lost().saved())
+            return lost();
+        break;
+    case ReplacedZip::Opened::kDirectory: break;
     }
-    ZipEntryList referenced;
-    zipModuleSampleNames(replaced, referenced);
+    ZipArchive& replaced = zip.archive();
 
-    const int32_t earlierIndex = replaced.indexOf("Archive.zip");
-    if (earlierIndex >= 0 && !zipExtractFile(path.c_str(), temp.earlier.c_str(), "Archive.zip"))
-        return failure(target, errno);
+    const int32_t earlierIndex = zip.earlier();
+    if (earlierIndex >= 0 && !zipExtractEntry(replaced, earlierIndex, temp.earlier.c_str())) {
+        if (zip.opened() == ReplacedZip::Opened::kDirectory)
+            return failure(target, errno);
+        if (!lost().saved())
+            return lost();
+    }
     ZipWriter earlier;
     bool earlierOpen = false;
     for (int32_t i = 0; i < replaced.count(); ++i) {
-        const char* name = replaced.name(i);
-        if (referenced.indexOf(name) >= 0 || strcasecmp(name, "Archive.zip") == 0)
+        if (!zip.carried(i))
             continue;
+        const char* name = replaced.name(i);
         ZipStoredEntry entry;
-        if (!replaced.readStored(i, entry)) {
+        if (!zip.read(i, entry)) {
             const TesselSaveOutcome result = lost();
             if (!result.saved())
                 return result;
@@ -270,4 +328,23 @@ bool TesselEngine::saveModuleInMemory(std::vector<uint8_t>& bytes, TesselModule*
         return false;
     bytes.swap(archive.bytes());
     return true;
+}
+
+uint32_t entriesLostOverwriting(const std::string& path)
+{
+    ReplacedZip zip(path);
+    if (zip.opened() == ReplacedZip::Opened::kNothingReadable)
+        return std::max<uint32_t>(zip.unreached(), 1);
+    if (!zip.readable())
+        return 0;
+    uint32_t lost = zip.unreached();
+    ZipArchive& replaced = zip.archive();
+    for (int32_t i = 0; i < replaced.count(); ++i) {
+        ZipStoredEntry entry;
+        if (zip.carried(i) && !zip.read(i, entry))
+            ++lost;
+    }
+    if (zip.earlier() >= 0 && !replaced.checksumHolds(zip.earlier()))
+        ++lost;
+    return lost;
 }

@@ -78,8 +78,14 @@ bool loadSampleAudio(TesselSample& sample, ZipArchive& archive, int slot)
 {
     const std::string name = sampleEntryName(slot);
     const int32_t first = archive.indexOf(name.c_str());
-    if (first < 0)
+    if (first < 0) {
+        // An entry whose headers are damaged, and whose name is the slot's
+        // but for a damaged byte or two: the slot's audio is there but lost,
+        // not absent.
+        if (archive.damagedEntryNamedNearly(name.c_str()))
+            sample.unreadAudio = std::make_shared<ZipStoredEntry>();
         return false;
+    }
     // Of several entries of the name, the first that reads is the audio;
     // each stream is tried once, and the name resolved once, however many
     // records and sample elements name them.

@@ -66,12 +66,20 @@ bool ZipArchive::walkDirectory()
 
 bool ZipArchive::walkFromTheEnd()
 {
+    ZipEnd end;
+    if (!findZipEnd([this](uint64_t at, void* into, size_t n) { return source_.readAt(at, into, n); },
+                    source_.size(), end)) {
+        // A zip cut short has lost its end record but not its start.
+        uint8_t start[4] = {};
+        const bool beginsAsZip = source_.readAt(0, start, sizeof start) && std::memcmp(start, "PK\3\4", 4) == 0;
+        close();
+        damaged_ = beginsAsZip;
+        return false;
+    }
+    source_.showMinizipFrom(end.minizipStart);
     zlib_filefunc64_def functions = ZipSource::minizipFunctions();
     archive_ = unzOpen2_64(&source_, &functions);
-    ZipEnd end;
-    if (!archive_ ||
-        !findZipEnd([this](uint64_t at, void* into, size_t n) { return source_.readAt(at, into, n); },
-                    source_.size(), end)) {
+    if (!archive_) {
         close();
         return false;
     }
@@ -211,6 +219,7 @@ void ZipArchive::close()
     resolvedNames_.clear();
     bytesBefore_ = 0;
     storedBytes_ = 0;
+    unreached_ = 0;
     inflateAllowance_ = 0;
     damaged_ = false;
     tooLarge_ = false;

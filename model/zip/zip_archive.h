@@ -57,10 +57,21 @@ public:
     bool open(const std::string& path);
     // The same for an archive held in memory, which must outlive the opening.
     bool openMemory(const void* data, size_t size);
+    // A damaged archive, whose directory cannot be read, opened by the local
+    // headers of its entries instead: from its start on, each entry's header
+    // looked for where the stored bytes of the one before end (or, where no
+    // header lies there, further on). Its records are its local headers'
+    // (each entry mended: read by zlib, its checksum tested). False when the
+    // file cannot be opened or holds no such entry.
+    bool openByLocalHeaders(const std::string& path);
+    // How many entries the last opening by local headers found but cannot
+    // reach: cut off by the file's end, or of sizes their headers defer to
+    // a data descriptor, or whose header was damaged past finding.
+    uint32_t unreachedEntries() const { return unreached_; }
     void close();
     // Whether the last opening found an archive whose directory could not
-    // be walked: not another kind of file, but one whose entries cannot all
-    // be reached.
+    // be walked, or that begins as a zip but has lost its end record: not
+    // another kind of file, but one whose entries cannot all be reached.
     bool damaged() const { return damaged_; }
     // Whether the last opening was refused for want of memory: the records
     // its end record counts, weighed before any is walked, or an allocation
@@ -116,8 +127,17 @@ public:
     // bytes, when its bytes cannot be reached, or the entries kept so far
     // would pass the archive's size with it.
     bool readStored(int32_t index, ZipStoredEntry& entry);
+    // Whether the entry inflates whole to what its record declares, its
+    // checksum holding (deflate or stored only); nothing is kept of it, and
+    // it costs nothing of what the archive may inflate.
+    bool checksumHolds(int32_t index);
+    // Whether an entry whose record disagrees with its local header (or has
+    // none) is named, by either, `name` with at most two characters changed
+    // (letter case aside): damage that hides the entry of that name from a
+    // search by its name.
+    bool damagedEntryNamedNearly(const char* name);
     // Where the entry's directory record, its local header and its stored
-    // bytes begin; false when its headers cannot be read.
+    // bytes begin; false when its headers cannot be read or disagree.
     bool storedPlace(int32_t index, uint64_t& central, uint64_t& localHeader, uint64_t& data);
 
 private:
@@ -134,6 +154,10 @@ private:
 
     // The directory found from the archive's end and walked; nothing thrown.
     bool walkDirectory();
+    // The entries found by their local headers (openByLocalHeaders).
+    bool walkLocalHeaders();
+    // The next local header's signature from `from` on, or the archive's size.
+    uint64_t nextLocalHeader(uint64_t from);
     bool walkFromTheEnd();
     // minizip's walk over the directory's records: `expected` of them, or
     // as many as fill it to `directoryEnd` when `countedByBytes`.
@@ -147,9 +171,18 @@ private:
     // directory, which ends at `directoryEnd` (from the archive's own
     // start); `recordEnd` is where it ends.
     bool takeRecord(uint64_t directoryEnd, uint64_t& recordEnd);
+    // Where the entry's local header and its stored bytes begin, and
+    // whether the header agrees with the record (method, checksum, sizes,
+    // name); false when no local header lies where the record says.
+    bool localPlace(int32_t index, uint64_t& localHeader, uint64_t& data, bool& agrees);
     // Where the entry's stored bytes lie, and how many of them lie within
-    // the archive; false when its headers cannot be read.
-    bool storedBytes(int32_t index, uint64_t& data, uint64_t& stored);
+    // the archive; false when its local header cannot be read, or disagrees
+    // with the record and `mustAgree`.
+    bool storedBytes(int32_t index, bool mustAgree, uint64_t& data, uint64_t& stored);
+    // Whether the entry's stored bytes from `data` end where another header
+    // begins (or the archive ends), as they do where `data` is right: a
+    // damaged length of the local header's extra field moves them.
+    bool endsBeforeAHeader(int32_t index, uint64_t data);
     // The entry's content begun, unless its stream failed before: through
     // minizip, or from its stored bytes where minizip misreads its record;
     // `streamData_` is then where its stored bytes lie. False when it cannot
@@ -181,6 +214,7 @@ private:
     // Entries may share their bytes: what is kept as stored stays within
     // the archive's own size, however many entries point at the same bytes.
     uint64_t storedBytes_ = 0;
+    uint32_t unreached_ = 0;
     bool damaged_ = false;
     bool tooLarge_ = false;
     // What reads may still inflate; each read takes what it declares.

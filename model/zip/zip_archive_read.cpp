@@ -30,38 +30,107 @@ bool readableAsContent(const ZipRecord& record)
 
 } // namespace
 
-bool ZipArchive::storedPlace(int32_t index, uint64_t& central, uint64_t& localHeader, uint64_t& data)
+bool ZipArchive::localPlace(int32_t index, uint64_t& localHeader, uint64_t& data, bool& agrees)
 {
     if (!valid(index))
         return false;
     const ZipRecord& entry = info(index);
-    central = entry.place;
     localHeader = entry.localHeader + bytesBefore_;
     uint8_t local[kLocalHeaderSize];
     if (localHeader < entry.localHeader || !source_.readAt(localHeader, local, sizeof local) ||
         zipField(local, 4) != kLocalHeaderSignature)
         return false;
+    const uint64_t nameSize = zipField(local + 26, 2);
+    data = localHeader + sizeof local + nameSize + zipField(local + 28, 2);
     // The local header must agree with the record, as every reader asks of
     // an entry it reads: a copy would otherwise mend it, and the song saved
     // from the copy differ from the song loaded. Sizes of 0xFFFFFFFF stand
     // in the local header's own zip64 field.
-    const auto agrees = [&local](int at, uint64_t value) {
+    const auto same = [&local](int at, uint64_t value) {
         const uint64_t there = zipField(local + at, 4);
         return there == value || there == 0xFFFFFFFF;
     };
-    if (zipField(local + 8, 2) != entry.method ||
-        (!(entry.flags & 8) && (!agrees(14, entry.crc) || !agrees(18, entry.compressedSize) ||
-                                !agrees(22, entry.inflatedSize))))
-        return false;
-    data = localHeader + sizeof local + zipField(local + 26, 2) + zipField(local + 28, 2);
+    agrees = zipField(local + 8, 2) == entry.method &&
+             (entry.flags & 8 ||
+              (same(14, entry.crc) && same(18, entry.compressedSize) && same(22, entry.inflatedSize)));
+    // Its name too, so that the bytes after it lie where the record's name
+    // says they do.
+    char localName[kZipEntryNameSize] = {};
+    const char* recordName = name(index);
+    const size_t recordNameSize = std::strlen(recordName);
+    agrees = agrees && (nameSize == recordNameSize || recordNameSize == kZipEntryNameSize - 1) &&
+             source_.readAt(localHeader + sizeof local, localName, std::min<size_t>(nameSize, recordNameSize)) &&
+             std::memcmp(localName, recordName, std::min<size_t>(nameSize, recordNameSize)) == 0;
     return true;
 }
 
-bool ZipArchive::storedBytes(int32_t index, uint64_t& data, uint64_t& stored)
+bool ZipArchive::storedPlace(int32_t index, uint64_t& central, uint64_t& localHeader, uint64_t& data)
 {
-    uint64_t central = 0;
+    bool agrees = false;
+    if (!valid(index) || !localPlace(index, localHeader, data, agrees) || !agrees)
+        return false;
+    central = info(index).place;
+    return true;
+}
+
+namespace {
+
+// Whether `a` of `size` bytes is `b` with at most two bytes changed, letter
+// case aside: a name one or two damaged bytes away.
+bool nearlyNamed(const char* a, size_t size, const char* b)
+{
+    if (std::strlen(b) != size)
+        return false;
+    int changed = 0;
+    for (size_t i = 0; i < size && changed <= 2; ++i)
+        changed += std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]));
+    return changed <= 2;
+}
+
+} // namespace
+
+bool ZipArchive::damagedEntryNamedNearly(const char* wanted)
+{
+    char local[kZipEntryNameSize] = {};
+    for (int32_t i = 0; i < count(); ++i) {
+        uint64_t localHeader = 0;
+        uint64_t data = 0;
+        bool agrees = false;
+        const bool found = localPlace(i, localHeader, data, agrees);
+        if (found && agrees)
+            continue;
+        if (nearlyNamed(name(i), std::strlen(name(i)), wanted))
+            return true;
+        uint8_t nameSize[2];
+        if (!found || !source_.readAt(localHeader + 26, nameSize, sizeof nameSize))
+            continue;
+        const size_t size = std::min<size_t>(zipField(nameSize, 2), sizeof local - 1);
+        if (source_.readAt(localHeader + kLocalHeaderSize, local, size) && nearlyNamed(local, size, wanted))
+            return true;
+    }
+    return false;
+}
+
+bool ZipArchive::endsBeforeAHeader(int32_t index, uint64_t data)
+{
+    const ZipRecord& entry = info(index);
+    if (data > size() || entry.compressedSize > size() - data)
+        return false;
+    const uint64_t end = data + entry.compressedSize;
+    uint8_t next[4];
+    if (!source_.readAt(end, next, sizeof next))
+        return end == size();
+    // Another header's "PK" (the next entry's, a data descriptor's, the
+    // directory's, even one damaged past its first two bytes); or a data
+    // descriptor without its signature, which begins with the checksum.
+    return (next[0] == 'P' && next[1] == 'K') || ((entry.flags & 8) && zipField(next, 4) == entry.crc);
+}
+
+bool ZipArchive::storedBytes(int32_t index, bool mustAgree, uint64_t& data, uint64_t& stored)
+{
     uint64_t localHeader = 0;
-    if (!storedPlace(index, central, localHeader, data) || data > size())
+    bool agrees = false;
+    if (!localPlace(index, localHeader, data, agrees) || (mustAgree && !agrees) || data > size())
         return false;
     stored = std::min(info(index).compressedSize, size() - data);
     return true;
@@ -73,12 +142,17 @@ bool ZipArchive::beginStream(int32_t index)
     if (!valid(index) || !readableAsContent(info(index)) || failedHeaders_.count(info(index).localHeader))
         return false;
     const ZipRecord& record = info(index);
-    if (record.mended) {
+    const unz64_file_pos position{record.place - bytesBefore_, static_cast<ZPOS64_T>(index)};
+    if (record.mended || !archive_ || unzGoToFilePos64(archive_, &position) != UNZ_OK ||
+        unzOpenCurrentFile(archive_) != UNZ_OK) {
         // minizip would not find the entry, or would read it by sizes it
-        // misread, testing no checksum: zlib inflates its stored bytes here,
-        // which never reach past the archive, whatever the record says.
+        // misread, testing no checksum, or refuses it for a local header
+        // that disagrees with its record (one damaged byte of the header
+        // alone): zlib inflates its stored bytes here, which never reach
+        // past the archive, whatever the record says. The record's checksum
+        // and size, tested at the end, say whether they are the entry's.
         uint64_t stored = 0;
-        if (!storedBytes(index, streamData_, stored) || failedStreams_.count(streamData_))
+        if (!storedBytes(index, false, streamData_, stored) || failedStreams_.count(streamData_))
             return false;
         if (!inflater_)
             inflater_.reset(new (std::nothrow) ZipInflater);
@@ -87,9 +161,6 @@ bool ZipArchive::beginStream(int32_t index)
         stream_ = Stream::Inflater;
         return true;
     }
-    const unz64_file_pos position{record.place - bytesBefore_, static_cast<ZPOS64_T>(index)};
-    if (unzGoToFilePos64(archive_, &position) != UNZ_OK || unzOpenCurrentFile(archive_) != UNZ_OK)
-        return false;
     streamData_ = unzGetCurrentFileZStreamPos64(archive_);
     if (failedStreams_.count(streamData_)) {
         unzCloseCurrentFile(archive_);
@@ -247,8 +318,10 @@ bool ZipArchive::readStored(int32_t index, ZipStoredEntry& entry)
     // never passes its size, however many entries point at the same bytes.
     uint64_t data = 0;
     uint64_t stored = 0;
-    if (record.compressedSize > size() - storedBytes_ || !storedBytes(index, data, stored) ||
-        stored != record.compressedSize)
+    // Kept only where they are surely the entry's: its local header agrees
+    // with its record, and they end where the next header begins.
+    if (record.compressedSize > size() - storedBytes_ || !storedBytes(index, true, data, stored) ||
+        stored != record.compressedSize || !endsBeforeAHeader(index, data))
         return false;
     try {
         entry.bytes.resize(record.compressedSize);
@@ -271,4 +344,20 @@ bool ZipArchive::readStored(int32_t index, ZipStoredEntry& entry)
     storedBytes_ += entry.bytes.size();
     entry.kept = true;
     return true;
+}
+
+bool ZipArchive::checksumHolds(int32_t index)
+{
+    if (!valid(index))
+        return false;
+    const uint64_t declared = info(index).inflatedSize;
+    std::unique_ptr<uint8_t[]> piece(new (std::nothrow) uint8_t[kCopyPiece]);
+    if (!piece || !beginStream(index))
+        return false;
+    uint64_t total = 0;
+    long got = 0;
+    while (total <= declared && (got = readStream(piece.get(), kCopyPiece)) > 0)
+        total += static_cast<uint64_t>(got);
+    const bool intact = endStream(index);
+    return got == 0 && total == declared && intact;
 }

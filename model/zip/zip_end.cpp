@@ -24,18 +24,32 @@ uint64_t lastSignature(const std::vector<uint8_t>& tail, uint64_t tailStart, uin
     return 0;
 }
 
-// The zip64 end record a locator points at, read into `end`; as minizip,
-// the locator's offset is taken as it stands.
+constexpr uint64_t kZip64EndSize = 56;
+
+// Whether a zip64 end record of one disk lies at `at`, read into `bytes`.
+bool zip64EndAt(const ZipReadAt& readAt, uint64_t at, uint8_t* bytes)
+{
+    return readAt(at, bytes, kZip64EndSize) && zipField(bytes, 4) == kZip64EndSignature &&
+           zipField(bytes + 16, 4) == 0 && zipField(bytes + 20, 4) == 0 &&
+           zipField(bytes + 24, 8) == zipField(bytes + 32, 8);
+}
+
+// The zip64 end record a locator points at, read into `end`: where the
+// locator's offset says, as minizip takes it, or else just before the
+// locator, where writers put it, bytes before the archive having moved it.
 bool readZip64End(const ZipReadAt& readAt, uint64_t locator, ZipEnd& end, uint64_t& recordAt)
 {
-    uint8_t bytes[56];
+    uint8_t bytes[kZip64EndSize];
     if (!readAt(locator, bytes, 20) || zipField(bytes + 4, 4) != 0 || zipField(bytes + 16, 4) != 1)
         return false;
-    recordAt = zipField(bytes + 8, 8);
-    if (!readAt(recordAt, bytes, sizeof bytes) || zipField(bytes, 4) != kZip64EndSignature ||
-        zipField(bytes + 16, 4) != 0 || zipField(bytes + 20, 4) != 0 ||
-        zipField(bytes + 24, 8) != zipField(bytes + 32, 8))
-        return false;
+    const uint64_t said = zipField(bytes + 8, 8);
+    recordAt = said;
+    if (!zip64EndAt(readAt, recordAt, bytes)) {
+        recordAt = locator - kZip64EndSize;
+        if (locator < kZip64EndSize || recordAt < said || !zip64EndAt(readAt, recordAt, bytes))
+            return false;
+        end.minizipStart = recordAt - said;
+    }
     end.entries = zipField(bytes + 32, 8);
     end.directorySize = zipField(bytes + 40, 8);
     end.directoryOffset = zipField(bytes + 48, 8);

@@ -3,7 +3,9 @@
 // so that what this program reads by offset agrees with what minizip reads:
 // the last end record within the archive's last 64 KiB (bytes may follow
 // it: a signature, damage), and the zip64 end record that a locator there
-// points at in its place (more than 65,535 entries, or offsets past 4 GiB).
+// points at in its place (more than 65,535 entries, or offsets past 4 GiB),
+// or that lies just before the locator when bytes before the archive put it
+// elsewhere than the locator says.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +19,10 @@ struct ZipEnd {
     // What lies before the archive proper (a program it was appended to, or
     // damage), by which every offset its records hold is off.
     uint64_t bytesBefore = 0;
+    // Where minizip must be shown the archive from: its locator's offset
+    // counts from the archive's own start, which minizip takes from the
+    // file's (bytes put before a zip64 archive that left it as it was).
+    uint64_t minizipStart = 0;
     bool zip64 = false;
 };
 

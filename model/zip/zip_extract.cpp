@@ -83,8 +83,11 @@ bool zipExtractFile(const char* archivePath, const char* destination, const char
         return false;
     ZipArchive archive;
     const int32_t index = archive.open(archivePath) ? archive.indexOf(entryName) : -1;
-    if (index < 0)
-        return false;
+    return index >= 0 && zipExtractEntry(archive, index, destination);
+}
+
+bool zipExtractEntry(ZipArchive& archive, int32_t index, const char* destination)
+{
     const bool existed = access(destination, F_OK) == 0;
     FILE* out = std::fopen(destination, "wb");
     if (!out)

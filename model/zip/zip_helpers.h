@@ -87,6 +87,8 @@ tm_unz dosTimeFields(uint32_t dosTime);
 // the written file the entry's date. False, and nothing left behind, when the
 // archive, the entry or the destination fails.
 bool zipExtractFile(const char* archive, const char* destination, const char* entryName);
+// The same for an entry of an archive already open.
+bool zipExtractEntry(ZipArchive& archive, int32_t index, const char* destination);
 // Each of the three adds below opens the archive, adds one entry and closes
 // it again; a save of many entries keeps one ZipWriter (zip_writer.h) open.
 // Adds `source` under `entryName`, deflated at level 9 and dated by the

@@ -3,8 +3,6 @@
 
 #include "model/zip/zip_source.h"
 
-#include "model/zip/zip_seek.h"
-
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
@@ -61,6 +59,7 @@ void ZipSource::close()
     memory_ = nullptr;
     size_ = 0;
     windowLength_ = 0;
+    minizipStart_ = 0;
     position_ = 0;
     failed_ = false;
 }
@@ -118,19 +117,21 @@ voidpf ZipSource::minizipOpen(voidpf, const void* source, int mode)
 uLong ZipSource::minizipRead(voidpf, voidpf source, void* into, uLong size)
 {
     auto& s = *static_cast<ZipSource*>(source);
-    if (s.position_ >= s.size_)
+    const uint64_t seen = s.size_ - s.minizipStart_;
+    if (s.position_ >= seen)
         return 0;
-    const uLong n = static_cast<uLong>(std::min<uint64_t>(size, s.size_ - s.position_));
+    const uLong n = static_cast<uLong>(std::min<uint64_t>(size, seen - s.position_));
+    const uint64_t at = s.minizipStart_ + s.position_;
     // minizip reads a record's fields a byte or two at a time: those come
     // from what is held without a call.
-    if (const uint8_t* held = s.held(s.position_, n); held && n <= 8) {
+    if (const uint8_t* held = s.held(at, n); held && n <= 8) {
         auto* out = static_cast<uint8_t*>(into);
         for (uLong i = 0; i < n; ++i)
             out[i] = held[i];
         s.position_ += n;
         return n;
     }
-    if (!s.readAt(s.position_, into, n)) {
+    if (!s.readAt(at, into, n)) {
         s.failed_ = true;
         return 0;
     }
@@ -151,10 +152,21 @@ ZPOS64_T ZipSource::minizipTell(voidpf, voidpf source)
 long ZipSource::minizipSeek(voidpf, voidpf source, ZPOS64_T offset, int origin)
 {
     auto& s = *static_cast<ZipSource*>(source);
-    uint64_t target = 0;
-    if (!zipSeekTarget(s.position_, s.size_, offset, origin, target))
+    const uint64_t seen = s.size_ - s.minizipStart_;
+    uint64_t base = 0;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+        base = s.position_;
+    else if (origin == ZLIB_FILEFUNC_SEEK_END)
+        base = seen;
+    else if (origin != ZLIB_FILEFUNC_SEEK_SET)
         return -1;
-    s.position_ = target;
+    // A seek past the end is allowed, as a file's is: nothing is read there.
+    // minizip does not step over a zip64 field, and steps over the field
+    // after it by a length it reads from the zip64 field's values, which
+    // may land past the end; it reads nothing more of that record after it.
+    if (offset > UINT64_MAX - base)
+        return -1;
+    s.position_ = base + offset;
     return 0;
 }
 

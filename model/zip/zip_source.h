@@ -35,6 +35,10 @@ public:
     // source's address where it takes a path, and closing leaves the source
     // open (its owner closes it).
     static zlib_filefunc64_def minizipFunctions();
+    // minizip sees the source from `start` on: a zip64 archive with bytes
+    // before it, whose offsets (its locator's among them) count from its own
+    // start, is found by minizip only so.
+    void showMinizipFrom(uint64_t start) { minizipStart_ = start < size_ ? start : 0; }
 
 private:
     // The `size` bytes at `offset` where memory or the window holds them
@@ -64,7 +68,9 @@ private:
     std::unique_ptr<uint8_t[]> window_;
     uint64_t windowStart_ = 0;
     size_t windowLength_ = 0;
-    // Where minizip reads next, and whether a read of the file failed under it.
+    // Where minizip's view begins, where it reads next (within its view),
+    // and whether a read of the file failed under it.
+    uint64_t minizipStart_ = 0;
     uint64_t position_ = 0;
     bool failed_ = false;
 };

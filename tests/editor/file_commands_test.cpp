@@ -183,7 +183,8 @@ TEST_F(FileCommandsTest, AFailedSaveKeepsTheOldBytesAndTheSongsFileName)
     dialogs().answerButton(platform::kAnswerYes);
     saveAs();
     EXPECT_EQ(lastAsked().kind, HeadlessDialogs::Kind::MessageBox);
-    EXPECT_EQ(lastAsked().text, "The file there is damaged: the entries of it that cannot be read would be lost. Overwrite it?");
+    EXPECT_EQ(lastAsked().text,
+              "The file \"other.zip\" is damaged: 1 entry of it cannot be read and would be lost. Overwrite it?");
     expectReport("Saving... cancelled.", kept);
     EXPECT_EQ(readWholeFile(other), otherBytes);
     EXPECT_EQ(engine().song.songPath, folder.file("first.zip"));
@@ -301,6 +302,21 @@ TEST_F(FileCommandsTest, OpenReportsEachOutcome)
     ctrl('o');
     EXPECT_EQ(platform::fileMessage(), "Loading... error.");
     EXPECT_EQ(platform::statusText(), "Loading failed: the file is damaged; its zip directory cannot be read.");
+    EXPECT_DOUBLE_EQ(engine().song.tempo, 90.0);
+
+    // A damaged one: the song kept, and the status line says what is damaged.
+    std::string cut = readWholeFile(good);
+    cut.resize(cut.size() - 30);
+    dialogs().answerPaths({folder.write("cut.zip", cut)});
+    ctrl('o');
+    EXPECT_EQ(platform::fileMessage(), "Loading... error.");
+    EXPECT_EQ(platform::statusText(), "Loading failed: the file is a damaged zip; its directory cannot be read.");
+    std::string document = readWholeFile(good);
+    document[document.find("Module.xml") + 4] ^= 0x01;   // its local header's name
+    document[document.rfind("Module.xml") + 4] ^= 0x02;  // and its record's
+    dialogs().answerPaths({folder.write("document.zip", document)});
+    ctrl('o');
+    EXPECT_EQ(platform::statusText(), "Loading failed: the song document in the file is damaged.");
     EXPECT_DOUBLE_EQ(engine().song.tempo, 90.0);
 
     // A good module, opened while the song plays: stopped, then loaded.

@@ -1,9 +1,10 @@
 // Ctrl+S over a song file that was damaged since it was saved (cut short by
 // a full disk or a broken copy, or its directory broken with its end record
 // whole), in the editor on a real X server with a stand-in zenity first on
-// PATH: the editor asks, No leaves the file byte for byte and says so, Yes
-// writes the song in its place. Nothing is lost unasked, and nothing is
-// refused for good.
+// PATH: the editor asks, naming the file and how many of its entries would
+// be lost, No leaves the file byte for byte and says so, Yes writes the song
+// in its place with every entry of the old file that passes its checksum.
+// Nothing is lost unasked, and nothing is refused for good.
 
 #include "x11_editor_fixture.h"
 
@@ -21,7 +22,25 @@
 
 namespace {
 
-constexpr char kQuestion[] = "--text=The file there is damaged: the entries of it that cannot be read would be lost. Overwrite it?";
+// The question as zenity is asked it, for a file of that name.
+std::string question(const std::string& name, int lost)
+{
+    const std::string file = "--text=The file \"" + name + "\" is damaged";
+    if (lost == 0)
+        return file + ", but all its entries can still be read and would be kept. Overwrite it?";
+    return file + ": " + std::to_string(lost) + (lost == 1 ? " entry" : " entries") +
+           " of it cannot be read and would be lost. Overwrite it?";
+}
+
+// Bytes that do not deflate, as a picture's do.
+std::string noise(size_t size)
+{
+    std::string bytes;
+    uint32_t state = 7;
+    for (size_t i = 0; i < size; ++i)
+        bytes.push_back(static_cast<char>((state = state * 1664525u + 1013904223u) >> 24));
+    return bytes;
+}
 
 class DamagedFileSaveOnX : public EditorOnX {
 protected:
@@ -39,18 +58,23 @@ protected:
         EditorOnX::TearDown();
     }
 
-    // The song at tempo 90 saved with a note of the user's beside it, then
-    // damaged by `damage`; the damaged bytes.
+    // The song saved at tempo 80 and again at 90 (so that it holds the
+    // archive of earlier versions), with a note and a cover of the user's
+    // beside it, then damaged by `damage`; the damaged bytes.
     std::string damagedSong(const std::string& name, void (*damage)(std::string& bytes))
     {
         TesselEngine& engine = plugin->getEngine();
         const double tempo = engine.song.tempo;
-        engine.song.tempo = 90.0;
         std::string path = folder.file(name);
-        EXPECT_TRUE(engine.saveModule(path));
+        for (const double saved : {80.0, 90.0}) {
+            engine.song.tempo = saved;
+            EXPECT_TRUE(engine.saveModule(path));
+        }
         engine.song.tempo = tempo;
         const std::string notes = folder.write("notes.txt", std::string(3000, 'n'));
+        const std::string cover = folder.write("cover.bin", noise(4000));
         EXPECT_TRUE(zipAddFile(notes.c_str(), path.c_str(), "notes.txt"));
+        EXPECT_TRUE(zipAddFile(cover.c_str(), path.c_str(), "cover.bin"));
         std::string bytes = readWholeFile(path);
         damage(bytes);
         return folder.write(name, bytes), bytes;
@@ -86,7 +110,7 @@ protected:
 
 } // namespace
 
-TEST_F(DamagedFileSaveOnX, NoKeepsADamagedSongFileAndYesWritesTheSongInItsPlace)
+TEST_F(DamagedFileSaveOnX, NoKeepsADamagedSongFileAndYesKeepsEveryEntryThatPassesItsChecksum)
 {
     ASSERT_TRUE(outside_tools::have({"unzip"}));
     ASSERT_NE(openPastSplash(), 0u);
@@ -95,9 +119,10 @@ TEST_F(DamagedFileSaveOnX, NoKeepsADamagedSongFileAndYesWritesTheSongInItsPlace)
     const struct {
         const char* name;
         void (*damage)(std::string& bytes);
+        int lost;
     } files[] = {
         // Cut short: the end record and part of the directory gone.
-        {"cut.zip", [](std::string& bytes) { bytes.resize(bytes.size() - 40); }},
+        {"cut.zip", [](std::string& bytes) { bytes.resize(bytes.size() - 200); }, 0},
         // The second directory record broken, the end record whole.
         {"directory.zip",
          [](std::string& bytes) {
@@ -105,7 +130,18 @@ TEST_F(DamagedFileSaveOnX, NoKeepsADamagedSongFileAndYesWritesTheSongInItsPlace)
              const size_t second = bytes.find("PK\x01\x02", first + 4);
              ASSERT_NE(second, std::string::npos);
              bytes[second + 3] = 0x7F;
-         }},
+         },
+         0},
+        // Cut short, and a byte of the cover's stored bytes changed: the
+        // cover alone fails its checksum.
+        {"cover.zip",
+         [](std::string& bytes) {
+             bytes.resize(bytes.size() - 200);
+             const size_t cover = bytes.find("cover.bin");
+             ASSERT_NE(cover, std::string::npos);
+             bytes[cover + 2000] ^= 0x20;
+         },
+         1},
     };
     int call = 0;
     for (const auto& file : files) {
@@ -113,18 +149,31 @@ TEST_F(DamagedFileSaveOnX, NoKeepsADamagedSongFileAndYesWritesTheSongInItsPlace)
         engine.song.songPath = folder.file(file.name);
 
         ASSERT_TRUE(saveAnswering(++call, "No")) << file.name;
-        EXPECT_NE(zenity->waitForCall(call).find(kQuestion), std::string::npos) << zenity->waitForCall(call);
+        EXPECT_NE(zenity->waitForCall(call).find(question(file.name, file.lost)), std::string::npos)
+            << zenity->waitForCall(call);
         EXPECT_EQ(readWholeFile(folder.file(file.name)), bytes) << file.name;
         EXPECT_EQ(platform::statusText(), "Saving cancelled: the damaged file there is left as it was.");
         EXPECT_EQ(platform::fileMessage(), "Saving... cancelled.");
         EXPECT_FALSE(zenity->called(call + 1)) << "No asked for another file";
 
         ASSERT_TRUE(saveAnswering(++call, "Yes")) << file.name;
-        EXPECT_NE(zenity->waitForCall(call).find(kQuestion), std::string::npos);
-        EXPECT_TRUE(wholeSongAt(folder.file(file.name), 150.0)) << file.name;
-        ZipEntryList entries;
-        ASSERT_TRUE(zipListEntries(folder.file(file.name).c_str(), entries));
-        EXPECT_EQ(entries.count(), 1);   // the song alone: nothing of the damaged file could be read
+        EXPECT_NE(zenity->waitForCall(call).find(question(file.name, file.lost)), std::string::npos);
+        const std::string saved = folder.file(file.name);
+        EXPECT_TRUE(wholeSongAt(saved, 150.0)) << file.name;
+        // What passed its checksum, as it was; the archive holds both
+        // earlier versions of the document.
+        const std::string notes = folder.file("notes.out"), cover = folder.file("cover.out"),
+                          earlier = folder.file("earlier.zip");
+        EXPECT_TRUE(zipExtractFile(saved.c_str(), notes.c_str(), "notes.txt")) << file.name;
+        EXPECT_EQ(readWholeFile(notes), std::string(3000, 'n'));
+        EXPECT_EQ(zipExtractFile(saved.c_str(), cover.c_str(), "cover.bin"), file.lost == 0) << file.name;
+        if (file.lost == 0) {
+            EXPECT_EQ(readWholeFile(cover), noise(4000));
+        }
+        ASSERT_TRUE(zipExtractFile(saved.c_str(), earlier.c_str(), "Archive.zip")) << file.name;
+        ZipEntryList documents;
+        ASSERT_TRUE(zipListEntries(earlier.c_str(), documents));
+        EXPECT_EQ(documents.count(), 2) << file.name;
         EXPECT_EQ(platform::statusText(), "Saving... complete (updated).");
         EXPECT_EQ(engine.song.songPath, folder.file(file.name));
         EXPECT_FALSE(zenity->called(call + 1));

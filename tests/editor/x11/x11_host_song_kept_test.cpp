@@ -15,6 +15,9 @@
 
 namespace {
 
+// A cut song's refusal, as the status line names it.
+constexpr char kKeptStatus[] = "Host's song kept: the file is a damaged zip; its directory cannot be read.";
+
 class HostSongKeptOnX : public EditorOnX {
 protected:
     void SetUp() override
@@ -87,10 +90,11 @@ TEST_F(HostSongKeptOnX, ANoteTypedOverAKeptHostSongAsksWhichSongTheSessionKeeps)
     const std::string box = zenity_->waitForCall(1, 10);
     EXPECT_NE(box.find("--warning"), std::string::npos) << box;
     EXPECT_NE(box.find("could not be loaded"), std::string::npos) << box;
-    EXPECT_NE(box.find("It could not be read: it is damaged"), std::string::npos) << box;
+    EXPECT_NE(box.find("Loading failed: the file is a damaged zip; its directory cannot be read."), std::string::npos)
+        << box;
     EXPECT_NE(box.find("kept in the session as it came"), std::string::npos) << box;
     idlePasses(6);
-    EXPECT_EQ(platform::statusText(), "Loading from host... failed. The host's song is kept as it came.");
+    EXPECT_EQ(platform::statusText(), kKeptStatus);
     ASSERT_TRUE(writeShot(editorXid, "host_song_kept.png"));
 
     typeNote();
@@ -112,7 +116,7 @@ TEST_F(HostSongKeptOnX, ANoteTypedOverAKeptHostSongAsksWhichSongTheSessionKeeps)
     zenity_->answerYes(3);
     ASSERT_NE(openPastSplash(), 0u);
     idlePasses(4);
-    EXPECT_EQ(platform::statusText(), "Loading from host... failed. The host's song is kept as it came.");
+    EXPECT_EQ(platform::statusText(), kKeptStatus);
     typeNote();
     ASSERT_TRUE(idleUntil([&] { return zenity_->called(3); }));
     ASSERT_TRUE(zenity_->waitForAnswer(3, 10));
@@ -166,7 +170,7 @@ TEST_F(HostSongKeptOnX, ADroppedNoteLeavesTheCursorAndAWindowTheHostHidAsksAgain
     XMapWindow(host, hosts.front());
     ASSERT_TRUE(idleUntil([&] { return !topLevelsNamed("Quorbel Window").empty(); }));
     idlePasses(4);
-    EXPECT_EQ(platform::statusText(), "Loading from host... failed. The host's song is kept as it came.");
+    EXPECT_EQ(platform::statusText(), kKeptStatus);
     EXPECT_FALSE(zenity_->called(3));   // the box is told once
 
     editor->frame2()->getWindow()->takeFocus();

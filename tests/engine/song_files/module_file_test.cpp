@@ -562,3 +562,51 @@ TEST(ModuleDocumentBound, TheLargestSongsDocumentFitsTheBound)
 }
 
 } // namespace
+
+// A damaged song handed in as bytes (as the plug-in's chunk comes) is
+// refused whole, the song in place kept, and the status line says what is
+// wrong: a zip cut short, a document that fails its checksum or whose
+// record's name is damaged, a sample whose audio can be neither read nor
+// kept as it was stored.
+TEST_F(ModuleFileTest, ADamagedSongIsRefusedSayingWhatIsWrong)
+{
+    std::string path = folder.file("damaged.zip");
+    giveAudio(engine->song.samples[3]);
+    engine->song.tempo = 111.0;
+    ASSERT_TRUE(engine->saveModule(path));
+    engine->song.tempo = 60.0;
+    const std::string song = readWholeFile(path);
+    const auto header = [&song](const char* signature, size_t nameAt, const std::string& name) {
+        for (size_t at = song.find(signature); at != std::string::npos; at = song.find(signature, at + 1))
+            if (song.compare(at + nameAt, name.size(), name) == 0)
+                return at;
+        ADD_FAILURE() << name;
+        return size_t{0};
+    };
+    const size_t sampleHeader = header("PK\x03\x04", 30, "Sample 003.wav");
+    const size_t sampleRecord = header("PK\x01\x02", 46, "Sample 003.wav");
+    const size_t documentRecord = header("PK\x01\x02", 46, "Module.xml");
+    const struct {
+        std::vector<size_t> flipped;
+        size_t cut;
+        const char* status;
+    } damaged[] = {
+        {{}, 60, "Loading failed: the file is a damaged zip; its directory cannot be read."},
+        {{documentRecord + 16}, 0, "Loading failed: the song document in the file is damaged."},
+        {{documentRecord + 46 + 2}, 0, "Loading failed: the song document in the file is damaged."},
+        {{sampleHeader + 2, sampleRecord + 46 + 8},
+         0,
+         "Loading failed: sample 04's audio is damaged and cannot be kept."},
+    };
+    for (const auto& d : damaged) {
+        std::string bytes = song.substr(0, song.size() - d.cut);
+        for (const size_t at : d.flipped)
+            bytes[at] = static_cast<char>(bytes[at] ^ 0x08);
+        platform::setStatusText("");
+        EXPECT_LT(engine->loadModuleFromMemory(bytes.data(), bytes.size()), 2) << d.status;
+        EXPECT_EQ(platform::statusText(), d.status);
+        EXPECT_DOUBLE_EQ(engine->song.tempo, 60.0);
+    }
+    EXPECT_EQ(engine->loadModuleFromMemory(song.data(), song.size()), 2);
+    EXPECT_DOUBLE_EQ(engine->song.tempo, 111.0);
+}
