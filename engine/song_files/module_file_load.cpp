@@ -151,6 +151,8 @@ int readModuleArchive(ZipArchive& archive, TesselModule& target)
     while (!buffer.atEnd() && readElement(buffer, element))
         if (element.is("module", "mo", kElementOpen | kElementSelf))
             result = target.readXml(buffer, &archive, element);
+    if (result == 0)
+        return refusedAsDamaged("the song document in the file is damaged.");
     const TesselUnreadSamples unread = unreadSamples(target);
     if (unread.lost.empty())
         return result;
@@ -196,10 +198,13 @@ int openSongFile(const std::string& path, ZipArchive& archive)
 // wrong with it, which "Loading... error." alone never says.
 void tellWhyNoSong(const std::string& path, const ZipArchive& archive)
 {
+    // What the archive's reading found wrong it said already.
+    if (platform::statusText().rfind("Loading failed: ", 0) == 0)
+        return;
     if (archive.count() > 0)
         platform::setStatusText("Loading failed: the zip holds no song (no Module.xml).");
     else if (archive.damaged() || beginsAsZip(path))
-        platform::setStatusText("Loading failed: the file is damaged; its zip directory cannot be read.");
+        platform::setStatusText("Loading failed: the file is a damaged zip; its directory cannot be read.");
     else if (!fileExists(path.c_str()))
         platform::setStatusText("Loading failed: the file cannot be read.");
     else
@@ -275,8 +280,6 @@ int TesselEngine::loadSong(int kind, const std::string& path, ZipArchive& archiv
             result = readModuleArchive(archive, *loaded);
         else
             result = importImage(kind, image, *loaded, songSettingsOf(preferences));
-        if (kind == kModuleZip && result == 0 && own && named && !path.empty())
-            platform::setStatusText("Loading failed: the song document in the file is damaged.");
         if (songLoadIsWhole(kind, result)) {
             // Made ready, and its timing lists built, while it is still ours alone.
             prepareIncomingSong(*loaded);

@@ -296,14 +296,6 @@ TEST_F(FileCommandsTest, OpenReportsEachOutcome)
     EXPECT_EQ(platform::statusText(), "Loading failed: the zip holds no song (no Module.xml).");
     EXPECT_DOUBLE_EQ(engine().song.tempo, 90.0);
     EXPECT_EQ(pageNumber(), kSampleListPage);
-    std::string cut = readWholeFile(good);
-    cut.resize(cut.size() - 30);   // its directory's end gone
-    dialogs().answerPaths({folder.write("cut.zip", cut)});
-    ctrl('o');
-    EXPECT_EQ(platform::fileMessage(), "Loading... error.");
-    EXPECT_EQ(platform::statusText(), "Loading failed: the file is damaged; its zip directory cannot be read.");
-    EXPECT_DOUBLE_EQ(engine().song.tempo, 90.0);
-
     // A damaged one: the song kept, and the status line says what is damaged.
     std::string cut = readWholeFile(good);
     cut.resize(cut.size() - 30);
@@ -318,6 +310,7 @@ TEST_F(FileCommandsTest, OpenReportsEachOutcome)
     ctrl('o');
     EXPECT_EQ(platform::statusText(), "Loading failed: the song document in the file is damaged.");
     EXPECT_DOUBLE_EQ(engine().song.tempo, 90.0);
+    EXPECT_EQ(pageNumber(), kSampleListPage);
 
     // A good module, opened while the song plays: stopped, then loaded.
     engine().playPattern(0, 0);
