@@ -57,6 +57,12 @@ public:
     // when none is held or it cannot be read whole (memory short, the file gone).
     void* read(long& size) const;
 
+    // Makes the chunk held outlive the process; its path, for telling the
+    // user; empty when none is held on disk or no copy can be made.
+    // STAND-IN: answers empty until the held chunk can be kept past the
+    // process (the held chunk's own change brings the real call).
+    std::string keepForGood();
+
     // Where the held file lies (it may not exist).
     std::string path() const;
 

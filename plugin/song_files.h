@@ -14,10 +14,8 @@ struct TesselSongFiles {
     // Writes the engine's song to a new file at path; true on success.
     using Save = bool (*)(TesselEngine& engine, const std::string& path);
     // Loads the file into the engine's song: 0 failed, 1 nothing to load
-    // (the song stays), 2 loaded.
+    // (the song stays), 2 loaded and taken over by the engine.
     using Load = int (*)(TesselEngine& engine, const std::string& path);
-    // After a successful load: the engine takes the song over.
-    using Apply = void (*)(TesselEngine& engine);
 
     // The same in memory, where no folder can be written.
     using SaveInMemory = bool (*)(TesselEngine& engine, std::vector<uint8_t>& bytes);
@@ -25,10 +23,9 @@ struct TesselSongFiles {
 
     static inline Save save = nullptr;
     static inline Load load = nullptr;
-    static inline Apply apply = nullptr;
     static inline SaveInMemory saveInMemory = nullptr;
     static inline LoadFromMemory loadFromMemory = nullptr;
 };
 
-// The engine's saveModule, loadModule, their in-memory forms and applyLoadedSong.
+// The engine's saveModule, loadModule and their in-memory forms.
 void installChunkSongFiles();

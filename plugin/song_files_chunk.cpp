@@ -27,21 +27,12 @@ int loadChunkFromMemory(TesselEngine& engine, const void* data, size_t size)
     return engine.loadModuleFromMemory(data, size);
 }
 
-void applyChunkModule(TesselEngine& engine)
-{
-    // The channels it writes are read by the audio thread.
-    platform::MutexLock lock(engine.song.songLock(), editLockWaitMs);
-    if (lock)
-        engine.applyLoadedSong();
-}
-
 } // namespace
 
 void installChunkSongFiles()
 {
     TesselSongFiles::save = saveChunkModule;
     TesselSongFiles::load = loadChunkModule;
-    TesselSongFiles::apply = applyChunkModule;
     TesselSongFiles::saveInMemory = saveChunkInMemory;
     TesselSongFiles::loadFromMemory = loadChunkFromMemory;
 }

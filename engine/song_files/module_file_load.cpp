@@ -25,6 +25,21 @@
 
 namespace {
 
+// Why the last load on this thread was refused, as its status line said it:
+// the status line is the whole program's, and another thread's text (the
+// editor's) may take its place before the caller reads it.
+thread_local std::string loadRefusal;
+
+void refuseLoad(const std::string& text)
+{
+    try {
+        loadRefusal = text;
+    } catch (const std::bad_alloc&) {
+        loadRefusal.clear();
+    }
+    platform::setStatusText(text.c_str());
+}
+
 // Left to the program beside the loaded song: the song's exchange, its
 // timing lists, the editor.
 constexpr uint64_t kRoomLeftBesideTheSong = 64u << 20;
@@ -72,9 +87,8 @@ bool roomToLoad(uint64_t need)
         need > UINT64_MAX - kRoomLeftBesideTheSong ? UINT64_MAX : need + kRoomLeftBesideTheSong;
     if (withReserve <= room)
         return true;
-    const std::string text = "Loading failed: the song needs " + memoryText(withReserve) + " of memory, " +
-                             memoryText(room) + " is free.";
-    platform::setStatusText(text.c_str());
+    refuseLoad("Loading failed: the song needs " + memoryText(withReserve) + " of memory, " + memoryText(room) +
+               " is free.");
     return false;
 }
 
@@ -125,7 +139,7 @@ int readModuleArchive(ZipArchive& archive, TesselModule& target)
 
 int refusedForWantOfMemory()
 {
-    platform::setStatusText("Loading failed: there is not enough memory for the song.");
+    refuseLoad("Loading failed: there is not enough memory for the song.");
     return kSongLoadTooLarge;
 }
 
@@ -153,8 +167,14 @@ int TesselEngine::loadModuleUnnamed(const std::string& path)
 
 // Memory refused anywhere in the load, the directory's records first,
 // refuses the load; nothing is thrown to the host.
+const std::string& TesselEngine::lastLoadRefusal()
+{
+    return loadRefusal;
+}
+
 int TesselEngine::loadSongFile(const std::string& path, TesselModule* module, bool named)
 {
+    loadRefusal.clear();
     try {
         ZipArchive archive;
         const int kind = openSongFile(path, archive);
@@ -169,6 +189,7 @@ int TesselEngine::loadSongFile(const std::string& path, TesselModule* module, bo
 
 int TesselEngine::loadModuleFromMemory(const void* data, size_t size, TesselModule* module)
 {
+    loadRefusal.clear();
     try {
         ZipArchive archive;
         const int kind =
@@ -229,7 +250,7 @@ int TesselEngine::loadSong(int kind, const std::string& path, ZipArchive& archiv
     // the call in progress, and a busy editor refuses the song.
     std::optional<TesselEditorGate::Arrival> arrival;
     if (own && !arrival.emplace(editorGate)) {
-        platform::setStatusText("Loading failed: the editor was busy, so the song in place stays.");
+        refuseLoad("Loading failed: the editor was busy, so the song in place stays.");
         return kSongLoadEditorBusy;
     }
     // Stopping clears the status line: what the importer reported on it stays.

@@ -195,26 +195,24 @@ TEST_F(PluginTest, ChunkBlockIsFreedOnTheNextCallAndAtDeletion)
     }
 }
 
-TEST_F(PluginTest, SetChunkRefusesEmptyDataAndPresets)
+TEST_F(PluginTest, SetChunkRefusesEmptyDataAndTakesPresetsAsTheSong)
 {
     TesselPlugin& p = make();
+    const int& songsFromHost = static_cast<PlainEditor*>(p.pluginEditor())->songsFromHost;
     char block[8] = "PK";
-    static int songsFromHost;
-    songsFromHost = 0;
-    TesselPluginEditor::songFromHost = [] { ++songsFromHost; };
     EXPECT_EQ(p.setChunk(nullptr, 8), 0);
     EXPECT_EQ(songsFromHost, 1);
     EXPECT_EQ(p.setChunk(block, 0), 0);
     EXPECT_EQ(p.setChunk(block, -4), 0);
-    EXPECT_EQ(p.setChunk(block, 8, true), 0);
-    EXPECT_EQ(songsFromHost, 4);   // told before the preset is refused
     EXPECT_TRUE(FakeSongFiles::loadedFrom.empty());
+    EXPECT_EQ(p.setChunk(block, 8, true), 2);
+    EXPECT_EQ(songsFromHost, 4);
+    EXPECT_EQ(FakeSongFiles::loadedFrom.size(), 1u);
 
-    platform::clearStatusText();
-    void* data = reinterpret_cast<void*>(1);
-    EXPECT_EQ(p.getChunk(&data, true), 0);
-    EXPECT_EQ(platform::statusText(), "Saving to host... failed.");
-    EXPECT_TRUE(FakeSongFiles::savedTo.empty());
+    void* data = nullptr;
+    EXPECT_EQ(p.getChunk(&data, true), static_cast<VstInt32>(FakeSongFiles::content.size()));
+    EXPECT_EQ(platform::statusText(), "Saving to host... completed.");
+    EXPECT_EQ(FakeSongFiles::savedTo.size(), 1u);
 }
 
 TEST_F(PluginTest, RestoredSongHasNoFileName)
@@ -223,7 +221,6 @@ TEST_F(PluginTest, RestoredSongHasNoFileName)
     p.getEngine().song.songPath = "/home/user/tune.zip";
     char block[] = "PK restored";
     ASSERT_EQ(p.setChunk(block, sizeof block), 2);
-    EXPECT_EQ(FakeSongFiles::applied, 1);
     EXPECT_TRUE(p.getEngine().song.songPath.empty());
     EXPECT_EQ(platform::statusText(), "Loading from host... completed.");
 
@@ -232,7 +229,6 @@ TEST_F(PluginTest, RestoredSongHasNoFileName)
         FakeSongFiles::loadResult = nothingLoaded;
         p.getEngine().song.songPath = "/home/user/tune.zip";
         EXPECT_EQ(p.setChunk(block, sizeof block), 0);
-        EXPECT_EQ(FakeSongFiles::applied, 1);
         EXPECT_EQ(p.getEngine().song.songPath, "");
         EXPECT_EQ(platform::statusText(), "Loading from host... failed. The host's song is kept as it came.");
     }

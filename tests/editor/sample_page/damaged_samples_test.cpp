@@ -45,7 +45,6 @@ protected:
         dismissSplash();
         editor->moduleFolder() = folder.path();
         installChunkSongFiles();
-        TesselSongFiles::apply = nullptr;
         boxes.clear();
         platform::setMessageBoxRecorder(recordBox);
     }

@@ -34,7 +34,6 @@ TEST_F(EditorOnX, TheStatusLineNamesTheSamplesAChunkCouldNotRead)
     platform::setMessageBoxRecorder(nullptr);
     TesselSongFiles::save = nullptr;
     TesselSongFiles::load = nullptr;
-    TesselSongFiles::apply = nullptr;
     TesselSongFiles::saveInMemory = nullptr;
     TesselSongFiles::loadFromMemory = nullptr;
     dispatch(effEditClose);
