@@ -256,12 +256,11 @@ VstInt32 TesselPlugin::setChunk(void* data, VstInt32 byteSize, bool /*isPreset*/
     std::string reason = "Loading from host... failed: the editor was busy.";
     if (editorFree) {
         loaded = 0;
+        reason.clear();
         if (file)
-            loaded = TesselSongFiles::load ? TesselSongFiles::load(engine, file->path()) : 0;
+            loaded = TesselSongFiles::load ? TesselSongFiles::load(engine, file->path(), reason) : 0;
         else if (TesselSongFiles::loadFromMemory)
-            loaded = TesselSongFiles::loadFromMemory(engine, data, static_cast<size_t>(byteSize));
-        // Said by the load on this thread, whatever the status line shows by now.
-        reason = TesselEngine::lastLoadRefusal();
+            loaded = TesselSongFiles::loadFromMemory(engine, data, static_cast<size_t>(byteSize), reason);
     }
     // 1 means the chunk held no song: nothing was loaded, so nothing succeeded.
     const int result = loaded >= 2 ? loaded : 0;

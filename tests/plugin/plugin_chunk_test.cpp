@@ -26,7 +26,7 @@ bool FakeSongFiles::save(TesselEngine&, const std::string& path)
     return true;
 }
 
-int FakeSongFiles::load(TesselEngine& engine, const std::string& path)
+int FakeSongFiles::load(TesselEngine& engine, const std::string& path, std::string& /*reason*/)
 {
     loadedFrom.push_back(path);
     lastLoaded = readWholeFile(path);
@@ -139,8 +139,10 @@ TEST_F(PluginTest, ARefusedChunkGoesBackAsItCameUntilASongIsLoadedOrMade)
     TesselPlugin& p = make();
     void* data = nullptr;
     ASSERT_GT(p.getChunk(&data), 0);
-    TesselSongFiles::load = [](TesselEngine&, const std::string&) {
-        platform::setStatusText("Loading failed: the song needs 1.6 GB of memory, 1.2 GB is free.");
+    TesselSongFiles::load = [](TesselEngine&, const std::string&, std::string& reason) {
+        // The editor's own text on the status line meanwhile names nothing.
+        reason = "Loading failed: the song needs 1.6 GB of memory, 1.2 GB is free.";
+        platform::setStatusText("Quorbel 1.0");
         return kSongLoadTooLarge;
     };
     std::string refused = "PK too large";

@@ -29,7 +29,7 @@ struct FakeSongFiles {
     static inline std::string lastLoaded;
 
     static bool save(TesselEngine& engine, const std::string& path);
-    static int load(TesselEngine& engine, const std::string& path);
+    static int load(TesselEngine& engine, const std::string& path, std::string& reason);
 
     static void install()
     {
