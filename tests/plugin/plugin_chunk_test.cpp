@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,6 +104,11 @@ TEST_F(PluginTest, AFailedSaveHandsBackTheLastWholeChunkOrNothing)
     EXPECT_EQ(p.getChunk(&data), 0);
     EXPECT_EQ(data, nullptr);
     EXPECT_EQ(platform::statusText(), "Saving to host... failed. There is no copy of the song to hand back.");
+    // And at once in a box, for the editor's idle to show: what the session holds now.
+    const std::optional<std::string> noSong = p.takeBoxForEditor();
+    ASSERT_TRUE(noSong.has_value());
+    EXPECT_NE(noSong->find("The session now holds no song"), std::string::npos) << *noSong;
+    EXPECT_FALSE(p.takeBoxForEditor().has_value());
 
     FakeSongFiles::saveWorks = true;
     FakeSongFiles::content = "PK made";
@@ -118,6 +125,9 @@ TEST_F(PluginTest, AFailedSaveHandsBackTheLastWholeChunkOrNothing)
         ASSERT_EQ(p.getChunk(&data), 7);
         EXPECT_EQ(std::string(static_cast<char*>(data), 7), "PK made");
         EXPECT_EQ(platform::statusText(), "Saving to host... failed. The last whole copy went back.");
+        const std::optional<std::string> older = p.takeBoxForEditor();
+        ASSERT_TRUE(older.has_value());
+        EXPECT_NE(older->find("The session now holds an older copy"), std::string::npos) << *older;
     }
     // A chunk loaded is the newest whole one then, also without any module file code.
     char given[] = "PK given";
