@@ -16,9 +16,14 @@ public:
     // the same story anew.
     static constexpr size_t kMostWaiting = 4;
 
+    // A box that is waiting already is not posted twice (a host that saves
+    // every minute meets the same failure each time).
     void post(std::string text)
     {
         const std::lock_guard<std::mutex> guard(lock_);
+        for (const std::string& waiting : waiting_)
+            if (waiting == text)
+                return;
         if (waiting_.size() >= kMostWaiting)
             waiting_.pop_front();
         waiting_.push_back(std::move(text));
