@@ -15,6 +15,7 @@
 
 #include "platform/system/mutex.h"
 
+#include <chrono>
 #include <cstdint>
 
 class TesselEditorGate {
@@ -40,12 +41,41 @@ public:
         platform::MutexLock lock_;
     };
 
+    // One host call's wait for the editor, held for the call's scope on its
+    // thread: every arrival the call makes on the way (the page shown, the
+    // exchange, the song's name and edited mark) draws on the same
+    // kArrivalWaitMs, so that the host's thread waits that long at most in
+    // all, however often the editor is busy.
+    class HostCallWait {
+    public:
+        HostCallWait() : previous_(current_) { current_ = this; }
+        ~HostCallWait() { current_ = previous_; }
+        HostCallWait(const HostCallWait&) = delete;
+        HostCallWait& operator=(const HostCallWait&) = delete;
+
+        // What an arrival on this thread may still wait, in milliseconds.
+        static uint32_t remainingMs()
+        {
+            if (!current_)
+                return kArrivalWaitMs;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                current_->deadline_ - std::chrono::steady_clock::now());
+            return left.count() > 0 ? static_cast<uint32_t>(left.count()) : 0;
+        }
+
+    private:
+        static inline thread_local HostCallWait* current_ = nullptr;
+        HostCallWait* const previous_;
+        const std::chrono::steady_clock::time_point deadline_ =
+            std::chrono::steady_clock::now() + std::chrono::milliseconds(kArrivalWaitMs);
+    };
+
     // A whole song's arrival, held for its scope when had: false when the
-    // editor stayed busy for kArrivalWaitMs, and the song must then not be
-    // put in place.
+    // editor stayed busy for kArrivalWaitMs (or what is left of the host
+    // call's wait), and the song must then not be put in place.
     class Arrival {
     public:
-        explicit Arrival(TesselEditorGate& gate) : lock_(gate.mutex_, kArrivalWaitMs) {}
+        explicit Arrival(TesselEditorGate& gate) : lock_(gate.mutex_, HostCallWait::remainingMs()) {}
         explicit operator bool() const { return lock_.held(); }
 
     private:

@@ -188,6 +188,10 @@ public:
     // no folder can be written), into the song (the song keeps no file name)
     // or a module apart.
     int loadModuleFromMemory(const void* data, size_t size, TesselModule* module = nullptr);
+    // Why the last loadModule, loadModuleUnnamed or loadModuleFromMemory on
+    // the calling thread was refused, as its status line said it at the
+    // time (memory short, the editor busy); empty when it named no reason.
+    static const std::string& lastLoadRefusal();
     int importImpulseTracker(const std::string& path, TesselModule* module = nullptr);
     int importFastTracker(const std::string& path, TesselModule* module = nullptr);
     int importScreamTracker3(const std::string& path, TesselModule* module = nullptr);

@@ -118,8 +118,9 @@ void TesselPatternEditorUI::layout(bool force)
         hasFont_ = true;
         force = true;
     }
-    // A load or a new song changes the patterns under the page.
-    const int32_t songNow = songCounter().load();
+    // A load or a new song changes the patterns under the page; a song
+    // refused, read apart, changes nothing here.
+    const uint64_t songNow = song ? song->generation() : 0;
     const bool reloaded = songNow != seenSong_;
     seenSong_ = songNow;
 

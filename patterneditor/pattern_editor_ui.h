@@ -192,7 +192,7 @@ private:
     platform::Point laidOut_{-1, -1};
     TesselFontRecord fontUsed_{};
     bool hasFont_ = false;
-    int32_t seenSong_ = -1;
+    uint64_t seenSong_ = UINT64_MAX;   // the song's generation at the last layout
     bool updateMark_ = false;
     // The cursor guide fades in over a few draws after the cursor stops.
     int32_t guideFade_ = 0;

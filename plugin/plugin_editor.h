@@ -23,14 +23,14 @@ public:
     virtual bool isOpen() const = 0;
     // The stand-alone host is about to quit: a QuitAnswer.
     virtual VstIntPtr answerQuitQuestion() { return kQuitNothingLost; }
+    // A song from the host's session is about to load: it is shown from the
+    // pattern editor page. Called under the editor gate, on the host's thread.
+    virtual void showSongFromHost() {}
 
     // Null, or throws, when the editor cannot be built: the plug-in then
     // reports a construction failure.
     using Maker = TesselPluginEditor* (*)(TesselPlugin& plugin, audioMasterCallback host);
     static inline Maker maker = nullptr;
-    // A song from the host's session is about to load (called whether or not
-    // an editor exists): the editor layer shows it from the pattern editor page.
-    static inline void (*songFromHost)() = nullptr;
 };
 
 // The installed maker's editor; null without a maker or when it fails.

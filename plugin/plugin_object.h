@@ -8,11 +8,15 @@
 // No lock of its own.
 
 #include "engine/engine.h"
+#include "plugin/calls_in_flight.h"
 #include "plugin/held_chunk.h"
+#include "plugin/host_call_boxes.h"
 #include "vst2/audio_effect_x.h"
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 class TesselPluginEditor;
 
@@ -82,6 +86,9 @@ public:
     void letGoOfHostSong(uint32_t number = 0) { held_.letGoOfRefused(number); }
     // The held chunk's file, for tests.
     std::string heldChunkPath() const { return held_.path(); }
+    // A box a host's call left for the user, which the editor's idle shows
+    // (never the host's thread); none when none waits.
+    std::optional<std::string> takeBoxForEditor();
 
 private:
     void askHostIdentity();
@@ -92,8 +99,10 @@ private:
     static void zeroAfter(float** outputs, int channels, VstInt32 offset, VstInt32 frames, int copied);
     void freeChunk();
     // The song as a new chunk, its file kept as the last whole one; null
-    // when it cannot be made.
-    void* makeChunk(long& size);
+    // when it cannot be made, or is larger than a host can take (tooLarge).
+    void* makeChunk(long& size, bool& tooLarge);
+    // The box after a save the host asked for could not take the song.
+    void tellSaveFailed(bool olderCopyWent, bool tooLarge);
     // The status line after a chunk loaded, naming samples it could not
     // read (in a box too over an open editor).
     void reportUnreadSamples(bool editorOpen);
@@ -117,6 +126,9 @@ private:
     size_t chunkSize_ = 0;
     // The newest whole chunk besides the song: refused, or the last one.
     TesselHeldChunk held_;
+    // The chunk calls in progress, which effClose waits for.
+    TesselCallsInFlight calls_;
+    TesselHostCallBoxes boxes_;
     std::atomic<uint32_t> hostCopies_{0};
     // Last, so that the fields above share the first lines a block reads with
     // the start of the engine, whose block fields come first.

@@ -108,6 +108,12 @@ VstIntPtr TesselPlugin::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
         const TesselEditorGate::EditorCall call(engine.editorGate);
         return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
     }
+    if (opcode == effClose) {
+        // The host frees the plug-in once this returns: a chunk that another
+        // of its threads is saving or loading ends first.
+        calls_.closeAndWait();
+        return AudioEffectX::dispatcher(opcode, index, value, ptr, opt);
+    }
     if (opcode == kOpcodeIsPlaying)
         return engine.isPlaying() ? 1 : 0;
     if (opcode == kOpcodeSongStartsOver)

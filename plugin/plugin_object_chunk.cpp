@@ -13,9 +13,9 @@
 #include "engine/song_files/module_file.h"
 
 #include "model/sample/unread_samples.h"
+#include "model/song/host_chunk_limit.h"
 #include "platform/system/folders.h"
 #include "platform/system/process_files.h"
-#include "platform/dialogs/message_box.h"
 #include "platform/status_text.h"
 #include "plugin/chunk_block.h"
 #include "plugin/plugin_editor.h"
@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -102,32 +103,65 @@ void* builtInMemory(TesselEngine& engine, long& size)
 } // namespace
 
 // The module file made now, its file kept as the last whole chunk; null when
-// it cannot be made whole.
-void* TesselPlugin::makeChunk(long& size)
+// it cannot be made whole, `tooLarge` set when it was made but passes what a
+// host can take.
+void* TesselPlugin::makeChunk(long& size, bool& tooLarge)
 {
+    tooLarge = false;
+    // Never handed over cut short: the host's count would wrap.
+    const auto fitsTheHost = [&](void* block) {
+        if (block && static_cast<uint64_t>(size) > kLargestHostChunk) {
+            freeChunkBlock(block, static_cast<size_t>(size));
+            tooLarge = true;
+            return false;
+        }
+        return block != nullptr;
+    };
     for (const std::string& folder : chunkFolders()) {
         ChunkFile file(folder);
         void* block = nullptr;
         if (file.usable() && TesselSongFiles::save && TesselSongFiles::save(engine, file.path()))
             block = mapChunkBlock(file.path(), size);
-        if (block) {
+        if (fitsTheHost(block)) {
             held_.keepWhole(file.path());
             return block;
         }
+        if (tooLarge)
+            return nullptr;
     }
     void* block = builtInMemory(engine, size);
-    if (block)
-        held_.keepWhole({});
+    if (!fitsTheHost(block))
+        return nullptr;
+    held_.keepWhole({});
     return block;
 }
 
-VstInt32 TesselPlugin::getChunk(void** data, bool isPreset)
+// The host's save could not take the song in place: the user is told at
+// once, from the editor's idle, what the session now holds and where the
+// newest whole copy outlives this process.
+void TesselPlugin::tellSaveFailed(bool olderCopyWent, bool tooLarge)
 {
-    if (isPreset) {
-        platform::setStatusText("Saving to host... failed.");
-        logUsageAction(kCmdHostSave, 0);
+    const std::string kept = held_.keepForGood();
+    std::string text = "The host's save could not take the song: ";
+    text += tooLarge ? "it is larger than the 2.1 GB a host can take of a plug-in's song."
+                     : "no copy of it could be made (memory or disk space is short).";
+    text += olderCopyWent ? "\n\nThe session now holds an older copy of the song: the last one loaded from the host "
+                            "or handed to it. What was done since is not in it."
+                          : "\n\nThe session now holds no song of Quorbel's.";
+    text += kept.empty() ? "\n\nNo copy outside the session could be kept."
+                         : "\n\nThe newest whole copy is kept in:\n" + kept;
+    text += "\n\nSave the song shown as a module file (Save Module) to keep it.";
+    boxes_.post(std::move(text));
+}
+
+// A preset is the song too: a host that asks for one (Add Preset) stores
+// what it gets and loads it back through setChunk, and one host ends itself
+// on a preset of no bytes.
+VstInt32 TesselPlugin::getChunk(void** data, bool /*isPreset*/)
+{
+    const TesselCallsInFlight::Call call(calls_);
+    if (!call)
         return 0;
-    }
     platform::setStatusText("Saving to host...");
     freeChunk();
     if (!data)
@@ -141,10 +175,14 @@ VstInt32 TesselPlugin::getChunk(void** data, bool isPreset)
         chunk_ = held_.read(size);
         status = chunk_ ? "Saving to host... completed: the host's song, as it came."
                         : "Saving to host... failed: the host's song could not be read back.";
-    } else if (!(chunk_ = makeChunk(size))) {
-        chunk_ = held_.read(size);
-        status = chunk_ ? "Saving to host... failed. The last whole copy went back."
-                        : "Saving to host... failed. There is no copy of the song to hand back.";
+    } else {
+        bool tooLarge = false;
+        if (!(chunk_ = makeChunk(size, tooLarge))) {
+            chunk_ = held_.read(size);
+            status = chunk_ ? "Saving to host... failed. The last whole copy went back."
+                            : "Saving to host... failed. There is no copy of the song to hand back.";
+            tellSaveFailed(chunk_ != nullptr, tooLarge);
+        }
     }
     // A copy the host could not be handed is the user's: it outlives the process.
     if (!chunk_ && !held_.keepForGood().empty())
@@ -163,7 +201,7 @@ VstInt32 TesselPlugin::getChunk(void** data, bool isPreset)
 }
 
 // A song that loaded with samples whose audio could not be read says which,
-// on the status line and, when the editor is open, in a box.
+// on the status line and, when the editor is open, in a box its idle shows.
 void TesselPlugin::reportUnreadSamples(bool editorOpen)
 {
     TesselUnreadSamples unread;
@@ -175,25 +213,35 @@ void TesselPlugin::reportUnreadSamples(bool editorOpen)
     const std::string completed = "Loading from host... completed.";
     platform::setStatusText((completed + unreadSamplesStatus(unread.numbers, completed)).c_str());
     if (!unread.numbers.empty() && editorOpen)
-        platform::showMessageBox(unreadSamplesMessage(unread).c_str(), "Quorbel", platform::kBoxIconError);
+        boxes_.post(unreadSamplesMessage(unread));
+}
+
+std::optional<std::string> TesselPlugin::takeBoxForEditor()
+{
+    return boxes_.take();
 }
 
 // The host may call on any thread: what the editor reads of the host's song
 // (the page it is shown from, its file name, its edited mark, whether the
 // editor is open) is read and written between the editor's calls, held by
-// the editor gate, which a busy editor refuses after its arrival wait. The
-// engine's load holds the gate too, around the exchange and the old song's
-// freeing.
-VstInt32 TesselPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset)
+// the editor gate, which a busy editor refuses. The engine's load holds the
+// gate too, around the exchange and the old song's freeing. All of these
+// share one wait for the editor (HostCallWait), so that the host's thread
+// waits for a busy editor once. A preset is loaded as the session's song is.
+VstInt32 TesselPlugin::setChunk(void* data, VstInt32 byteSize, bool /*isPreset*/)
 {
+    const TesselCallsInFlight::Call call(calls_);
+    if (!call)
+        return 0;
+    const TesselEditorGate::HostCallWait wait;
     bool editorFree = false;
     {
         const TesselEditorGate::Arrival arrival(engine.editorGate);
         editorFree = static_cast<bool>(arrival);
-        if (editorFree && TesselPluginEditor::songFromHost)
-            TesselPluginEditor::songFromHost();
+        if (editorFree && pluginEditor_)
+            pluginEditor_->showSongFromHost();
     }
-    if (isPreset || !data || byteSize <= 0)
+    if (!data || byteSize <= 0)
         return 0;
     platform::setStatusText("Loading from host...");
 
@@ -206,19 +254,22 @@ VstInt32 TesselPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset)
             break;
         file.reset();
     }
+    // The plug-in is closing: it loads nothing more.
+    if (!call)
+        return 0;
     int loaded = kSongLoadEditorBusy;
+    std::string reason = "Loading from host... failed: the editor was busy.";
     if (editorFree) {
         loaded = 0;
+        reason.clear();
         if (file)
-            loaded = TesselSongFiles::load ? TesselSongFiles::load(engine, file->path()) : 0;
+            loaded = TesselSongFiles::load ? TesselSongFiles::load(engine, file->path(), reason) : 0;
         else if (TesselSongFiles::loadFromMemory)
-            loaded = TesselSongFiles::loadFromMemory(engine, data, static_cast<size_t>(byteSize));
+            loaded = TesselSongFiles::loadFromMemory(engine, data, static_cast<size_t>(byteSize), reason);
     }
     // 1 means the chunk held no song: nothing was loaded, so nothing succeeded.
     const int result = loaded >= 2 ? loaded : 0;
     if (result) {
-        if (TesselSongFiles::apply)
-            TesselSongFiles::apply(engine);
         bool editorOpen = false;
         {
             // The song came from the host, not from a file of the user's;
@@ -240,12 +291,6 @@ VstInt32 TesselPlugin::setChunk(void* data, VstInt32 byteSize, bool isPreset)
             if (arrival)
                 clearSongPath(&file->path());
         }
-        if (loaded == kSongLoadEditorBusy)
-            platform::setStatusText("Loading from host... failed: the editor was busy.");
-        // The status the load left names the reason where it found one (a
-        // song too large for the machine says how much it needs).
-        const std::string left = platform::statusText();
-        const std::string reason = left.find("failed") != std::string::npos ? left : std::string();
         held_.holdRefused(file ? file->path() : std::string(), data, static_cast<size_t>(byteSize), reason);
         platform::setStatusText(refusedChunkStatus(reason).c_str());
     }

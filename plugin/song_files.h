@@ -14,21 +14,20 @@ struct TesselSongFiles {
     // Writes the engine's song to a new file at path; true on success.
     using Save = bool (*)(TesselEngine& engine, const std::string& path);
     // Loads the file into the engine's song: 0 failed, 1 nothing to load
-    // (the song stays), 2 loaded.
-    using Load = int (*)(TesselEngine& engine, const std::string& path);
-    // After a successful load: the engine takes the song over.
-    using Apply = void (*)(TesselEngine& engine);
+    // (the song stays), 2 loaded and taken over by the engine. A refusal's
+    // reason comes back with it (the status text the load gave, empty when
+    // it named none), whatever the status line shows by then.
+    using Load = int (*)(TesselEngine& engine, const std::string& path, std::string& reason);
 
     // The same in memory, where no folder can be written.
     using SaveInMemory = bool (*)(TesselEngine& engine, std::vector<uint8_t>& bytes);
-    using LoadFromMemory = int (*)(TesselEngine& engine, const void* data, size_t size);
+    using LoadFromMemory = int (*)(TesselEngine& engine, const void* data, size_t size, std::string& reason);
 
     static inline Save save = nullptr;
     static inline Load load = nullptr;
-    static inline Apply apply = nullptr;
     static inline SaveInMemory saveInMemory = nullptr;
     static inline LoadFromMemory loadFromMemory = nullptr;
 };
 
-// The engine's saveModule, loadModule, their in-memory forms and applyLoadedSong.
+// The engine's saveModule, loadModule and their in-memory forms.
 void installChunkSongFiles();

@@ -11,10 +11,12 @@ bool saveChunkModule(TesselEngine& engine, const std::string& path)
     return engine.saveModule(target) && target == path;
 }
 
-int loadChunkModule(TesselEngine& engine, const std::string& path)
+int loadChunkModule(TesselEngine& engine, const std::string& path, std::string& reason)
 {
     // The temporary file is never the song's name.
-    return engine.loadModuleUnnamed(path);
+    const int result = engine.loadModuleUnnamed(path);
+    reason = TesselEngine::lastLoadRefusal();
+    return result;
 }
 
 bool saveChunkInMemory(TesselEngine& engine, std::vector<uint8_t>& bytes)
@@ -22,17 +24,11 @@ bool saveChunkInMemory(TesselEngine& engine, std::vector<uint8_t>& bytes)
     return engine.saveModuleInMemory(bytes);
 }
 
-int loadChunkFromMemory(TesselEngine& engine, const void* data, size_t size)
+int loadChunkFromMemory(TesselEngine& engine, const void* data, size_t size, std::string& reason)
 {
-    return engine.loadModuleFromMemory(data, size);
-}
-
-void applyChunkModule(TesselEngine& engine)
-{
-    // The channels it writes are read by the audio thread.
-    platform::MutexLock lock(engine.song.songLock(), editLockWaitMs);
-    if (lock)
-        engine.applyLoadedSong();
+    const int result = engine.loadModuleFromMemory(data, size);
+    reason = TesselEngine::lastLoadRefusal();
+    return result;
 }
 
 } // namespace
@@ -41,7 +37,6 @@ void installChunkSongFiles()
 {
     TesselSongFiles::save = saveChunkModule;
     TesselSongFiles::load = loadChunkModule;
-    TesselSongFiles::apply = applyChunkModule;
     TesselSongFiles::saveInMemory = saveChunkInMemory;
     TesselSongFiles::loadFromMemory = loadChunkFromMemory;
 }

@@ -20,6 +20,8 @@ packages=(
   libxfixes-dev
   # Tests only: a sound card for the Host, a JACK server on its paced dummy driver.
   jackd2
+  # Tests only: a real DAW headless (ardour7-lua) saving and loading the plug-in's preset.
+  ardour
   # Images, raster and text: pixman under Cairo, FreeType over a private fontconfig;
   # the Arial stand-ins and the monospace face renamed to the product font at build time.
   libpixman-1-dev libfontconfig-dev libfreetype-dev

@@ -61,6 +61,7 @@ void TesselEditor::idle()
     }
     forgetHostSongAnswerWhileHidden();
     tellHostSongKept();
+    showBoxesFromHostCalls();
     if (pages_.help) {
         // A fault in a page ends this pass, not the host.
         try {

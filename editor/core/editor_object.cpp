@@ -144,19 +144,19 @@ TesselPluginEditor* makeTesselEditor(TesselPlugin& plugin, audioMasterCallback /
     return new TesselEditor(plugin);
 }
 
+} // namespace
+
 // A song the host hands over is shown from the pattern editor page, the next
-// time the editor opens as well.
-void showHostSongFromPatternEditor()
+// time the editor opens as well. Under the editor gate, so that no call into
+// the editor is switching pages meanwhile.
+void TesselEditor::showSongFromHost()
 {
     currentPageNumber() = kPatternEditorPage;
 }
 
-} // namespace
-
 void installTesselEditor()
 {
     TesselPluginEditor::maker = makeTesselEditor;
-    TesselPluginEditor::songFromHost = showHostSongFromPatternEditor;
     // The toolkit's controls log their values through a hook: the usage log
     // is the shell's, and the song generation the model's.
     setTesselValueLog(logControlValue, [] { return songCounter().load(); });

@@ -10,6 +10,7 @@
 #include "platform/dialogs/message_box.h"
 #include "platform/status_text.h"
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -81,8 +82,12 @@ bool TesselEditor::consentToEdit()
     askingAboutHostSong_ = true;
     if (ownPopup)
         beginPopup();
-    const int32_t answer = dialogs->messageBox(editorWindow(), kEditQuestion, kCaption,
-                                               platform::kBoxYesNo | platform::kBoxIconQuestion);
+    // Kept above the host's windows as the refusal box is: a click on the
+    // host's window must not put it behind, where the host's quit would
+    // wait on it unseen.
+    const int32_t answer =
+        dialogs->messageBox(editorWindow(), kEditQuestion, kCaption,
+                            platform::kBoxYesNo | platform::kBoxIconQuestion | platform::kBoxSystemModal);
     if (ownPopup)
         endPopup();
     askingAboutHostSong_ = false;
@@ -94,6 +99,19 @@ bool TesselEditor::consentToEdit()
     plugin_->letGoOfHostSong(number);
     platform::setStatusText(kSongShownKept);
     return true;
+}
+
+void TesselEditor::showBoxesFromHostCalls()
+{
+    if (!plugin_ || !frame2_ || popupActive_ || !windowSystem() || windowSystem()->dialogs().busy())
+        return;
+    while (const std::optional<std::string> text = plugin_->takeBoxForEditor()) {
+        drawShownPage();
+        beginPopup();
+        windowSystem()->dialogs().messageBox(editorWindow(), *text, kCaption,
+                                             platform::kBoxOk | platform::kBoxIconError | platform::kBoxSystemModal);
+        endPopup();
+    }
 }
 
 void TesselEditor::forgetHostSongAnswerWhileHidden()

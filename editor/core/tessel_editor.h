@@ -177,6 +177,7 @@ public:
     void saveModule(int32_t saveAs) { fileCommands_.saveModule(saveAs); }
     bool offerToSaveChanges(const char* caption) { return fileCommands_.offerToSaveChanges(caption); }
     VstIntPtr answerQuitQuestion() override { return fileCommands_.answerQuitQuestion(); }
+    void showSongFromHost() override;
     // The update check found a newer version (any thread).
     bool updateAvailable() const;
     // The host keeps no parameter of ours, so nothing else tells it that its
@@ -314,6 +315,9 @@ private:
     // never closes the editor (it hides its plug-in window): the answer
     // given in it holds no longer, and its status line tells again.
     void forgetHostSongAnswerWhileHidden();
+    // The boxes the host's calls left (plugin/host_call_boxes.h), shown
+    // here on the editor's thread, above the host's windows.
+    void showBoxesFromHostCalls();
 
     TesselPlugin* plugin_;
     TesselEngine* engine_;

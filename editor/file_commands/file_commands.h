@@ -51,6 +51,8 @@ private:
     int32_t askYesNoCancel(const char* text, const char* caption);
     // After a load: the status line, and a box naming unread samples.
     void tellUnreadSamples();
+    // A box when the song in place is too large to go back to a host whole.
+    void tellTooLargeForHost(const char* title);
     // The chosen module file's path; false when cancelled.
     bool chooseModuleFile(bool save, std::string& path);
     void keepModuleFolder(const std::string& path);

@@ -8,6 +8,7 @@
 #include "pagekit/page_numbers.h"
 #include "patterneditor/pattern_editor_page.h"
 #include "model/sample/unread_samples.h"
+#include "model/song/host_chunk_limit.h"
 #include "platform/busy_windows.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/status_text.h"
@@ -138,6 +139,7 @@ void TesselFileCommands::openModule()
         editor_.tellHostSongChanged();
         platform::setFileMessage("Loading... complete.");
         tellUnreadSamples();
+        tellTooLargeForHost("Open Module...");
         if (editor_.patternEditorPage())
             editor_.patternEditorPage()->goToPattern(firstPatternShown(editing.song(), editing.playback().currentOrder()), true);
         editor_.switchPage(kPatternEditorPage, true);
@@ -159,6 +161,15 @@ void TesselFileCommands::tellUnreadSamples()
     platform::setStatusText(status.c_str());
     if (!unread.numbers.empty())
         tell(unreadSamplesMessage(unread).c_str(), "Open Module...");
+}
+
+// A song the host cannot take back whole is told of when it comes in, not
+// first at the host's next save.
+void TesselFileCommands::tellTooLargeForHost(const char* title)
+{
+    const uint64_t audio = songAudioBytes(editor_.editing()->song());
+    if (tooLargeForHost(audio))
+        tell(tooLargeForHostMessage(audio).c_str(), title);
 }
 
 void TesselFileCommands::saveModule(int32_t saveAs)

@@ -57,7 +57,7 @@ TesselInstrumentListUI::TesselInstrumentListUI(TesselEditorPageServices* editor,
     if (editor && editor->currentInstrument() >= 1)
         current_ = std::min(editor->currentInstrument(), kInstruments) - 1;
     buildControls();
-    seenSong_ = songCounter().load();
+    seenSong_ = (song ? song->generation() : 0);
 }
 
 TesselInstrumentListUI::~TesselInstrumentListUI() = default;
@@ -124,11 +124,11 @@ void TesselInstrumentListUI::syncWithEditor()
     const int32_t n = editor ? editor->currentInstrument() : 0;
     if (n >= 1 && n <= kInstruments && n != current_ + 1) {
         selectInstrument(n, false);
-    } else if (songCounter().load() != seenSong_) {
+    } else if ((song ? song->generation() : 0) != seenSong_) {
         keyMap_->loadFromInstrument(song->instruments[static_cast<size_t>(current_)]);
         setDirty();
     }
-    seenSong_ = songCounter().load();
+    seenSong_ = (song ? song->generation() : 0);
 }
 
 void TesselInstrumentListUI::scrollIntoView()

@@ -164,7 +164,7 @@ private:
     int32_t firstListedPort_ = 0;
     // The song generation the key map was loaded from: a new or loaded song
     // replaces the instrument under it.
-    int32_t seenSong_ = 0;
+    uint64_t seenSong_ = 0;   // the song's generation when last shown
     int32_t firstRow_ = 0;
     int32_t nameCursor_ = kNoNameCursor;
     int32_t tab_ = kGeneral;

@@ -28,6 +28,21 @@
 
 namespace {
 
+// Why the last load on this thread was refused, as its status line said it:
+// the status line is the whole program's, and another thread's text (the
+// editor's) may take its place before the caller reads it.
+thread_local std::string loadRefusal;
+
+void refuseLoad(const std::string& text)
+{
+    try {
+        loadRefusal = text;
+    } catch (const std::bad_alloc&) {
+        loadRefusal.clear();
+    }
+    platform::setStatusText(text.c_str());
+}
+
 // Left to the program beside the loaded song: the song's exchange, its
 // timing lists, the editor.
 constexpr uint64_t kRoomLeftBesideTheSong = 64u << 20;
@@ -95,8 +110,7 @@ bool roomToLoad(uint64_t need)
         need > UINT64_MAX - kRoomLeftBesideTheSong ? UINT64_MAX : need + kRoomLeftBesideTheSong;
     if (withReserve <= room)
         return true;
-    const std::string text = "Loading failed: " + neededAndFreeText(withReserve, room);
-    platform::setStatusText(text.c_str());
+    refuseLoad("Loading failed: " + neededAndFreeText(withReserve, room));
     return false;
 }
 
@@ -133,7 +147,7 @@ int importImage(int kind, TesselMemoryFile& image, TesselModule& target, const T
 // A song file refused as damaged, the status line saying what is wrong; 0.
 int refusedAsDamaged(const std::string& what)
 {
-    platform::setStatusText(("Loading failed: " + what).c_str());
+    refuseLoad("Loading failed: " + what);
     return 0;
 }
 
@@ -180,7 +194,7 @@ bool openedAsModule(bool opened, ZipArchive& archive)
 
 int refusedForWantOfMemory()
 {
-    platform::setStatusText("Loading failed: there is not enough memory for the song.");
+    refuseLoad("Loading failed: there is not enough memory for the song.");
     return kSongLoadTooLarge;
 }
 
@@ -199,16 +213,16 @@ int openSongFile(const std::string& path, ZipArchive& archive)
 void tellWhyNoSong(const std::string& path, const ZipArchive& archive)
 {
     // What the archive's reading found wrong it said already.
-    if (platform::statusText().rfind("Loading failed: ", 0) == 0)
+    if (!loadRefusal.empty())
         return;
     if (archive.count() > 0)
-        platform::setStatusText("Loading failed: the zip holds no song (no Module.xml).");
+        refuseLoad("Loading failed: the zip holds no song (no Module.xml).");
     else if (archive.damaged() || beginsAsZip(path))
-        platform::setStatusText("Loading failed: the file is a damaged zip; its directory cannot be read.");
+        refuseLoad("Loading failed: the file is a damaged zip; its directory cannot be read.");
     else if (!fileExists(path.c_str()))
-        platform::setStatusText("Loading failed: the file cannot be read.");
+        refuseLoad("Loading failed: the file cannot be read.");
     else
-        platform::setStatusText("Loading failed: the file is neither a song nor a zip.");
+        refuseLoad("Loading failed: the file is neither a song nor a zip.");
 }
 
 } // namespace
@@ -223,10 +237,16 @@ int TesselEngine::loadModuleUnnamed(const std::string& path)
     return loadSongFile(path, nullptr, false);
 }
 
+const std::string& TesselEngine::lastLoadRefusal()
+{
+    return loadRefusal;
+}
+
 // Memory refused anywhere in the load, the directory's records first,
 // refuses the load; nothing is thrown to the host.
 int TesselEngine::loadSongFile(const std::string& path, TesselModule* module, bool named)
 {
+    loadRefusal.clear();
     try {
         ZipArchive archive;
         const int kind = openSongFile(path, archive);
@@ -245,6 +265,7 @@ int TesselEngine::loadSongFile(const std::string& path, TesselModule* module, bo
 
 int TesselEngine::loadModuleFromMemory(const void* data, size_t size, TesselModule* module)
 {
+    loadRefusal.clear();
     try {
         ZipArchive archive;
         const int kind = openedAsModule(archive.openMemory(data, size), archive) ? kModuleZip : kModuleNone;
@@ -304,7 +325,7 @@ int TesselEngine::loadSong(int kind, const std::string& path, ZipArchive& archiv
     // the call in progress, and a busy editor refuses the song.
     std::optional<TesselEditorGate::Arrival> arrival;
     if (own && !arrival.emplace(editorGate)) {
-        platform::setStatusText("Loading failed: the editor was busy, so the song in place stays.");
+        refuseLoad("Loading failed: the editor was busy, so the song in place stays.");
         return kSongLoadEditorBusy;
     }
     // Stopping clears the status line: what the importer reported on it stays.

@@ -581,13 +581,11 @@ TEST_F(FileCommandsTest, AnEditedSongIsOfferedForSavingBeforeItGoes)
     // Inside a DAW, with the library's chunk operations.
     const auto keptSave = TesselSongFiles::save;
     const auto keptLoad = TesselSongFiles::load;
-    const auto keptApply = TesselSongFiles::apply;
     installChunkSongFiles();
     std::string chunk = readWholeFile(good);
     const VstIntPtr loaded = dispatch(effSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), chunk.data());
     TesselSongFiles::save = keptSave;
     TesselSongFiles::load = keptLoad;
-    TesselSongFiles::apply = keptApply;
     ASSERT_GE(loaded, 2);
     EXPECT_FALSE(song.edited());
     // The host's song is shown from the pattern editor page.

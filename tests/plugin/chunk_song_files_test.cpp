@@ -28,7 +28,6 @@ protected:
     {
         PluginTest::SetUp();
         installChunkSongFiles();
-        TesselSongFiles::apply = nullptr;
     }
 };
 

@@ -38,6 +38,10 @@ public:
     }
     AEffEditor& vst2Editor() override { return *this; }
     bool isOpen() const override { return false; }
+    void showSongFromHost() override { ++songsFromHost; }
+
+    // How often a song from the host was about to load.
+    int songsFromHost = 0;
 
     static TesselPluginEditor* make(TesselPlugin& plugin, audioMasterCallback /*host*/)
     {

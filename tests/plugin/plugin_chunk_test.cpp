@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,7 +31,7 @@ bool FakeSongFiles::save(TesselEngine&, const std::string& path)
     return true;
 }
 
-int FakeSongFiles::load(TesselEngine& engine, const std::string& path)
+int FakeSongFiles::load(TesselEngine& engine, const std::string& path, std::string& /*reason*/)
 {
     loadedFrom.push_back(path);
     lastLoaded = readWholeFile(path);
@@ -105,6 +107,11 @@ TEST_F(PluginTest, AFailedSaveHandsBackTheLastWholeChunkOrNothing)
     EXPECT_EQ(p.getChunk(&data), 0);
     EXPECT_EQ(data, nullptr);
     EXPECT_EQ(platform::statusText(), "Saving to host... failed. There is no copy of the song to hand back.");
+    // And at once in a box, for the editor's idle to show: what the session holds now.
+    const std::optional<std::string> noSong = p.takeBoxForEditor();
+    ASSERT_TRUE(noSong.has_value());
+    EXPECT_NE(noSong->find("The session now holds no song"), std::string::npos) << *noSong;
+    EXPECT_FALSE(p.takeBoxForEditor().has_value());
 
     FakeSongFiles::saveWorks = true;
     FakeSongFiles::content = "PK made";
@@ -121,6 +128,9 @@ TEST_F(PluginTest, AFailedSaveHandsBackTheLastWholeChunkOrNothing)
         ASSERT_EQ(p.getChunk(&data), 7);
         EXPECT_EQ(std::string(static_cast<char*>(data), 7), "PK made");
         EXPECT_EQ(platform::statusText(), "Saving to host... failed. The last whole copy went back.");
+        const std::optional<std::string> older = p.takeBoxForEditor();
+        ASSERT_TRUE(older.has_value());
+        EXPECT_NE(older->find("The session now holds an older copy"), std::string::npos) << *older;
     }
     // A chunk loaded is the newest whole one then, also without any module file code.
     char given[] = "PK given";
@@ -142,8 +152,10 @@ TEST_F(PluginTest, ARefusedChunkGoesBackAsItCameUntilASongIsLoadedOrMade)
     TesselPlugin& p = make();
     void* data = nullptr;
     ASSERT_GT(p.getChunk(&data), 0);
-    TesselSongFiles::load = [](TesselEngine&, const std::string&) {
-        platform::setStatusText("Loading failed: the song needs 1.6 GB of memory, 1.2 GB is free.");
+    TesselSongFiles::load = [](TesselEngine&, const std::string&, std::string& reason) {
+        // The editor's own text on the status line meanwhile names nothing.
+        reason = "Loading failed: the song needs 1.6 GB of memory, 1.2 GB is free.";
+        platform::setStatusText("Quorbel 1.0");
         return kSongLoadTooLarge;
     };
     std::string refused = "PK too large";
@@ -198,26 +210,24 @@ TEST_F(PluginTest, ChunkBlockIsFreedOnTheNextCallAndAtDeletion)
     }
 }
 
-TEST_F(PluginTest, SetChunkRefusesEmptyDataAndPresets)
+TEST_F(PluginTest, SetChunkRefusesEmptyDataAndTakesPresetsAsTheSong)
 {
     TesselPlugin& p = make();
+    const int& songsFromHost = static_cast<PlainEditor*>(p.pluginEditor())->songsFromHost;
     char block[8] = "PK";
-    static int songsFromHost;
-    songsFromHost = 0;
-    TesselPluginEditor::songFromHost = [] { ++songsFromHost; };
     EXPECT_EQ(p.setChunk(nullptr, 8), 0);
     EXPECT_EQ(songsFromHost, 1);
     EXPECT_EQ(p.setChunk(block, 0), 0);
     EXPECT_EQ(p.setChunk(block, -4), 0);
-    EXPECT_EQ(p.setChunk(block, 8, true), 0);
-    EXPECT_EQ(songsFromHost, 4);   // told before the preset is refused
     EXPECT_TRUE(FakeSongFiles::loadedFrom.empty());
+    EXPECT_EQ(p.setChunk(block, 8, true), 2);
+    EXPECT_EQ(songsFromHost, 4);
+    EXPECT_EQ(FakeSongFiles::loadedFrom.size(), 1u);
 
-    platform::clearStatusText();
-    void* data = reinterpret_cast<void*>(1);
-    EXPECT_EQ(p.getChunk(&data, true), 0);
-    EXPECT_EQ(platform::statusText(), "Saving to host... failed.");
-    EXPECT_TRUE(FakeSongFiles::savedTo.empty());
+    void* data = nullptr;
+    EXPECT_EQ(p.getChunk(&data, true), static_cast<VstInt32>(FakeSongFiles::content.size()));
+    EXPECT_EQ(platform::statusText(), "Saving to host... completed.");
+    EXPECT_EQ(FakeSongFiles::savedTo.size(), 1u);
 }
 
 TEST_F(PluginTest, RestoredSongHasNoFileName)
@@ -226,7 +236,6 @@ TEST_F(PluginTest, RestoredSongHasNoFileName)
     p.getEngine().song.songPath = "/home/user/tune.zip";
     char block[] = "PK restored";
     ASSERT_EQ(p.setChunk(block, sizeof block), 2);
-    EXPECT_EQ(FakeSongFiles::applied, 1);
     EXPECT_TRUE(p.getEngine().song.songPath.empty());
     EXPECT_EQ(platform::statusText(), "Loading from host... completed.");
 
@@ -235,7 +244,6 @@ TEST_F(PluginTest, RestoredSongHasNoFileName)
         FakeSongFiles::loadResult = nothingLoaded;
         p.getEngine().song.songPath = "/home/user/tune.zip";
         EXPECT_EQ(p.setChunk(block, sizeof block), 0);
-        EXPECT_EQ(FakeSongFiles::applied, 1);
         EXPECT_EQ(p.getEngine().song.songPath, "");
         EXPECT_EQ(platform::statusText(), "Loading from host... failed. The host's song is kept as it came.");
     }

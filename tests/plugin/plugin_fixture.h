@@ -27,11 +27,9 @@ struct FakeSongFiles {
     static inline bool saveWorks = true;
     static inline int loadResult = 2;
     static inline std::string lastLoaded;
-    static inline int applied = 0;
 
     static bool save(TesselEngine& engine, const std::string& path);
-    static int load(TesselEngine& engine, const std::string& path);
-    static void apply(TesselEngine&) { ++applied; }
+    static int load(TesselEngine& engine, const std::string& path, std::string& reason);
 
     static void install()
     {
@@ -41,10 +39,8 @@ struct FakeSongFiles {
         saveWorks = true;
         loadResult = 2;
         lastLoaded.clear();
-        applied = 0;
         TesselSongFiles::save = save;
         TesselSongFiles::load = load;
-        TesselSongFiles::apply = apply;
         TesselSongFiles::saveInMemory = nullptr;
         TesselSongFiles::loadFromMemory = nullptr;
     }
@@ -52,7 +48,6 @@ struct FakeSongFiles {
     {
         TesselSongFiles::save = nullptr;
         TesselSongFiles::load = nullptr;
-        TesselSongFiles::apply = nullptr;
         TesselSongFiles::saveInMemory = nullptr;
         TesselSongFiles::loadFromMemory = nullptr;
     }
@@ -74,7 +69,6 @@ protected:
         FakeSongFiles::remove();
         resetPluginSideGlobals();
         TesselPluginEditor::maker = nullptr;
-        TesselPluginEditor::songFromHost = nullptr;
     }
     TesselPlugin& make()
     {

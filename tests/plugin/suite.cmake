@@ -65,3 +65,8 @@ target_include_directories(chunk_under_limit PRIVATE ${PROJECT_SOURCE_DIR} ${CMA
 target_link_libraries(chunk_under_limit PRIVATE ${CMAKE_DL_LIBS})
 add_dependencies(plugin_library_tests chunk_under_limit)
 target_compile_definitions(plugin_library_tests PRIVATE QB_CHUNK_UNDER_LIMIT="$<TARGET_FILE:chunk_under_limit>")
+
+# Ardour's Add Preset against the library, headless (skipped without Ardour).
+add_test(NAME ArdourPreset.APresetHoldsTheSongAndLoadsBack COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/daw/ardour_preset.sh
+  $<TARGET_FILE:Quorbel> ${CMAKE_CURRENT_LIST_DIR}/daw/ardour_preset.lua)
+set_tests_properties(ArdourPreset.APresetHoldsTheSongAndLoadsBack PROPERTIES SKIP_RETURN_CODE 77)

@@ -6,6 +6,7 @@
 #include "gui/lists/drop_list.h"
 #include "editing/undo/undo_history.h"
 #include "platform/headless/headless_dialogs.h"
+#include "plugin/song_files.h"
 #include "shell/command_ids.h"
 
 namespace {
@@ -110,6 +111,25 @@ TEST_F(PatternPageTest, MuteAndSoloTheCursorsChannel)
     alt(kF(10));   // the only soloed channel: everything back
     for (int c = 0; c < kChannels; ++c)
         ASSERT_EQ(song().channels[size_t(c)].mute + song().channels[size_t(c)].solo, 0) << c;
+}
+
+// A chunk the host hands in that is refused leaves the song in place, and
+// with it the undo history of its patterns.
+TEST_F(PatternPageTest, ARefusedSongFromTheHostKeepsTheUndoHistory)
+{
+    press(kF(2));
+    press(kWinReturn);
+    ASSERT_EQ(std::string(page().undoPanel().history().label(0)), "000: Pattern Options");
+    installChunkSongFiles();
+    std::string damaged = "PK not a song";
+    EXPECT_EQ(plugin->setChunk(damaged.data(), static_cast<VstInt32>(damaged.size())), 0);
+    TesselSongFiles::save = nullptr;
+    TesselSongFiles::load = nullptr;
+    TesselSongFiles::saveInMemory = nullptr;
+    TesselSongFiles::loadFromMemory = nullptr;
+    idle();
+    page().layout();   // as the page is laid out again at its next show
+    EXPECT_EQ(std::string(page().undoPanel().history().label(0)), "000: Pattern Options");
 }
 
 } // namespace

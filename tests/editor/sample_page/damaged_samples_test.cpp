@@ -45,7 +45,6 @@ protected:
         dismissSplash();
         editor->moduleFolder() = folder.path();
         installChunkSongFiles();
-        TesselSongFiles::apply = nullptr;
         boxes.clear();
         platform::setMessageBoxRecorder(recordBox);
     }
@@ -95,13 +94,16 @@ TEST_F(DamagedSamplesTest, TheUserIsToldAndSavingKeepsTheEntriesAsTheyCame)
     EXPECT_TRUE(storedEntry(song, "Sample 001.wav") == cut);
     EXPECT_TRUE(storedEntry(song, "Sample 002.wav") == damaged);
 
-    // Handed over by the host while the editor is open: the same, in a box of
-    // the host's thread.
+    // Handed over by the host while the editor is open: the same, in a box
+    // the editor's idle shows, never one on the host's thread.
     const std::string chunk = readWholeFile(song);
     ASSERT_EQ(plugin->setChunk(const_cast<char*>(chunk.data()), static_cast<VstInt32>(chunk.size())), 2);
     EXPECT_EQ(platform::statusText(), "Loading from host... completed. Samples not read: 02, 03.");
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("02, 03"), std::string::npos) << boxes[0];
+    EXPECT_TRUE(boxes.empty());
+    dialogs().answerButton(platform::kAnswerOk);
+    idle();
+    ASSERT_EQ(dialogs().requests().size(), 3u);
+    EXPECT_NE(dialogs().requests().back().text.find("02, 03"), std::string::npos) << dialogs().requests().back().text;
 
     // Cleared by the user, a slot's entry goes with the next save.
     {

@@ -34,7 +34,6 @@ protected:
         setenv("PATH", savedPath_.c_str(), 1);
         TesselSongFiles::save = nullptr;
         TesselSongFiles::load = nullptr;
-        TesselSongFiles::apply = nullptr;
         TesselSongFiles::saveInMemory = nullptr;
         TesselSongFiles::loadFromMemory = nullptr;
         EditorOnX::TearDown();

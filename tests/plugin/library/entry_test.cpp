@@ -180,11 +180,12 @@ TEST_F(LibraryTest, CanDoAnswers)
         EXPECT_EQ(canDo(no), 0) << no;
 }
 
-TEST_F(LibraryTest, PresetsAreRefused)
+TEST_F(LibraryTest, PresetsHoldTheSongAndEmptyChunksAreRefused)
 {
     ASSERT_NE(host().create(), nullptr);
-    void* data = reinterpret_cast<void*>(1);
-    EXPECT_EQ(host().dispatch(effGetChunk, 1, 0, &data), 0);
+    void* data = nullptr;
+    EXPECT_GT(host().dispatch(effGetChunk, 1, 0, &data), 0);
+    EXPECT_NE(data, nullptr);
     char block[16] = {};
     EXPECT_EQ(host().dispatch(effSetChunk, 1, sizeof block, block), 0);
     EXPECT_EQ(host().dispatch(effSetChunk, 0, 0, block), 0);

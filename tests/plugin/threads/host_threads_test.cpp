@@ -5,9 +5,10 @@
 // notes typed, regions transposed, copied and pasted, checkpoints taken and
 // restored, playback started and stopped); and a host thread that takes the
 // song through effGetChunk and hands every third copy straight back through
-// effSetChunk, as a DAW does when it saves its session and reloads a
-// project. Built under the thread sanitizer, which watches every cell,
-// track, sample and field the three threads share.
+// effSetChunk (every third of those damaged first, and refused), as a DAW
+// does when it saves its session and reloads a project. Built under the
+// thread sanitizer, which watches every cell, track, sample and field the
+// three threads share.
 //
 // QB_HOST_THREADS_SECONDS sets how long the threads meet (30 s by default).
 // And a song the host hands over while the editor's call waits on the user
@@ -15,6 +16,7 @@
 // whatever the host's thread.
 #include "threads/editor_on_x_fixture.h"
 #include "threads/real_time_pace.h"
+#include "library/song_bytes.h"
 #include "library/test_host.h"
 #include "library/zip_bytes.h"
 
@@ -63,6 +65,20 @@ protected:
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         putDialogsFirst();
     }
+    // Or to one that records each call's arguments and holds each dialog
+    // open for 2.5 s, as a user does who looks before answering.
+    void zenityThatTakesItsTime()
+    {
+        const std::string script = dialogsFolder() + "/zenity";
+        std::ofstream(script) << "#!/bin/sh\n"
+                                 "printf '%s\\n' \"$@\" >> '" << dialogsFolder() << "/calls'\n"
+                                 ": > '" << dialogsFolder() << "/asked'\n"
+                                 "sleep 2.5\n"
+                                 "exit 1\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        putDialogsFirst();
+    }
+    std::string dialogCalls() const { return readWholeFile(dialogsFolder() + "/calls"); }
     bool dialogAsked() const { return std::filesystem::exists(dialogsFolder() + "/asked"); }
     void answerDialog() const { std::ofstream(dialogsFolder() + "/answer") << "\n"; }
     // The editor on an X server of the test's own, its window made by the
@@ -134,12 +150,17 @@ TEST_F(HostThreadsTest, TheHostSavesAndLoadsOnItsOwnThreadWhileTheUserTypesAndBl
     std::atomic<int> saved{0};
     std::atomic<int> handedBack{0};
     std::atomic<int> loaded{0};
+    std::atomic<int> refused{0};
     std::thread session([&] {
         for (int copy = 1; running; ++copy) {
             const std::string chunk = h.chunk();
             saved += !chunk.empty();
             if (copy % 3 == 0 && !chunk.empty()) {
-                ++handedBack;
+                // A third of them damaged on the way, as a session file cut
+                // short hands them in: refused and held, and the editor tells
+                // of it while the user types, until the whole copy comes.
+                if (++handedBack % 3 == 0)
+                    refused += h.setChunk(chunk.substr(0, chunk.size() / 2)) == 0;
                 loaded += h.setChunk(chunk) == 2;
             }
             for (int i = 0; i < 25 && running; ++i)
@@ -171,9 +192,10 @@ TEST_F(HostThreadsTest, TheHostSavesAndLoadsOnItsOwnThreadWhileTheUserTypesAndBl
     EXPECT_GE(handedBack.load(), 2);
     // A refusal while the editor was busy is allowed, not every one.
     EXPECT_GE(loaded.load(), 1);
+    EXPECT_EQ(refused.load(), handedBack.load() / 3) << "a damaged copy was not refused";
     EXPECT_GT(typed, userKeys().size());
-    std::printf("blocks %d, keys %zu, copies saved %d, handed back %d, loaded %d\n", blocks.load(), typed,
-                saved.load(), handedBack.load(), loaded.load());
+    std::printf("blocks %d, keys %zu, copies saved %d, handed back %d, loaded %d, damaged and refused %d\n",
+                blocks.load(), typed, saved.load(), handedBack.load(), loaded.load(), refused.load());
 
     // The song the editor holds at the end is whole, the user's keys in it:
     // the host's copy of it loads.
@@ -241,6 +263,93 @@ TEST_F(HostThreadsTest, ASongHandedOverWhileTheEditorWaitsOnADialogIsRefusedInBo
     running = false;
     gui.join();
     std::printf("the refused load answered after %.1f s\n", waited);
+}
+
+// A DAW restores its session on a thread of its own while the user works
+// in dialogs one after another (each open 2.5 s, the editor's calls held
+// meanwhile): the host's thread waits for the editor once, 3 s at most in
+// all, whether the song then loads or is kept as it came.
+TEST_F(HostThreadsTest, ASongHandedOverBetweenTheEditorsDialogsWaitsForTheEditorOnce)
+{
+    const std::string tune = readWholeFile(testData("plugin/tune.zip"));
+    ASSERT_FALSE(tune.empty());
+    const std::string other = zipOfEntries(samplesAndDocument(3, noiseWav(20000)));
+    zenityThatTakesItsTime();
+    TestHost& h = host();
+    ASSERT_EQ(h.setChunk(tune), 2);
+    ASSERT_NO_FATAL_FAILURE(openEditorAndTakeKeyboard());
+    type(XK_Shift_L, 0);
+
+    // Open Module again and again, the host idling the editor between.
+    std::atomic<bool> running{true};
+    std::thread gui([&] {
+        while (running) {
+            type(XK_F9, 0);
+            h.dispatch(effEditIdle);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    for (int i = 0; i < 500 && !dialogAsked(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(dialogAsked()) << "F9 opened no file box";
+
+    double longest = 0.0;
+    for (int load = 0; load < 3; ++load) {
+        const auto asked = std::chrono::steady_clock::now();
+        const VstIntPtr answer = h.setChunk(other);
+        const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+        longest = std::max(longest, waited);
+        EXPECT_TRUE(answer == 2 || h.chunk() == other) << "the song was neither loaded nor kept";
+    }
+    running = false;
+    gui.join();
+    EXPECT_LT(longest, 3.5) << "the host's thread waited for the editor more than once";
+    std::printf("the longest wait of a song handed over: %.1f s\n", longest);
+}
+
+// A song whose samples could not all be read, handed over on the host's
+// thread while the editor is open: the host's call returns at once, and the
+// box that names the samples is shown by the editor's idle, on its thread,
+// however long the user takes to answer it.
+TEST_F(HostThreadsTest, TheBoxOfSamplesNotReadComesFromTheEditorAndTheHostsThreadGoesOn)
+{
+    const std::string whole = zipOfEntries(samplesAndDocument(3, noiseWav(2000)));
+    const std::string damaged = zipWithWrongChecksum(whole, sampleEntry(1).c_str());
+    zenityThatWaits();
+    TestHost& h = host();
+    ASSERT_NO_FATAL_FAILURE(openEditorAndTakeKeyboard());
+    type(XK_Shift_L, 0);
+    for (int i = 0; i < 5; ++i)
+        h.dispatch(effEditIdle);
+
+    std::atomic<bool> running{true};
+    std::thread gui([&] {
+        while (running) {
+            h.dispatch(effEditIdle);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    std::atomic<bool> returned{false};
+    std::atomic<VstIntPtr> answer{-1};
+    std::thread session([&] {
+        answer = h.setChunk(damaged);
+        returned = true;
+    });
+    // The box is asked for; the host's call returns while it is still open
+    // (a call that waits on its box returns only once it is answered).
+    for (int i = 0; i < 1500 && !dialogAsked(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool asked = dialogAsked();
+    for (int i = 0; i < 500 && !returned; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const bool returnedUnanswered = returned.load();
+    answerDialog();
+    session.join();
+    running = false;
+    gui.join();
+    EXPECT_TRUE(asked) << "no box told of the samples not read";
+    EXPECT_TRUE(returnedUnanswered) << "the host's thread waited for the box";
+    EXPECT_EQ(answer.load(), 2);
 }
 
 } // namespace
