@@ -296,9 +296,3 @@ std::string TesselHeldChunk::path() const
     const std::lock_guard<std::mutex> guard(lock_);
     return path_;
 }
-
-// STAND-IN, see the header: no copy is made yet.
-std::string TesselHeldChunk::keepForGood()
-{
-    return {};
-}

@@ -175,6 +175,8 @@ VstInt32 TesselPlugin::getChunk(void** data, bool /*isPreset*/)
         chunk_ = held_.read(size);
         status = chunk_ ? "Saving to host... completed: the host's song, as it came."
                         : "Saving to host... failed: the host's song could not be read back.";
+        if (!chunk_)
+            tellSaveFailed(false, false);
     } else {
         bool tooLarge = false;
         if (!(chunk_ = makeChunk(size, tooLarge))) {
