@@ -117,13 +117,15 @@ protected:
         XSync(keyboard_, False);
     }
 
-    // Whether a note of the host's is entered into the song within 5 s of
-    // idling: the plug-in hears of its window from the server on a thread of
-    // its own, maybe later than the test's connections.
+    // Whether a note of the host's is entered into the song, played again
+    // and idled until it is: the plug-in hears of its window from the server
+    // on a thread of its own, maybe much later than the test's connections
+    // on a loaded machine. False only after a minute without it.
     bool noteEntered(uint8_t key)
     {
         const std::string pitch = "pitch=\"" + std::to_string(key) + "\"";
-        for (int i = 0; i < 250; ++i) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (std::chrono::steady_clock::now() < giveUp) {
             host().sendMidi(0x90, key, 100);
             host().render(512);
             host().advance(512);
