@@ -64,13 +64,16 @@ protected:
         return own;
     }
     bool shownManaged() { return editorXid() && viewable(editorXid()) && managed(editorXid()); }
-    // Managed, its frame where the host asked (the manager frames a window
-    // first and moves the frame there after).
-    bool waitUntilPlaced(::Window w, int x, int y, int width)
+    // Managed, its frame where the host asked. Now and then openbox maps a
+    // window it has just framed at a few pixels' size: the host asks again.
+    bool waitUntilPlaced(::Window w, int x, int y, int width, int height)
     {
         return idleUntil([&] {
             const platform::Rect frame = frameRect(w);
-            return managed(w) && frame.left == x && frame.top == y && clientRect(w).width() == width;
+            const bool placed = frame.left == x && frame.top == y && clientRect(w).width() == width;
+            if (managed(w) && !placed)
+                moveHostWindow(w, x, y, width, height);
+            return managed(w) && placed;
         });
     }
 
@@ -85,9 +88,10 @@ protected:
 TEST_F(EditorAmongTheHostsWindows, TheEditorLeavesTheHostsMainWindowFreeAndNeverCoversThePlugInsWindow)
 {
     const ::Window main = hostWindow(0, 0, 270, 700, "Host Main");
-    ASSERT_TRUE(waitUntilPlaced(main, 0, 0, 270));
+    ASSERT_TRUE(waitUntilPlaced(main, 0, 0, 270, 700)) << text(frameRect(main)) << " client " << text(clientRect(main));
     const ::Window plugIn = hostWindow(8, 30, kToolbarWidth, kToolbarHeight, "Host Plug-in");
-    ASSERT_TRUE(waitUntilPlaced(plugIn, 8, 30, kToolbarWidth));
+    ASSERT_TRUE(waitUntilPlaced(plugIn, 8, 30, kToolbarWidth, kToolbarHeight))
+        << text(frameRect(plugIn)) << " client " << text(clientRect(plugIn));
     ASSERT_EQ(dispatch(effEditOpen, 0, reinterpret_cast<void*>(plugIn)), 1);
     ASSERT_TRUE(idleUntil([&] { return shownManaged(); }));
     ASSERT_TRUE(idleUntil([&] { return !editor->splash()->isAnimating(); }));

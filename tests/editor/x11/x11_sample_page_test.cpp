@@ -23,7 +23,7 @@
 #include "support/x11_grab.h"
 #include "support/xvfb_server.h"
 #include "x11_editor_fixture.h"
-#include "x11_pointer_shape.h"
+#include "support/x11_pointer_shape.h"
 
 // After the window layer's headers: Xlib's macros rename two of its messages.
 #include <X11/Xlib.h>

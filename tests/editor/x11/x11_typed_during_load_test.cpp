@@ -4,12 +4,13 @@
 // song that arrived, nor mark it edited. A key typed after the load works.
 
 #include "x11_editor_fixture.h"
-#include "x11_pointer_shape.h"
+#include "support/x11_pointer_shape.h"
 
 #include "engine/engine.h"
 #include "model/scratch_folder.h"
 #include "patterneditor/pattern_editor_ui.h"
 #include "platform/status_text.h"
+#include "support/long_noise_sample.h"
 #include "support/recording_zenity.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <thread>
 
@@ -37,26 +37,6 @@ protected:
     {
         setenv("PATH", savedPath.c_str(), 1);
         EditorOnX::TearDown();
-    }
-
-    // Minutes of stereo noise in a slot: what makes a song take seconds to
-    // load, as a song of a few hundred megabytes does.
-    static void fillWithNoise(TesselSample& sample, int seconds)
-    {
-        const int32_t frames = 44100 * seconds;
-        sample.setName("Long Noise");
-        sample.bits = 16;
-        sample.channels = 2;
-        sample.fileRate = 44100;
-        sample.speed = 44100;
-        sample.length = frames;
-        ASSERT_TRUE(sample.audio.allocate(2, frames + 8));
-        std::minstd_rand noise(7);
-        std::uniform_int_distribution<int> level(-30000, 30000);
-        for (int c = 0; c < 2; ++c)
-            for (int32_t f = 0; f < frames; ++f)
-                sample.audio.buffers[c][f] = static_cast<float>(level(noise));
-        sample.audio.holdFrom(frames - 1);
     }
 
     ScratchFolder dialogs, folder;
@@ -83,7 +63,7 @@ TEST_F(TypedDuringLoadOnX, KeysTypedWhileASongLoadsLeaveTheNewSongAsItWasSaved)
     TesselPatternEditorUI* page = showDemoPattern();
     ASSERT_NE(page, nullptr);
     TesselEngine& engine = plugin->getEngine();
-    ASSERT_NO_FATAL_FAILURE(fillWithNoise(engine.song.samples[9], 240));
+    ASSERT_TRUE(fillWithLongNoise(engine.song.samples[9], 240));
     // G-5 where the keys would write C-5, D-5 and E-5.
     engine.song.patterns[0].tracks.getTrack(0).getRow(0).pitch = 67;
     std::string song = folder.file("large.zip");
