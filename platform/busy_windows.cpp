@@ -21,11 +21,13 @@ BusyWindows::~BusyWindows()
     for (Window* window : windows_)
         if (window->alive())
             window->setBusy(false);
+    presentNow();
     // What the user typed or clicked under the busy pointer was aimed at
     // what the windows showed before the work: a desktop toolkit drops it.
+    // Marked once the pointer is back, so that nothing given while it still
+    // showed the work gets through.
     for (WindowSystem* system : systems())
         system->ignoreInputUntilNow();
-    presentNow();
 }
 
 std::vector<WindowSystem*> BusyWindows::systems() const
