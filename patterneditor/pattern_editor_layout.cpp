@@ -138,8 +138,10 @@ void TesselPatternEditorUI::layout(bool force)
         undo_->clearHistory();
         recordCheckpoint(grid_.editing(), song->patterns[0], nullptr);
     }
+    // The song that came opens where it starts, at its current order entry:
+    // the pattern shown before may stand at no entry of it.
     if (reloaded && pattern_)
-        goToPattern(pattern_->index, true);
+        goToPattern(patternAtCurrentOrder(), true);
     setDirtyChannel(true, -1);
 }
 

@@ -207,9 +207,18 @@ void TesselPatternEditorUI::resetView()
     orderPosition_ = -1;
     orderPositionSet_ = false;
     layout(true);
-    goToPattern(0, true);
+    goToPattern(patternAtCurrentOrder(), true);
     fillInstrumentList(0);
     setDirtyChannel(true, -1);
+}
+
+int32_t TesselPatternEditorUI::patternAtCurrentOrder() const
+{
+    const int32_t order = grid_.editing().playback().currentOrder();
+    if (!song || order < 0 || order >= kOrderEntries)
+        return 0;
+    const int32_t pattern = song->orderList.entries[size_t(order)].pattern;
+    return pattern >= 0 && pattern < kPatterns ? pattern : 0;
 }
 
 void TesselPatternEditorUI::rebuild()

@@ -149,6 +149,10 @@ public:
     void valueChanged(CDrawContext* context, CControl* control) override;
 
 private:
+    // The pattern of the engine's current order entry: where a song that
+    // replaced the one shown starts; pattern 0 where the entry holds none.
+    int32_t patternAtCurrentOrder() const;
+
     // Pieces of the key road and of the commands.
     void toggleInstrumentLabels();
     void restoreUndoLine();

@@ -4,8 +4,9 @@
 // the busy pointer, and that pointer goes to the display at once together
 // with whatever was drawn into the windows just before (a "Loading..."
 // line), which no pump would send until the work ends. When the object goes
-// each window shows its own pointer again, also at once. The windows must
-// outlive the object; GUI thread only.
+// each window shows its own pointer again, also at once, and the presses of
+// keys and buttons given meanwhile are dropped, never applied to what the
+// work brought. The windows must outlive the object; GUI thread only.
 
 #include "platform/window.h"
 
@@ -23,6 +24,7 @@ public:
 
 private:
     void presentNow();
+    std::vector<WindowSystem*> systems() const;
 
     std::vector<Window*> windows_;
 };

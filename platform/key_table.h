@@ -105,6 +105,7 @@ struct KeyMessage {
     uint8_t character = 0;      // translated with Shift, Control and Alt cleared
     uint8_t printable = 0;      // translated with the real state
     bool sent = false;          // handed over by a program (forwardKey), not typed
+    uint32_t serverTime = 0;    // the display server's clock when typed; 0 unknown
 };
 
 // The editor's event for a key message with the modifiers held: the VST key

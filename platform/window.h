@@ -335,6 +335,11 @@ public:
     // Blocks until an event may be waiting, a timer is due or timeoutMs
     // have passed; a loop around pump() waits here.
     virtual void waitForEvents(uint32_t timeoutMs) { (void)timeoutMs; }
+    // Key presses and button presses the user gave until now that no pump
+    // has dispatched yet (with their releases) are never dispatched: typed
+    // while work held the GUI thread, they were meant for what the windows
+    // showed then, not for what the work put there.
+    virtual void ignoreInputUntilNow() {}
 
     // Calls `changed`, on a thread of its own, with whether every window of
     // the list is on the screen (mapped, and every window that holds it):

@@ -115,8 +115,11 @@ void TesselSampleListUI::drawList(CDrawContext* context)
             break;
         const int32_t y = kListTop + row * kCell;
         const bool isCurrent = index == sample_;
+        // The browser loads into the current slot: while it shows, the
+        // slot stays marked, as the instrument page marks its own.
+        const bool marked = isCurrent && (listFocused || mode_ == kBrowserMode);
         control_skin::fill(context, CRect(kListX, y, kListCursorX + kCell, y + kCell),
-                           isCurrent && listFocused ? kCurrentRow : kListBack);
+                           marked ? kCurrentRow : kListBack);
         char number[16];
         std::snprintf(number, sizeof number, "%.2d", static_cast<int>(index + 1));
         TesselFont* font = isCurrent ? highlight : normal;

@@ -239,6 +239,10 @@ intptr_t CBaseDialog::doModalWithInstance(const DialogModule* instance)
     result_ = IDCANCEL;
     send(WM_INITDIALOG, 0, 0);
     if (!ended_) {
+        // Input reaches the dialog alone: a window of the program that came
+        // over it (another connection's, a plug-in's help) would hide why
+        // every other window ignores the keys.
+        run.window->setKeepAbove(true);
         run.window->show(true);
         run.frame->getWindow()->takeFocus();
     }

@@ -39,7 +39,7 @@ uint32_t modifierBit(uint8_t key)
 
 void System::handleEvent(XEvent& event)
 {
-    if (takenAsTopLevelChange(event))
+    if (takenAsTopLevelChange(event) || givenWhileBusy(event))
         return;
     if (popup_ && popup_->handle(event))
         return;
@@ -193,6 +193,7 @@ void System::handleKey(const XKeyEvent& event)
     message.key.printable = characters.printable;
     message.key.character = characters.plain;
     message.key.sent = event.send_event;
+    message.key.serverTime = static_cast<uint32_t>(event.time);
     dispatch(*target, message);
 }
 

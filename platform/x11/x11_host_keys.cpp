@@ -24,7 +24,7 @@ unsigned int modifierState(uint32_t bits)
 
 } // namespace
 
-bool System::sendKeyEvent(platform::Window& target, uint8_t windowsKey, unsigned int state, bool down)
+bool System::sendKeyEvent(platform::Window& target, uint8_t windowsKey, unsigned int state, bool down, Time time)
 {
     const unsigned int keycode = keyboard_.keycodeOf(genericKey(windowsKey));
     if (keycode == 0 || !target.alive() || &target.system() != this)
@@ -37,7 +37,7 @@ bool System::sendKeyEvent(platform::Window& target, uint8_t windowsKey, unsigned
     key.window = xid;
     key.root = root_;
     key.subwindow = None;
-    key.time = CurrentTime;
+    key.time = time;
     key.same_screen = True;
     key.keycode = keycode;
     key.state = state;
@@ -61,7 +61,8 @@ bool System::forwardKey(platform::Window& target, const WindowMessage& key)
         state |= LockMask;
     if (key.input.numLock)
         state |= keyboard_.numLockMask();
-    return sendKeyEvent(target, key.key.windowsKey, state, key.kind == MessageKind::KeyDown);
+    // Stamped as typed: a program busy when it came can tell it is stale.
+    return sendKeyEvent(target, key.key.windowsKey, state, key.kind == MessageKind::KeyDown, key.key.serverTime);
 }
 
 Rect System::screenArea()

@@ -251,12 +251,14 @@ public:
     bool registerHotKey(platform::Window& target, int32_t id, uint32_t modifiers, uint8_t windowsKey) override;
     void unregisterHotKey(platform::Window& target, int32_t id) override;
     bool sendKey(platform::Window& target, uint8_t windowsKey, uint32_t modifiers) override;
-    // One press or release with an X modifier state.
-    bool sendKeyEvent(platform::Window& target, uint8_t windowsKey, unsigned int state, bool down);
+    // One press or release with an X modifier state, stamped with `time`.
+    bool sendKeyEvent(platform::Window& target, uint8_t windowsKey, unsigned int state, bool down,
+                      Time time = CurrentTime);
     Rect screenArea() override;
     void pump() override;
     void presentNow() override;
     void waitForEvents(uint32_t timeoutMs) override;
+    void ignoreInputUntilNow() override;
     std::vector<platform::Window*> children(platform::Window& parent) override;
     void placeWindow(platform::Window& window, const Rect& rect) override;
     bool forwardKey(platform::Window& target, const WindowMessage& key) override;
@@ -325,6 +327,8 @@ private:
     void handleConfigure(const XConfigureEvent& event);
     void handleDestroyed(::Window xid);
     bool takenAsHotKey(unsigned int keycode, uint8_t key, const InputState& state, bool down);
+    // A press stamped before ignoreInputUntilNow(), or the release of one.
+    bool givenWhileBusy(const XEvent& event);
     void dispatchPosted();
     void paintPending();
     void fireTimers();
@@ -357,6 +361,12 @@ private:
     std::map<uint32_t, HotKey> hotKeys_;   // by modifiers << 8 | key
     unsigned int hotKeyHeld_ = 0;
     std::bitset<256> keysDown_;
+    // Input stamped before this server time is dropped; the presses dropped
+    // (keys by keycode, then buttons) take their releases along.
+    Time ignoredBefore_ = CurrentTime;
+    std::bitset<512> pressesDropped_;
+    ::Window clockWindow_ = 0;
+    Atom clockProperty_ = None;
     std::array<::Cursor, kCursorKinds> cursors_{};
     PopupSession* popup_ = nullptr;
     friend class PopupSession;

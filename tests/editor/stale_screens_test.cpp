@@ -7,6 +7,7 @@
 #include "editor/instrument_list/instrument_list_page.h"
 #include "editor/instrument_list/keymap_view.h"
 #include "platform/dialogs/dialogs.h"
+#include "plugin/song_files.h"
 
 #include <cmath>
 
@@ -104,6 +105,52 @@ TEST_F(StaleScreensTest, ALoadedSongShowsItsTempoAndItsOrderPositionAtOnce)
     engine().setTempo(96.0);
     page().setDirty();
     EXPECT_GT(headerDifferences(shown(), before), 0);
+}
+
+// A song from the host (a DAW's session opened) shows the pattern of its
+// first order entry at that entry, not the pattern shown before at no entry:
+// the readout says "000/003", never "-001/003", also after the next load.
+TEST_F(StaleScreensTest, ASongFromTheHostShowsItsFirstOrderEntry)
+{
+    const ScratchFolder folder;
+    std::string path = folder.file("session.zip");
+    {
+        platform::MutexLock lock(song().songLock(), kEditLockWaitMs);
+        fillDemoSongInto(song());
+        song().orderList.entries[0].pattern = 2;
+        song().orderList.entries[1].pattern = 1;
+        song().orderList.entries[2].pattern = 2;
+        song().orderList.updateLength();
+    }
+    ASSERT_TRUE(engine().saveModule(path));
+    {
+        platform::MutexLock lock(song().songLock(), kEditLockWaitMs);
+        song().orderList.entries[0].pattern = 0;
+    }
+    engine().currentOrder = 0;
+    page().goToPattern(0, true);
+    ASSERT_EQ(page().getCurrentOrder(), 0);
+
+    const auto keptSave = TesselSongFiles::save;
+    const auto keptLoad = TesselSongFiles::load;
+    const auto keptApply = TesselSongFiles::apply;
+    installChunkSongFiles();
+    std::string chunk = readWholeFile(path);
+    for (int load = 0; load < 2; ++load) {
+        ASSERT_GE(dispatch(effSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), chunk.data()), 2);
+        idle();
+        EXPECT_EQ(page().getCurrentOrder(), 0) << "load " << load;
+        EXPECT_EQ(page().getCurrentPattern(), 2) << "load " << load;
+        const Image shownAfterLoad = shown().clone();
+        page().goToPattern(2, true);
+        page().setDirty();
+        idle();
+        EXPECT_EQ(headerDifferences(shown(), shownAfterLoad), 0) << "load " << load;
+        page().goToPattern(1, true);
+    }
+    TesselSongFiles::save = keptSave;
+    TesselSongFiles::load = keptLoad;
+    TesselSongFiles::apply = keptApply;
 }
 
 // Closed and opened again, the editor shows the pattern at the order entry it

@@ -16,6 +16,7 @@
 // Last: Xlib's macros would rename names of the headers above.
 #include "windowed_host_fixture.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <functional>
@@ -694,5 +695,76 @@ TEST_F(HostFirstHourTest, TheOwnBoxOffersToSaveWithThreeAnswers)
     EXPECT_TRUE(program->running());
     EXPECT_NE(topLevel("QuorbelHost"), 0u);
     answer(1);   // No
+    EXPECT_EQ(program->wait(), 0) << program->output();
+}
+
+namespace {
+
+// The root's child that holds a window: the window manager's frame.
+::Window frameHolding(Display* display, ::Window w)
+{
+    for (;;) {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, w, &root, &parent, &children, &count))
+            return 0;
+        if (children)
+            XFree(children);
+        if (parent == root)
+            return w;
+        w = parent;
+    }
+}
+
+} // namespace
+
+// The audio settings open (Shift+F12) while the plug-in's help window shows,
+// then the help window activated as a taskbar does: the settings, which take
+// every key of the main window until they close, stay above it, where the
+// user sees them (openbox manages the windows).
+TEST_F(HostFirstHourTest, TheModalAudioSettingsStayAboveThePlugInsHelpWindow)
+{
+    start();
+    ::Window main = 0;
+    ASSERT_TRUE(eventually([&] { return (main = topLevel("QuorbelHost")) != 0; })) << program->output();
+    click(main, {400, 300});
+    ASSERT_TRUE(eventually([&] { return focusIn(main); }));
+    tap(XK_Shift_L);   // ends the splash
+    click(main, {60, 25});   // the toolbar's help line: the help viewer
+    ::Window help = 0;
+    ASSERT_TRUE(eventually([&] { return (help = topLevel("QuorbelHelpViewer")) != 0; })) << program->output();
+    focusEditor(main);
+    shifted(XK_F12);
+    ::Window settings = 0;
+    ASSERT_TRUE(eventually([&] { return (settings = topLevel("QuorbelDialog", "Audio Settings")) != 0; }))
+        << program->output();
+
+    XEvent activate{};
+    activate.xclient.type = ClientMessage;
+    activate.xclient.window = help;
+    activate.xclient.message_type = XInternAtom(host, "_NET_ACTIVE_WINDOW", False);
+    activate.xclient.format = 32;
+    activate.xclient.data.l[0] = 2;   // from a pager or taskbar: the user's own choice
+    activate.xclient.data.l[1] = CurrentTime;
+    XSendEvent(host, DefaultRootWindow(host), False, SubstructureRedirectMask | SubstructureNotifyMask, &activate);
+    XSync(host, False);
+    ASSERT_TRUE(eventually([&] {
+        const std::vector<long> active = x11_read::property32(host, DefaultRootWindow(host), "_NET_ACTIVE_WINDOW", 1);
+        return !active.empty() && static_cast<::Window>(active.front()) == help;
+    })) << "the window manager did not activate the help window";
+    const auto stackedAbove = [&](::Window upper, ::Window lower) {
+        const std::vector<::Window> stack = childrenOf(DefaultRootWindow(host));   // bottom first
+        const auto upperAt = std::find(stack.begin(), stack.end(), frameHolding(host, upper));
+        const auto lowerAt = std::find(stack.begin(), stack.end(), frameHolding(host, lower));
+        return upperAt != stack.end() && lowerAt != stack.end() && upperAt > lowerAt;
+    };
+    EXPECT_TRUE(grab(DefaultRootWindow(host)).writePng("screenshots/host_settings_above_help.png"));
+    EXPECT_TRUE(stackedAbove(settings, help)) << "the audio settings went behind the help window";
+
+    const ::Window settingsFrame = childrenOf(settings).front();
+    const CRect cancel = dialogUnitsToPixels({168, 198, 50, 14});
+    click(settingsFrame, {(cancel.left + cancel.right) / 2, (cancel.top + cancel.bottom) / 2});
+    EXPECT_TRUE(eventually([&] { return topLevel("QuorbelDialog", "Audio Settings") == 0; }));
+    program->signal(SIGTERM);
     EXPECT_EQ(program->wait(), 0) << program->output();
 }

@@ -7,6 +7,7 @@
 #include "pagekit/frame2.h"
 #include "model/import/it_file_builder.h"
 #include "platform/system/folders.h"
+#include "resources/palette.h"
 #include "resources/sample_page_layout.h"
 #include "sample_page_fixture.h"
 
@@ -304,6 +305,37 @@ TEST_F(SamplePageTest, TheBrowserListsAFileMadeAfterThePageOpenedWithItsNameAndD
                 lastInk = std::max(lastInk, x);
     EXPECT_GT(lastInk, left + 200);
     EXPECT_LT(lastInk, right - 1);
+}
+
+// The browser loads into the current slot, which the list keeps marked
+// while the file box has the keys: the user sees where the file will go.
+TEST_F(SamplePageTest, TheBrowserShowsTheSlotItLoadsInto)
+{
+    ASSERT_TRUE(outside_tools::have({"sox"}));
+    make("tone.wav", "sox -n -r 22050 -b 16 -c 1 tone.wav synth 0.1 sine 440");
+    openPage();
+    for (int i = 0; i < 4; ++i)
+        press(kWinDown);   // sample 05
+    press(kWinReturn);
+    ASSERT_EQ(page()->listMode(), TesselSampleListUI::kBrowserMode);
+    idle(2);
+    const Colour marked = control_skin::fromPalette(resources::palette::kHighlight).toPlatform();
+    const auto markedPixels = [&](int32_t row) {
+        const Image& shown = editor->frame2()->getWindow()->image();
+        const int32_t y = kPageTop + resources::sample_page::kListTop + 8 * row + 4;
+        int count = 0;
+        for (int32_t x = resources::sample_page::kListX; x < resources::sample_page::kListCursorX; ++x)
+            count += shown.pixelAt(kPageLeft + x, y) == marked ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(makeFolders("screenshots"));
+    ASSERT_TRUE(editor->frame2()->getWindow()->image().writePng("screenshots/sample_browser_target_slot.png"));
+    EXPECT_GT(markedPixels(4), 100) << "the slot the browser loads into is not marked";
+    EXPECT_EQ(markedPixels(0), 0);
+    EXPECT_EQ(markedPixels(5), 0);
+    chooseInBrowser("tone.wav");
+    EXPECT_GT(engine().song.samples[4].length, 0);
+    EXPECT_EQ(engine().song.samples[0].length, 0);
 }
 
 } // namespace

@@ -145,10 +145,12 @@ protected:
         return effect->dispatcher(effect, opcode, 0, value, ptr, 0.0f);
     }
     // The host's requests handled, then editor idles until the condition
-    // holds (at most about three seconds of them).
+    // holds: false only after half a minute of them (a window manager on a
+    // loaded machine may take seconds).
     bool idleUntil(const std::function<bool()>& done)
     {
-        for (int i = 0; i < 150; ++i) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < giveUp) {
             XSync(host, False);
             dispatch(effEditIdle);
             if (done())

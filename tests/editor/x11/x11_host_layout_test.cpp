@@ -64,6 +64,18 @@ protected:
         return own;
     }
     bool shownManaged() { return editorXid() && viewable(editorXid()) && managed(editorXid()); }
+    // Managed, its frame where the host asked. Now and then openbox maps a
+    // window it has just framed at a few pixels' size: the host asks again.
+    bool waitUntilPlaced(::Window w, int x, int y, int width, int height)
+    {
+        return idleUntil([&] {
+            const platform::Rect frame = frameRect(w);
+            const bool placed = frame.left == x && frame.top == y && clientRect(w).width() == width;
+            if (managed(w) && !placed)
+                moveHostWindow(w, x, y, width, height);
+            return managed(w) && placed;
+        });
+    }
 
     pid_t hostPid = -1;
     Display* hostDisplay = nullptr;
@@ -76,15 +88,21 @@ protected:
 TEST_F(EditorAmongTheHostsWindows, TheEditorLeavesTheHostsMainWindowFreeAndNeverCoversThePlugInsWindow)
 {
     const ::Window main = hostWindow(0, 0, 270, 700, "Host Main");
-    ASSERT_TRUE(waitUntilManaged(main));
+    ASSERT_TRUE(waitUntilPlaced(main, 0, 0, 270, 700)) << text(frameRect(main)) << " client " << text(clientRect(main));
     const ::Window plugIn = hostWindow(8, 30, kToolbarWidth, kToolbarHeight, "Host Plug-in");
-    ASSERT_TRUE(waitUntilManaged(plugIn));
+    ASSERT_TRUE(waitUntilPlaced(plugIn, 8, 30, kToolbarWidth, kToolbarHeight))
+        << text(frameRect(plugIn)) << " client " << text(clientRect(plugIn));
     ASSERT_EQ(dispatch(effEditOpen, 0, reinterpret_cast<void*>(plugIn)), 1);
     ASSERT_TRUE(idleUntil([&] { return shownManaged(); }));
     ASSERT_TRUE(idleUntil([&] { return !editor->splash()->isAnimating(); }));
-    idlePasses(5);
     const platform::Rect mainFrame = frameRect(main);
     const platform::Rect plugInFrame = captionAndClient(plugIn);
+    // The window manager frames and places the editor window after it is
+    // mapped: the place it asked for holds once the manager is done.
+    EXPECT_TRUE(idleUntil([&] {
+        const platform::Rect at = editorFrame();
+        return at.left == mainFrame.right + 4 && at.top == clientRect(plugIn).bottom + 4;
+    })) << text(editorFrame()) << " beside " << text(mainFrame);
     platform::Rect frame = editorFrame();
     EXPECT_EQ(intersect(frame, screen), frame) << text(frame);
     EXPECT_TRUE(intersect(frame, mainFrame).empty()) << text(frame) << " over the main window " << text(mainFrame);

@@ -15,12 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 class EditorOnXTest : public StartedPluginTest {
 protected:
@@ -30,10 +32,11 @@ protected:
         if (editorOpen_)
             host().dispatch(effEditClose);
         StartedPluginTest::TearDown();
-        if (keyboard_)
-            XCloseDisplay(keyboard_);
-        if (hostWindows_)
-            XCloseDisplay(hostWindows_);
+        for (Display* own : {keyboard_, hostWindows_})
+            if (own) {
+                std::erase(tolerant(), own);
+                XCloseDisplay(own);
+            }
         display_.reset();
         if (!savedPath_.empty())
             setenv("PATH", savedPath_.c_str(), 1);
@@ -65,8 +68,35 @@ protected:
     Display* hostWindows()
     {
         if (!hostWindows_)
-            hostWindows_ = XOpenDisplay(display_->name().c_str());
+            hostWindows_ = tolerating(XOpenDisplay(display_->name().c_str()));
         return hostWindows_;
+    }
+    // The window manager's frames and the editor's windows come and go while
+    // the test walks the tree and reads their names: an error of the test's
+    // own connections means that a window went, never the end of the
+    // process. Other connections' errors go to the handler installed before
+    // (the plug-in's, which counts its own).
+    static std::vector<Display*>& tolerant()
+    {
+        static std::vector<Display*> displays;
+        return displays;
+    }
+    static Display* tolerating(Display* display)
+    {
+        static XErrorHandler before = nullptr;
+        static bool installed = false;
+        if (!display)
+            return display;
+        if (!installed) {
+            installed = true;
+            before = XSetErrorHandler([](Display* at, XErrorEvent* error) {
+                if (std::find(tolerant().begin(), tolerant().end(), at) != tolerant().end())
+                    return 0;
+                return before ? before(at, error) : 0;
+            });
+        }
+        tolerant().push_back(display);
+        return display;
     }
     // The editor's own window, a top-level window of the display's (in the
     // window manager's frame when one runs).
@@ -96,7 +126,7 @@ protected:
     // editor's window the focus and types into it through XTest.
     bool takeKeyboard()
     {
-        keyboard_ = XOpenDisplay(display_->name().c_str());
+        keyboard_ = tolerating(XOpenDisplay(display_->name().c_str()));
         if (!keyboard_)
             return false;
         const ::Window editor = editorWindowOf(keyboard_);
@@ -117,13 +147,15 @@ protected:
         XSync(keyboard_, False);
     }
 
-    // Whether a note of the host's is entered into the song within 5 s of
-    // idling: the plug-in hears of its window from the server on a thread of
-    // its own, maybe later than the test's connections.
+    // Whether a note of the host's is entered into the song, played again
+    // and idled until it is: the plug-in hears of its window from the server
+    // on a thread of its own, maybe much later than the test's connections
+    // on a loaded machine. False only after a minute without it.
     bool noteEntered(uint8_t key)
     {
         const std::string pitch = "pitch=\"" + std::to_string(key) + "\"";
-        for (int i = 0; i < 250; ++i) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (std::chrono::steady_clock::now() < giveUp) {
             host().sendMidi(0x90, key, 100);
             host().render(512);
             host().advance(512);

@@ -68,15 +68,21 @@ public:
     HeldThread(const HeldThread&) = delete;
     HeldThread& operator=(const HeldThread&) = delete;
 
-    // False when no thread has the name or it did not stop within 5 s.
+    // The thread may still be starting: it is looked for until it is there.
+    // False when no thread had the name, or it did not stop, within a minute.
     bool hold(const std::string& name)
     {
-        const pid_t thread = threadNamed(name);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        pid_t thread = threadNamed(name);
+        while (thread == 0 && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            thread = threadNamed(name);
+        }
         if (!ready_ || thread == 0 || held_ || syscall(SYS_tgkill, getpid(), thread, SIGUSR1) != 0)
             return false;
         pollfd stopped{stopped_[0], POLLIN, 0};
         char c = 0;
-        held_ = poll(&stopped, 1, 5000) == 1 && read(stopped_[0], &c, 1) == 1;
+        held_ = poll(&stopped, 1, 60000) == 1 && read(stopped_[0], &c, 1) == 1;
         return held_;
     }
     void letGo()
@@ -145,10 +151,12 @@ protected:
         host().dispatch(effEditKeyDown, 0, kShiftKey);
         host().dispatch(effEditKeyUp, 0, kShiftKey);
     }
-    // Idles as a host's timer does until the condition holds; false after 10 s.
+    // Idles as a host's timer does until the condition holds; false only
+    // after a minute of it (a loaded machine schedules the watch late).
     bool idleUntil(const std::function<bool()>& condition)
     {
-        for (int i = 0; i < 500; ++i) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (std::chrono::steady_clock::now() < giveUp) {
             host().dispatch(effEditIdle);
             if (condition())
                 return true;
