@@ -133,7 +133,6 @@ TEST_F(StaleScreensTest, ASongFromTheHostShowsItsFirstOrderEntry)
 
     const auto keptSave = TesselSongFiles::save;
     const auto keptLoad = TesselSongFiles::load;
-    const auto keptApply = TesselSongFiles::apply;
     installChunkSongFiles();
     std::string chunk = readWholeFile(path);
     for (int load = 0; load < 2; ++load) {
@@ -150,7 +149,6 @@ TEST_F(StaleScreensTest, ASongFromTheHostShowsItsFirstOrderEntry)
     }
     TesselSongFiles::save = keptSave;
     TesselSongFiles::load = keptLoad;
-    TesselSongFiles::apply = keptApply;
 }
 
 // Closed and opened again, the editor shows the pattern at the order entry it
