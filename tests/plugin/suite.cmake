@@ -67,6 +67,10 @@ add_dependencies(plugin_library_tests chunk_under_limit)
 target_compile_definitions(plugin_library_tests PRIVATE QB_CHUNK_UNDER_LIMIT="$<TARGET_FILE:chunk_under_limit>")
 
 # Ardour's Add Preset against the library, headless (skipped without Ardour).
-add_test(NAME ArdourPreset.APresetHoldsTheSongAndLoadsBack COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/daw/ardour_preset.sh
-  $<TARGET_FILE:Quorbel> ${CMAKE_CURRENT_LIST_DIR}/daw/ardour_preset.lua)
-set_tests_properties(ArdourPreset.APresetHoldsTheSongAndLoadsBack PROPERTIES SKIP_RETURN_CODE 77)
+# A sanitizer's runtime must come first in a program, which Ardour is not
+# built with: only the library as it ships is tried there.
+if(NOT QB_SANITIZE AND NOT QB_TSAN)
+  add_test(NAME ArdourPreset.APresetHoldsTheSongAndLoadsBack COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/daw/ardour_preset.sh
+    $<TARGET_FILE:Quorbel> ${CMAKE_CURRENT_LIST_DIR}/daw/ardour_preset.lua)
+  set_tests_properties(ArdourPreset.APresetHoldsTheSongAndLoadsBack PROPERTIES SKIP_RETURN_CODE 77)
+endif()
