@@ -87,7 +87,7 @@ void TesselEngine::enterMidiNote(TesselNoteEntry& entry, int note, int velocity,
     if (stored)
         cell = *stored;
     TesselMidiCellWrite write;
-    write.song = songCounter().load();
+    write.song = song.generation();
     write.pattern = static_cast<int16_t>(p);
     write.channel = static_cast<int16_t>(c);
     write.row = static_cast<int16_t>(row);
@@ -153,7 +153,7 @@ void TesselEngine::enterMidiNote(TesselNoteEntry& entry, int note, int velocity,
 
 bool writeMidiCell(TesselModule& song, const TesselMidiCellWrite& write)
 {
-    if (write.song != songCounter().load() || write.pattern < 0 || write.pattern >= kPatterns || write.channel < 0 ||
+    if (write.song != song.generation() || write.pattern < 0 || write.pattern >= kPatterns || write.channel < 0 ||
         write.channel >= kChannels)
         return false;
     TesselPattern& pattern = song.patterns[static_cast<size_t>(write.pattern)];

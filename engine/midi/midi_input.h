@@ -21,7 +21,9 @@ struct TesselMidiCellWrite {
         kLetter = 4,
         kParameter = 8,
     };
-    int32_t song = 0;   // songCounter when entered: a song loaded since takes none of it
+    // The song's generation when entered: a song that took its place since
+    // takes none of it, while a load that was refused changes nothing.
+    uint64_t song = 0;
     int16_t pattern = 0;
     int16_t channel = 0;
     int16_t row = 0;

@@ -113,7 +113,7 @@ protected:
     TesselMidiCellWrite note(int channel, int row, int pitch)
     {
         TesselMidiCellWrite write;
-        write.song = songCounter().load();
+        write.song = song().generation();
         write.pattern = 2;
         write.channel = static_cast<int16_t>(channel);
         write.row = static_cast<int16_t>(row);

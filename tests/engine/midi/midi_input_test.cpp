@@ -213,8 +213,13 @@ TEST_F(MidiInputTest, CellsAreWrittenOnTheEditorsPassOnly)
     EXPECT_EQ(cell(10, 4)->instrument, 3);
 
     send({{{0x80, 60, 0}}, {{0x90, 62, 100}}});
-    songCounter().fetch_add(1);   // what a load does under the song lock
-    EXPECT_EQ(cell(10, 4)->pitch, 60);
+    {
+        // A song loaded in between: the waiting note is not written into it.
+        TesselModule loaded;
+        platform::MutexLock lock(engine->song.songLock(), kEditLockWaitMs);
+        engine->song.takeSongFrom(loaded);
+    }
+    EXPECT_EQ(cell(10, 4), nullptr);
 }
 
 TEST_F(MidiInputTest, WhileTheSongIsLockedElsewhereNothingIsWritten)
