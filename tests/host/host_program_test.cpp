@@ -9,6 +9,7 @@
 #include "model/scratch_folder.h"
 #include "model/song/temporaries_folder.h"
 #include "platform/system/folders.h"
+#include "support/command_output.h"
 #include "support/jack_dummy_server.h"
 #include "support/outside_tools.h"
 #include "test_synth.h"
@@ -476,19 +477,6 @@ TEST(HostProgram, AFirstRunPlaysBusZeroOnTheDevicesFirstChannels)
 
 namespace {
 
-// What a command prints on its standard output.
-std::string commandOutput(const std::string& command)
-{
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            text.append(buffer, n);
-        pclose(pipe);
-    }
-    return text;
-}
 
 } // namespace
 

@@ -42,21 +42,8 @@ std::string noise(size_t size)
     return bytes;
 }
 
-class DamagedFileSaveOnX : public EditorOnX {
+class DamagedFileSaveOnX : public EditorOnXWithZenity {
 protected:
-    void SetUp() override
-    {
-        EditorOnX::SetUp();
-        zenity = std::make_unique<RecordingZenity>(dialogs.path());
-        const char* path = std::getenv("PATH");
-        savedPath = path ? path : "/usr/bin:/bin";
-        setenv("PATH", (dialogs.path() + ":" + savedPath).c_str(), 1);
-    }
-    void TearDown() override
-    {
-        setenv("PATH", savedPath.c_str(), 1);
-        EditorOnX::TearDown();
-    }
 
     // The song saved at tempo 80 and again at 90 (so that it holds the
     // archive of earlier versions), with a note and a cover of the user's
@@ -103,9 +90,6 @@ protected:
                readWholeFile(document).find(mark) != std::string::npos;
     }
 
-    ScratchFolder dialogs, folder;
-    std::unique_ptr<RecordingZenity> zenity;
-    std::string savedPath;
 };
 
 } // namespace

@@ -13,7 +13,9 @@
 #include "platform/graphics/image.h"
 #include "pagekit/page_globals.h"
 #include "support/demo_song.h"
+#include "model/scratch_folder.h"
 #include "support/outside_tools.h"
+#include "support/recording_zenity.h"
 #include "support/x11_properties.h"
 #include "support/xvfb_server.h"
 
@@ -235,4 +237,27 @@ protected:
     std::unique_ptr<TesselPlugin> plugin;
     TesselEditor* editor = nullptr;
     platform::Image lastShot;
+};
+
+// The editor on X with a stand-in zenity first on the PATH, which answers
+// its file dialogs and questions; `folder` holds the test's songs.
+class EditorOnXWithZenity : public EditorOnX {
+protected:
+    void SetUp() override
+    {
+        EditorOnX::SetUp();
+        zenity = std::make_unique<RecordingZenity>(dialogs.path());
+        const char* path = std::getenv("PATH");
+        savedPath = path ? path : "/usr/bin:/bin";
+        setenv("PATH", (dialogs.path() + ":" + savedPath).c_str(), 1);
+    }
+    void TearDown() override
+    {
+        setenv("PATH", savedPath.c_str(), 1);
+        EditorOnX::TearDown();
+    }
+
+    ScratchFolder dialogs, folder;
+    std::unique_ptr<RecordingZenity> zenity;
+    std::string savedPath;
 };

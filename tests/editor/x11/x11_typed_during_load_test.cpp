@@ -23,26 +23,7 @@
 
 namespace {
 
-class TypedDuringLoadOnX : public EditorOnX {
-protected:
-    void SetUp() override
-    {
-        EditorOnX::SetUp();
-        zenity = std::make_unique<RecordingZenity>(dialogs.path());
-        const char* path = std::getenv("PATH");
-        savedPath = path ? path : "/usr/bin:/bin";
-        setenv("PATH", (dialogs.path() + ":" + savedPath).c_str(), 1);
-    }
-    void TearDown() override
-    {
-        setenv("PATH", savedPath.c_str(), 1);
-        EditorOnX::TearDown();
-    }
-
-    ScratchFolder dialogs, folder;
-    std::unique_ptr<RecordingZenity> zenity;
-    std::string savedPath;
-};
+using TypedDuringLoadOnX = EditorOnXWithZenity;
 
 bool sameCell(const TesselSubrow& a, const TesselSubrow& b)
 {

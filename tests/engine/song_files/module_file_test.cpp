@@ -9,6 +9,7 @@
 #include "model/zip/zip_helpers.h"
 #include "platform/status_text.h"
 #include "platform/system/memory_room.h"
+#include "support/command_output.h"
 #include "support/demo_song.h"
 #include "support/lock_held_elsewhere.h"
 #include "support/outside_tools.h"
@@ -358,15 +359,7 @@ std::string savedSampleFrames(const std::string& zip)
         "z = zipfile.ZipFile(sys.argv[1])\n"
         "print(' '.join('%s:%d' % (n, wave.open(io.BytesIO(z.read(n))).getnframes())"
         " for n in sorted(z.namelist()) if n.startswith('Sample ')))\" '" + zip + "'";
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            text.append(buffer, n);
-        pclose(pipe);
-    }
-    return text;
+    return commandOutput(command);
 }
 
 // The same listing from the song: each sample with audio and its length.
